@@ -1,0 +1,35 @@
+// The records every subsystem shares: the PictureRecord byte layout, the
+// 768-byte Palette and the GlyphRecord header layout.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace torlin {
+
+// A PictureRecord is a plain byte block: width (LE16), height (LE16), one
+// reserved byte, then width x height colour indices, row after row.
+inline constexpr std::size_t kPictureHeaderSize = 5;
+inline constexpr std::size_t kPictureReservedByte = 4;
+
+// The largest picture the loader stores, and the buffer the converter keeps it in.
+inline constexpr std::uint16_t kMaxPictureWidth = 320;
+inline constexpr std::uint16_t kMaxPictureHeight = 200;
+inline constexpr std::size_t kPictureBufferSize = 64500;
+
+std::uint16_t PictureWidth(std::span<const std::uint8_t> record);
+std::uint16_t PictureHeight(std::span<const std::uint8_t> record);
+// Writes the width and height words; the reserved byte is left as it is.
+void SetPictureSize(std::span<std::uint8_t> record, std::uint16_t width, std::uint16_t height);
+
+// 256 entries of red, green, blue, each a 6-bit DAC value.
+inline constexpr std::size_t kPaletteEntries = 256;
+inline constexpr std::size_t kPaletteSize = kPaletteEntries * 3;
+using Palette = std::array<std::uint8_t, kPaletteSize>;
+
+// GlyphRecord: code, vertical offset, width, height, then width x height pixels.
+inline constexpr std::size_t kGlyphHeaderSize = 4;
+
+}  // namespace torlin

@@ -1,0 +1,59 @@
+// Formatting of the stop lines and their exit codes.
+#include "common/stop.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "common/messages.h"
+
+namespace torlin {
+
+Stop::Stop(StopKind kind, int number, std::string message)
+    : std::runtime_error(message), kind_(kind), number_(number), message_(std::move(message)) {}
+
+Stop Stop::Fatal(std::string_view message) { return {StopKind::kFatal, 0, std::string(message)}; }
+
+Stop Stop::GifFail(int number) { return {StopKind::kGifFail, number, {}}; }
+
+Stop Stop::FontFail(std::string_view message) {
+  return {StopKind::kFontFail, 0, std::string(message)};
+}
+
+Stop Stop::RuntimeError(int number, std::string_view place) {
+  return {StopKind::kRuntimeError, number, std::string(place)};
+}
+
+Stop Stop::Break() { return {StopKind::kBreak, 0, {}}; }
+
+std::string Stop::Line() const {
+  switch (kind_) {
+    case StopKind::kFatal:
+      return std::string(messages::kFatalPrefix) + message_;
+    case StopKind::kGifFail:
+      return std::string(messages::kGifFailPrefix) + std::to_string(number_);
+    case StopKind::kFontFail:
+      return std::string(messages::kFontFailPrefix) + message_;
+    case StopKind::kRuntimeError: {
+      // The number always shows three digits, as the DOS run time wrote it.
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%03d", number_ % 1000);
+      return std::string(messages::kRuntimeErrorPrefix) + digits + " at " + message_ + ".";
+    }
+    case StopKind::kBreak:
+      return std::string(messages::kBreakLine);
+  }
+  return {};
+}
+
+int Stop::ExitCode() const {
+  switch (kind_) {
+    case StopKind::kRuntimeError:
+      return number_;
+    case StopKind::kBreak:
+      return kExitBreak;
+    default:
+      return kExitOwnStop;
+  }
+}
+
+}  // namespace torlin

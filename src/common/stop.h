@@ -1,0 +1,52 @@
+// The one way a run ends early: a Stop value thrown by any library and turned
+// into its line and exit code by main alone, so tests can drive every failure.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace torlin {
+
+enum class StopKind : std::uint8_t {
+  kFatal,         // the converter's own stop: "MERVASK by QOR > " and a message
+  kGifFail,       // the GIF loader's numbered stop
+  kFontFail,      // the system font's stop
+  kRuntimeError,  // a failure no message of the program covers (100, 203)
+  kBreak,         // Ctrl-C seen at a key wait or a console write
+};
+
+// Exit codes. Every stop of the program's own reports failure (1), never 0.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitOwnStop = 1;
+inline constexpr int kExitBreak = 255;
+inline constexpr int kRuntimeShortRead = 100;
+inline constexpr int kRuntimeOutOfMemory = 203;
+
+class Stop : public std::runtime_error {
+ public:
+  static Stop Fatal(std::string_view message);
+  static Stop GifFail(int number);
+  static Stop FontFail(std::string_view message);
+  static Stop RuntimeError(int number, std::string_view place);
+  static Stop Break();
+
+  StopKind Kind() const { return kind_; }
+  int Number() const { return number_; }
+  // The message of a Fatal or FontFail, the place of a run-time error.
+  const std::string& Message() const { return message_; }
+
+  // The whole line the user sees, without its line end.
+  std::string Line() const;
+  int ExitCode() const;
+
+ private:
+  Stop(StopKind kind, int number, std::string message);
+
+  StopKind kind_;
+  int number_;
+  std::string message_;
+};
+
+}  // namespace torlin

@@ -1,0 +1,59 @@
+// The code list file (".TTT"): the marker colour and the character code of
+// every glyph, read value by value, with a progress line for each range.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_text.h"
+
+namespace torlin {
+
+inline constexpr std::size_t kCodeListEntries = 256;
+
+struct CodeList {
+  std::array<std::uint8_t, kCodeListEntries> codes{};  // entry n of the list at index n - 1
+  std::uint16_t count = 0;  // codes the file listed, also past the 256 that are kept
+
+  // The code of glyph number n (1-based); 0 past the 256 entries.
+  std::uint8_t Entry(std::uint32_t n) const {
+    return n >= 1 && n <= kCodeListEntries ? codes[n - 1] : 0;
+  }
+};
+
+struct CodeListFile {
+  std::uint8_t marker = 0;  // the marker colour: the third value's low 8 bits
+  CodeList list;
+};
+
+// What a "#" at the very end of its line yields: the carriage return that ends it.
+inline constexpr std::uint16_t kHashAtLineEnd = 0x0D;
+
+// Yields the values of an open code list file one at a time.
+class CodeListReader {
+ public:
+  explicit CodeListReader(std::span<const std::uint8_t> text) : file_(text) {}
+
+  // The next value; 0 for an empty line that stands for 0 and when no line is left.
+  std::uint16_t ReadValue();
+  // The value just read was directly followed by "/".
+  bool AtRangeSlash() const { return position_ < line_.size() && line_[position_] == '/'; }
+
+ private:
+  DosTextReader file_;
+  std::string line_;           // the current line; characters before position_ are used up
+  std::size_t position_ = 0;
+  bool afterDropped_ = false;  // the last line read was a comment or a dropped empty line
+};
+
+// Parses a code list held in memory, writing the progress lines to console.
+CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console);
+
+// Opens, reads and closes the named code list file. Throws the Fatal stop
+// "TTT file not found" when it cannot be opened.
+CodeListFile ReadCodeList(const std::string& name, Console& console);
+
+}  // namespace torlin

@@ -1,0 +1,133 @@
+// Option table, option parsing and name derivation.
+#include "converter/command_line.h"
+
+#include <array>
+
+#include "common/messages.h"
+#include "common/stop.h"
+
+namespace torlin {
+namespace {
+
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue;
+  std::string_view help;
+};
+
+constexpr std::array<OptionSpec, 5> kOptions = {{
+    {"--help", false, "show this help and exit (also -h)"},
+    {"--version", false, "show the version and exit"},
+    {"--display", true, "=window|terminal|none  how the capture screen is shown"},
+    {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
+    {"--", false, "  treat every word after it as a file name"},
+}};
+
+constexpr std::string_view kExtensionGif = ".GIF";
+constexpr std::string_view kExtensionTtt = ".TTT";
+constexpr std::string_view kExtensionXqv = ".XQV";
+
+std::string WithExtension(std::string name, std::string_view extension) {
+  if (!HasDot(name)) {
+    name += extension;
+  }
+  return name;
+}
+
+DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
+  if (value == "none") {
+    return DisplayKind::kNone;
+  }
+  if (value == "terminal") {
+    return DisplayKind::kTerminal;
+  }
+  if (value == "window") {
+    return DisplayKind::kWindow;
+  }
+  throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+}
+
+void ApplyOption(CommandLine& line, std::string_view word) {
+  const std::size_t equals = word.find('=');
+  const std::string_view name = word.substr(0, equals);
+  const OptionSpec* spec = nullptr;
+  for (const OptionSpec& candidate : kOptions) {
+    if (candidate.name == name) {
+      spec = &candidate;
+    }
+  }
+  if (word == "-h") {
+    spec = &kOptions[0];
+  }
+  if (spec == nullptr || spec->takesValue != (equals != std::string_view::npos)) {
+    throw Stop::Fatal(std::string(messages::kUnknownOption) + std::string(word));
+  }
+  const std::string_view value = spec->takesValue ? word.substr(equals + 1) : std::string_view();
+  if (spec->name == "--help") {
+    line.help = true;
+  } else if (spec->name == "--version") {
+    line.version = true;
+  } else if (spec->name == "--display") {
+    line.display = ParseDisplay(value, word);
+  } else if (spec->name == "--screenshot") {
+    if (value.empty()) {
+      throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+    }
+    line.screenshot = std::string(value);
+  }
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  CommandLine line;
+  bool positionalOnly = false;
+  for (const std::string& word : words) {
+    if (positionalOnly) {
+      line.arguments.push_back(word);
+    } else if (word == "--") {
+      positionalOnly = true;
+    } else if (word.starts_with("--") || word == "-h") {
+      ApplyOption(line, word);
+    } else {
+      line.arguments.push_back(word);
+    }
+  }
+  return line;
+}
+
+std::vector<std::string> OptionHelpLines() {
+  std::vector<std::string> lines;
+  for (const OptionSpec& spec : kOptions) {
+    std::string line = "  " + std::string(spec.name);
+    if (!spec.help.starts_with('=') && !spec.help.starts_with(' ')) {
+      line += "  ";
+    }
+    line += spec.help;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool HasDot(std::string_view name) { return name.find('.') != std::string_view::npos; }
+
+std::string PictureName(const std::vector<std::string>& arguments) {
+  return WithExtension(arguments.at(0), kExtensionGif);
+}
+
+std::string CodeListName(const std::vector<std::string>& arguments) {
+  return WithExtension(arguments.size() >= 3 ? arguments[2] : arguments.at(0), kExtensionTtt);
+}
+
+std::string OutputName(const std::vector<std::string>& arguments) {
+  std::string name;
+  if (arguments.size() >= 2) {
+    name = arguments[1];
+  } else {
+    name = PictureName(arguments);
+    name.erase(name.find('.'));
+  }
+  return WithExtension(name, kExtensionXqv);
+}
+
+}  // namespace torlin

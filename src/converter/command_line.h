@@ -1,0 +1,36 @@
+// The command line: options declared once in a table (parsing and help text
+// both come from it) and the derivation of the three file names of a run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torlin {
+
+enum class DisplayKind { kNone, kTerminal, kWindow };
+
+struct CommandLine {
+  std::vector<std::string> arguments;  // the positional words, options taken out
+  bool help = false;
+  bool version = false;
+  std::optional<DisplayKind> display;  // unset: the default display
+  std::string screenshot;              // empty: no screenshot
+};
+
+// Splits options from positional arguments. Throws the Fatal stop naming an
+// unknown option or a bad option value.
+CommandLine ParseCommandLine(const std::vector<std::string>& words);
+
+// The options part of the help text, one line per option.
+std::vector<std::string> OptionHelpLines();
+
+// A name has an extension when it holds a "." anywhere, in a directory part too.
+bool HasDot(std::string_view name);
+
+std::string PictureName(const std::vector<std::string>& arguments);
+std::string CodeListName(const std::vector<std::string>& arguments);
+std::string OutputName(const std::vector<std::string>& arguments);
+
+}  // namespace torlin

@@ -1,0 +1,93 @@
+// The run sequence: each step in its fixed order, the run's state in one object.
+#include "converter/run.h"
+
+#include <cstdint>
+
+#include "common/messages.h"
+#include "common/records.h"
+#include "common/stop.h"
+#include "converter/code_list.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint8_t kYellow = 14;
+constexpr std::size_t kCounterBackgroundSize = 1000;
+constexpr std::size_t kOutputBufferSize = 64500;
+
+// Everything a run holds from its start to its end.
+struct RunState {
+  std::string pictureName;
+  std::string codeListName;
+  std::string outputName;
+  HeapBlock counterBackground;
+  HeapBlock pictureBuffer;
+  HeapBlock outputBuffer;
+  CodeListFile codeList;
+  std::uint16_t glyphCount = 0;
+  std::uint16_t rowCount = 0;
+};
+
+void WriteSummary(Console& console, const RunState& state) {
+  console.EndLine();
+  console.Write(messages::kSummaryCodes);
+  console.WriteNumber(state.codeList.list.count);
+  console.Write(messages::kSummaryGlyphs);
+  console.WriteNumber(state.glyphCount);
+  console.Write(messages::kSummaryRows);
+  console.WriteNumber(state.rowCount);
+  console.EndLine();
+}
+
+}  // namespace
+
+void WriteBanner(Console& console) {
+  const std::uint8_t saved = console.Attribute();
+  console.SetAttribute(static_cast<std::uint8_t>((saved & 0xF0) + kYellow));
+  console.Write(messages::kBannerYellow);
+  console.SetAttribute(saved);
+  console.Write(messages::kBannerRest);
+  console.EndLine();
+}
+
+void WriteUsage(Console& console) {
+  console.Write(messages::kUsage1);
+  console.EndLine();
+  console.Write(messages::kUsage2);
+  console.EndLine();
+  console.EndLine();
+  console.Write(messages::kUsage4);
+  console.EndLine();
+  console.EndLine();
+}
+
+void RunConverter(const CommandLine& line, RunEnvironment& environment) {
+  Console& console = environment.console;
+  Heap& heap = environment.heap;
+  RunState state;
+
+  console.Clear();
+  console.EndLine();
+  WriteBanner(console);
+  state.counterBackground = heap.Reserve(kCounterBackgroundSize, "CounterBackground");
+
+  if (line.arguments.empty()) {
+    WriteUsage(console);
+    throw Stop::Fatal(messages::kBadParameters);
+  }
+
+  state.pictureName = PictureName(line.arguments);
+  state.codeListName = CodeListName(line.arguments);
+  state.codeList = ReadCodeList(state.codeListName, console);
+
+  state.outputName = OutputName(line.arguments);
+  state.glyphCount = 0;
+  state.pictureBuffer = heap.Reserve(kPictureBufferSize, "picture buffer");
+  state.outputBuffer = heap.Reserve(kOutputBufferSize, "OutputBuffer");
+
+  state.pictureBuffer = HeapBlock();
+  state.outputBuffer = HeapBlock();
+  WriteSummary(console, state);
+}
+
+}  // namespace torlin

@@ -1,0 +1,26 @@
+// One conversion from start to end: the run sequence and the run's state.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/command_line.h"
+#include "platform/console.h"
+#include "platform/heap.h"
+
+namespace torlin {
+
+struct RunEnvironment {
+  Console& console;
+  Heap& heap;
+};
+
+// Runs the whole sequence for the positional arguments of line. Returns on
+// success; every early end is a thrown Stop.
+void RunConverter(const CommandLine& line, RunEnvironment& environment);
+
+// The banner line and the usage text, as the run writes them.
+void WriteBanner(Console& console);
+void WriteUsage(Console& console);
+
+}  // namespace torlin

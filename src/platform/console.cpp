@@ -1,0 +1,87 @@
+// Console writes with break checks and the PC attribute mapped to ANSI colours.
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "platform/break_flag.h"
+
+namespace torlin {
+namespace {
+
+// PC colour numbers (blue is bit 0, red bit 2) to ANSI colour numbers (red is bit 0).
+constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string AnsiFor(std::uint8_t attribute) {
+  if (attribute == Console::kDefaultAttribute) {
+    return "\x1b[0m";  // the terminal's own colours, whatever its theme
+  }
+  const int fg = attribute & 0x0F;
+  const int bg = (attribute >> 4) & 0x07;
+  const int fgCode = (fg >= 8 ? 90 : 30) + kPcToAnsi[static_cast<std::size_t>(fg & 7)];
+  const int bgCode = 40 + kPcToAnsi[static_cast<std::size_t>(bg)];
+  return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(bgCode) + "m";
+}
+
+}  // namespace
+
+Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal)
+    : out_(out), err_(err), ansi_(ansi), terminal_(terminal) {}
+
+Console Console::ForStandardStreams() {
+  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool ansi = terminal && (noColor == nullptr || noColor[0] == '\0');
+  return Console(std::cout, std::cerr, ansi, terminal);
+}
+
+void Console::Clear() {
+  CheckBreak();
+  if (terminal_) {
+    out_ << "\x1b[H\x1b[2J";
+    out_.flush();
+  }
+}
+
+void Console::Write(std::string_view text) {
+  CheckBreak();
+  ApplyAttribute();
+  out_ << text;
+}
+
+void Console::WriteNumber(std::uint32_t value) { Write(std::to_string(value)); }
+
+void Console::EndLine() {
+  CheckBreak();
+  out_ << '\n';
+  out_.flush();
+}
+
+void Console::SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+
+void Console::ApplyAttribute() {
+  if (ansi_ && shown_ != attribute_) {
+    out_ << AnsiFor(attribute_);
+    shown_ = attribute_;
+  }
+}
+
+void Console::WriteErrorLine(std::string_view line) {
+  out_.flush();
+  err_ << line << '\n';
+  err_.flush();
+}
+
+void Console::Restore() {
+  if (ansi_ && shown_ != kDefaultAttribute) {
+    out_ << AnsiFor(kDefaultAttribute);
+    shown_ = kDefaultAttribute;
+  }
+  out_.flush();
+}
+
+}  // namespace torlin

@@ -1,0 +1,47 @@
+// The text console: text, numbers and line ends on standard output, coloured
+// by a PC text attribute byte, and the stop lines on standard error.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+
+namespace torlin {
+
+class Console {
+ public:
+  // The console's own colours: light grey on black, the attribute DOS starts with.
+  static constexpr std::uint8_t kDefaultAttribute = 0x07;
+
+  // ansi: colour with escape sequences (a terminal without NO_COLOR);
+  // terminal: standard output is a terminal, so clearing it makes sense.
+  Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal);
+
+  // Decides ansi and terminal from the real standard output and NO_COLOR.
+  static Console ForStandardStreams();
+
+  void Clear();
+  void Write(std::string_view text);
+  void WriteNumber(std::uint32_t value);
+  void EndLine();
+  std::uint8_t Attribute() const { return attribute_; }
+  void SetAttribute(std::uint8_t attribute);
+
+  // A whole line on standard error: stop lines and warnings. No break check,
+  // so the break line itself can be written.
+  void WriteErrorLine(std::string_view line);
+  // Brings the terminal's colours back before the program ends.
+  void Restore();
+
+ private:
+  void ApplyAttribute();
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool ansi_;
+  bool terminal_;
+  std::uint8_t attribute_ = kDefaultAttribute;
+  std::uint8_t shown_ = kDefaultAttribute;  // the attribute the terminal has now
+};
+
+}  // namespace torlin

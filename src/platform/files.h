@@ -1,0 +1,36 @@
+// Binary files: a whole file read into memory by name, and a file written in
+// one piece that replaces its target only once every byte is on disk.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torlin {
+
+enum class FileStatus : std::uint8_t {
+  kOk,
+  kCannotOpen,  // missing, a directory, no access, a bad name
+  kReadFailed,  // opened, but a read failed part way
+};
+
+struct FileContents {
+  FileStatus status = FileStatus::kCannotOpen;
+  std::vector<std::uint8_t> bytes;
+};
+
+FileContents ReadWholeFile(const std::string& name);
+
+// Writes bytes to a temporary file beside name, then renames it over name.
+// On any failure the temporary file is removed, an existing file of that name
+// keeps its content, and false comes back. An existing file without write
+// permission is refused, as DOS refuses a read-only file.
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes);
+
+bool FileExists(const std::string& name);
+
+// The directory the running executable stands in, or empty when unknown.
+std::string ExecutableDirectory();
+
+}  // namespace torlin
