@@ -11,9 +11,13 @@ namespace torlin {
 Stop::Stop(StopKind kind, int number, std::string message)
     : std::runtime_error(message), kind_(kind), number_(number), message_(std::move(message)) {}
 
-Stop Stop::Fatal(std::string_view message) { return {StopKind::kFatal, 0, std::string(message)}; }
+Stop Stop::Fatal(std::string_view message) {
+  return {StopKind::kFatal, 0, std::string(message)};
+}
 
-Stop Stop::GifFail(int number) { return {StopKind::kGifFail, number, {}}; }
+Stop Stop::GifFail(int number) {
+  return {StopKind::kGifFail, number, {}};
+}
 
 Stop Stop::FontFail(std::string_view message) {
   return {StopKind::kFontFail, 0, std::string(message)};
@@ -23,7 +27,9 @@ Stop Stop::RuntimeError(int number, std::string_view place) {
   return {StopKind::kRuntimeError, number, std::string(place)};
 }
 
-Stop Stop::Break() { return {StopKind::kBreak, 0, {}}; }
+Stop Stop::Break() {
+  return {StopKind::kBreak, 0, {}};
+}
 
 std::string Stop::Line() const {
   switch (kind_) {

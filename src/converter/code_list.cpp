@@ -11,7 +11,9 @@ namespace {
 constexpr std::uint64_t kLargestRun = 2147483647;  // a longer run of digits counts as 0
 constexpr std::size_t kLeadingValues = 3;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

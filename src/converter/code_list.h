@@ -44,7 +44,7 @@ class CodeListReader {
 
  private:
   DosTextReader file_;
-  std::string line_;           // the current line; characters before position_ are used up
+  std::string line_;  // the current line; characters before position_ are used up
   std::size_t position_ = 0;
   bool afterDropped_ = false;  // the last line read was a comment or a dropped empty line
 };

@@ -108,7 +108,9 @@ std::vector<std::string> OptionHelpLines() {
   return lines;
 }
 
-bool HasDot(std::string_view name) { return name.find('.') != std::string_view::npos; }
+bool HasDot(std::string_view name) {
+  return name.find('.') != std::string_view::npos;
+}
 
 std::string PictureName(const std::vector<std::string>& arguments) {
   return WithExtension(arguments.at(0), kExtensionGif);

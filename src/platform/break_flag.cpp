@@ -10,7 +10,9 @@ namespace {
 
 volatile std::sig_atomic_t gBreakRequested = 0;
 
-extern "C" void OnInterrupt(int /*signal*/) { gBreakRequested = 1; }
+extern "C" void OnInterrupt(int /*signal*/) {
+  gBreakRequested = 1;
+}
 
 }  // namespace
 
@@ -22,9 +24,13 @@ void InstallBreakHandler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool BreakRequested() { return gBreakRequested != 0; }
+bool BreakRequested() {
+  return gBreakRequested != 0;
+}
 
-void SetBreakRequested(bool requested) { gBreakRequested = requested ? 1 : 0; }
+void SetBreakRequested(bool requested) {
+  gBreakRequested = requested ? 1 : 0;
+}
 
 void CheckBreak() {
   if (BreakRequested()) {

@@ -53,7 +53,9 @@ void Console::Write(std::string_view text) {
   out_ << text;
 }
 
-void Console::WriteNumber(std::uint32_t value) { Write(std::to_string(value)); }
+void Console::WriteNumber(std::uint32_t value) {
+  Write(std::to_string(value));
+}
 
 void Console::EndLine() {
   CheckBreak();
@@ -61,7 +63,9 @@ void Console::EndLine() {
   out_.flush();
 }
 
-void Console::SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+void Console::SetAttribute(std::uint8_t attribute) {
+  attribute_ = attribute;
+}
 
 void Console::ApplyAttribute() {
   if (ansi_ && shown_ != attribute_) {

@@ -1,0 +1,127 @@
+// The code list rules as a table of small .TTT files: marker colour, the codes
+// kept, the count and the progress lines each file gives.
+#include "converter/code_list.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace torlin {
+namespace {
+
+struct CodeListCase {
+  const char* name;
+  std::string text;  // the file's bytes; "\r\n" is a DOS line end
+  int marker;
+  std::vector<int> codes;  // the first entries of the list, as kept
+  int count;               // CodeCount
+  std::string progress;    // every progress line, each ended by "\n"
+};
+
+std::ostream& operator<<(std::ostream& out, const CodeListCase& c) {
+  return out << c.name;
+}
+
+const std::string kZ(1, '\x1A');
+
+const std::vector<CodeListCase> kCases = {
+    {"MarkerOnly", "0\r\n0\r\n15\r\n", 15, {}, 0, ""},
+    {"Range", "0 0 15\r\n65/26\r\n", 15, {65, 66, 67}, 26, "65\\26\\26\n"},
+    {"BlankBeforeSlashIsNoRange", "0 0 15\r\n65 /26\r\n", 15, {65, 26}, 2, ""},
+    {"RangeWrapsAt256",
+     "0 0 1\r\n250/10\r\n",
+     1,
+     {250, 251, 252, 253, 254, 255, 0, 1, 2, 3},
+     10,
+     "250\\10\\10\n"},
+    {"ValueReducedTo8Bits", "0 0 1\r\n300 300/2\r\n", 1, {44, 44, 45}, 3, "300\\2\\3\n"},
+    {"256IsCodeZeroAndGoesOn", "0 0 1\r\n256 65\r\n", 1, {0, 65}, 2, ""},
+    {"65536EndsTheList", "0 0 1\r\n65 65536 66\r\n", 1, {65}, 1, ""},
+    {"HugeRunEndsTheList", "0 0 1\r\n65 99999999999 66\r\n", 1, {65}, 1, ""},
+    {"ZeroRangeAppendsThenEnds", "0 0 1\r\n0/5 65\r\n", 1, {0, 1, 2, 3, 4}, 5, "0\\5\\5\n"},
+    {"HashGivesCharacterCode", "0 0 1\r\n#A #7 ## #;\r\n", 1, {65, 55, 35, 59}, 4, ""},
+    {"HashRange", "0 0 #\x01\r\n#A/3\r\n", 1, {65, 66, 67}, 3, "65\\3\\3\n"},
+    {"HashAtLineEnd", "0 0 1\r\n#\r\n66\r\n", 1, {13, 66}, 2, ""},
+    {"CommentLinesGiveNoValue", ";1 2 3\r\n0 0 9\r\n;77\r\n65\r\n;88", 9, {65}, 1, ""},
+    {"BlankThenSemicolonIsNoComment", "0 0 1\r\n ;65\r\n", 1, {65}, 1, ""},
+    {"BlankOnlyLineIsPassedOver", "0 0 1\r\n65\r\n   \r\n66\r\n", 1, {65, 66}, 2, ""},
+    {"EmptyLinesAfterCommentAreSkipped", ";c\r\n\r\n\r\n15\r\n", 0, {}, 0, ""},
+    {"EmptyLinesAfterCommentSkippedMarker", "0 0\r\n;c\r\n\r\n\r\n15\r\n", 15, {}, 0, ""},
+    {"EmptyLineEndsTheList", "0 0 1\r\n65\r\n\r\n66\r\n", 1, {65}, 1, ""},
+    {"EmptyLineAsRangeCount", "0 0 1\r\n65/\r\n\r\n66\r\n", 1, {66}, 1, "65\\0\\0\n"},
+    {"RangeCountOnLaterLine",
+     "0 0 1\r\n65/\r\n;count\r\n\r\n3\r\n",
+     1,
+     {65, 66, 67},
+     3,
+     "65\\3\\3\n"},
+    {"SlashAfterLeadingValueIsNoRange", "0/0/15\r\n65\r\n", 15, {65}, 1, ""},
+    {"ValuesShareLines", "0 0 15 65 66 67", 15, {65, 66, 67}, 3, ""},
+    {"LineFeedAloneIsOrdinary", "0\n0\n15\n65", 15, {65}, 1, ""},
+    {"LineFeedFileStartingWithCommentIsAllComment", ";x\n0 0 15\n65", 0, {}, 0, ""},
+    {"CtrlZEndsTheFile", "0 0 1\r\n65 66" + kZ + "67\r\n68\r\n", 1, {65, 66}, 2, ""},
+    {"EmptyFile", "", 0, {}, 0, ""},
+    {"OnlyComments", ";a\r\n;b\r\n", 0, {}, 0, ""},
+    {"LettersArePassedOver", "a0b0c15\r\nx65y\r\n", 15, {65}, 1, ""},
+};
+
+class CodeListTable : public ::testing::TestWithParam<CodeListCase> {};
+
+TEST_P(CodeListTable, GivesMarkerCodesAndProgress) {
+  const CodeListCase& c = GetParam();
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+  const CodeListFile file = ParseCodeList(bytes, console);
+  EXPECT_EQ(file.marker, c.marker);
+  EXPECT_EQ(file.list.count, c.count);
+  for (std::size_t i = 0; i < c.codes.size(); ++i) {
+    EXPECT_EQ(file.list.Entry(static_cast<std::uint32_t>(i + 1)), c.codes[i]) << "entry " << i + 1;
+  }
+  for (std::size_t i = c.codes.size(); i < kCodeListEntries; ++i) {
+    if (static_cast<int>(i) >= c.count) {
+      EXPECT_EQ(file.list.codes[i], 0) << "entry " << i + 1 << " past the list";
+    }
+  }
+  EXPECT_EQ(out.str(), c.progress);
+  EXPECT_EQ(err.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CodeListTable, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(CodeList, LongLineCountsOnlyIts255FirstCharacters) {
+  // 251 blanks, then "65 66": the first 6 of 66 is character 255, the second is cut off.
+  std::string text = "0 0 1\r\n" + std::string(251, ' ') + "65 66 67\r\n";
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const CodeListFile file = ParseCodeList(bytes, console);
+  EXPECT_EQ(file.list.count, 2);
+  EXPECT_EQ(file.list.Entry(1), 65);
+  EXPECT_EQ(file.list.Entry(2), 6);
+}
+
+TEST(CodeList, CodesPastThe256thAreCountedNotStored) {
+  // 300 codes from 1 on, then 70000 more through ranges: the count is 16-bit
+  // and wraps, yet the first 256 entries stay as the file gave them.
+  std::string text = "0 0 1\r\n1/300\r\n5/65535\r\n5/4466\r\n";
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const CodeListFile file = ParseCodeList(bytes, console);
+  EXPECT_EQ(file.list.count, static_cast<std::uint16_t>(300 + 65535 + 4466));
+  for (std::uint32_t n = 1; n <= 256; ++n) {
+    EXPECT_EQ(file.list.Entry(n), n % 256) << n;
+  }
+  EXPECT_EQ(file.list.Entry(257), 0);
+  EXPECT_EQ(out.str(), "1\\300\\300\n5\\65535\\299\n5\\4466\\4765\n");
+}
+
+}  // namespace
+}  // namespace torlin

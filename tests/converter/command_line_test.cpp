@@ -1,0 +1,86 @@
+// Name derivation and option parsing.
+#include "converter/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "common/stop.h"
+
+namespace torlin {
+namespace {
+
+struct NamesCase {
+  std::vector<std::string> arguments;
+  std::string picture;
+  std::string codeList;
+  std::string output;
+};
+
+class NameDerivation : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(NameDerivation, DerivesTheThreeNames) {
+  const NamesCase& c = GetParam();
+  EXPECT_EQ(PictureName(c.arguments), c.picture);
+  EXPECT_EQ(CodeListName(c.arguments), c.codeList);
+  EXPECT_EQ(OutputName(c.arguments), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, NameDerivation,
+    ::testing::Values(
+        NamesCase{{"FONT"}, "FONT.GIF", "FONT.TTT", "FONT.XQV"},
+        NamesCase{{"FONT.GIF"}, "FONT.GIF", "FONT.GIF", "FONT.XQV"},
+        NamesCase{{"FONT.PIC"}, "FONT.PIC", "FONT.PIC", "FONT.XQV"},
+        NamesCase{{"FONT", "OUT"}, "FONT.GIF", "FONT.TTT", "OUT.XQV"},
+        NamesCase{{"FONT", "OUT.FNT"}, "FONT.GIF", "FONT.TTT", "OUT.FNT"},
+        NamesCase{{"FONT", "OUT", "CODES"}, "FONT.GIF", "CODES.TTT", "OUT.XQV"},
+        NamesCase{{"FONT", "OUT", "CODES.LST"}, "FONT.GIF", "CODES.LST", "OUT.XQV"},
+        NamesCase{{"A.B\\FONT"}, "A.B\\FONT", "A.B\\FONT", "A.XQV"},
+        NamesCase{{"..\\FONT"}, "..\\FONT", "..\\FONT", ".XQV"},
+        NamesCase{{"dir.d/font"}, "dir.d/font", "dir.d/font", "dir.XQV"},
+        NamesCase{{"font", "out", "codes", "more", "words"}, "font.GIF", "codes.TTT", "out.XQV"}));
+
+TEST(CommandLine, OptionsStandAnywhereAndAreNotArguments) {
+  const CommandLine line =
+      ParseCommandLine({"--display=none", "FONT", "--screenshot=shot.png", "OUT"});
+  EXPECT_EQ(line.arguments, (std::vector<std::string>{"FONT", "OUT"}));
+  EXPECT_EQ(line.display, DisplayKind::kNone);
+  EXPECT_EQ(line.screenshot, "shot.png");
+}
+
+TEST(CommandLine, DoubleDashMakesTheRestPositional) {
+  const CommandLine line = ParseCommandLine({"--", "--help", "-h"});
+  EXPECT_FALSE(line.help);
+  EXPECT_EQ(line.arguments, (std::vector<std::string>{"--help", "-h"}));
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  EXPECT_TRUE(ParseCommandLine({"-h"}).help);
+  EXPECT_TRUE(ParseCommandLine({"x", "--help"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+  EXPECT_EQ(ParseCommandLine({"--display=window"}).display, DisplayKind::kWindow);
+  EXPECT_EQ(ParseCommandLine({"--display=terminal"}).display, DisplayKind::kTerminal);
+  // A single dash word is a file name, not an option.
+  EXPECT_EQ(ParseCommandLine({"-x"}).arguments, (std::vector<std::string>{"-x"}));
+}
+
+TEST(CommandLine, BadOptionsStopNamingTheOption) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--bogus", "MERVASK by QOR > unknown option --bogus"},
+      {"--help=yes", "MERVASK by QOR > unknown option --help=yes"},
+      {"--display", "MERVASK by QOR > unknown option --display"},
+      {"--display=vga", "MERVASK by QOR > bad value for option --display=vga"},
+      {"--screenshot=", "MERVASK by QOR > bad value for option --screenshot="},
+  };
+  for (const auto& [word, line] : cases) {
+    try {
+      ParseCommandLine({"FONT", word});
+      ADD_FAILURE() << word << " was accepted";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Line(), line);
+      EXPECT_EQ(stop.ExitCode(), 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torlin

@@ -1,0 +1,54 @@
+// The real binary on the paths that need no picture: usage, options and the
+// stops before the picture, with their streams and exit codes.
+#include <gtest/gtest.h>
+
+#include "e2e/torlin_process.h"
+
+namespace torlin {
+namespace {
+
+using testing::RunTorlin;
+using testing::ScratchDirectory;
+
+const std::string kBanner = "\nQOR's TORLIN Converter 1.0 - a GIF font picture to XQV converter\n";
+const std::string kUsage =
+    "converts GIF Font-Pictures to XQV font files\n"
+    "max : 64 KB ... only 256-color files\n\n"
+    "usage: TORLIN giffile [xqvfilename] [tttfilename]\n\n";
+
+TEST(CommandLineRun, NoArgumentWritesUsageAndStopsWithBadParameters) {
+  ScratchDirectory dir;  // no system.xqs here: the usage path must not look for it
+  const auto result = RunTorlin({}, dir.Path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, kBanner + kUsage);
+  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\n");
+}
+
+TEST(CommandLineRun, OptionsOnlyCountAsNoArgument) {
+  ScratchDirectory dir;
+  const auto result = RunTorlin({"--display=none"}, dir.Path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\n");
+}
+
+TEST(CommandLineRun, HelpAndVersionSucceed) {
+  ScratchDirectory dir;
+  const auto help = RunTorlin({"--help"}, dir.Path());
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.starts_with(kUsage)) << help.out;
+  EXPECT_NE(help.out.find("--display"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const auto version = RunTorlin({"--version"}, dir.Path());
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "TORLIN Converter 1.0\n");
+}
+
+TEST(CommandLineRun, UnknownOptionStopsNamingIt) {
+  ScratchDirectory dir;
+  const auto result = RunTorlin({"FONT", "--colour=red"}, dir.Path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "MERVASK by QOR > unknown option --colour=red\n");
+}
+
+}  // namespace
+}  // namespace torlin
