@@ -15,6 +15,14 @@ struct NamesCase {
   std::string output;
 };
 
+// Names the case after its arguments, so a failure says which one.
+std::ostream& operator<<(std::ostream& out, const NamesCase& c) {
+  for (const std::string& argument : c.arguments) {
+    out << argument << ' ';
+  }
+  return out;
+}
+
 class NameDerivation : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(NameDerivation, DerivesTheThreeNames) {
