@@ -83,14 +83,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
   bool positionalOnly = false;
   for (const std::string& word : words) {
-    if (positionalOnly) {
+    const bool isOption = !positionalOnly && (word.starts_with("--") || word == "-h");
+    if (!isOption) {
       line.arguments.push_back(word);
     } else if (word == "--") {
       positionalOnly = true;
-    } else if (word.starts_with("--") || word == "-h") {
-      ApplyOption(line, word);
     } else {
-      line.arguments.push_back(word);
+      ApplyOption(line, word);
     }
   }
   return line;

@@ -51,6 +51,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
+// A device or pipe cannot be replaced by a rename (and must not be, /dev/full
+// above all): it is written in place and every failure still counts.
+bool WriteInPlace(const std::string& name, std::span<const std::uint8_t> bytes) {
+  FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CLOEXEC));
+  return fd.Get() >= 0 && WriteAll(fd.Get(), bytes) && fd.Close();
+}
+
 }  // namespace
 
 FileContents ReadWholeFile(const std::string& name) {
@@ -91,6 +98,9 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
   if (exists && (S_ISDIR(target.st_mode) || (target.st_mode & kAnyWrite) == 0 ||
                  ::access(name.c_str(), W_OK) != 0)) {
     return false;
+  }
+  if (exists && !S_ISREG(target.st_mode)) {
+    return WriteInPlace(name, bytes);
   }
   std::string temporary = name + ".XXXXXX";
   FileDescriptor fd(::mkstemp(temporary.data()));
