@@ -42,7 +42,8 @@ struct BitmapFont {
   std::map<std::uint32_t, std::size_t> glyphOf;
 
   bool Ink(std::size_t glyph, int x, int y) const {
-    return glyphs[glyph][static_cast<std::size_t>(y * width + x)];
+    return glyphs[glyph][static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(x)];
   }
 };
 
@@ -182,9 +183,10 @@ bool FindInkBox(const BitmapFont& font, std::size_t glyph, InkBox& box) {
 std::array<std::uint8_t, 768> MakePalette() {
   std::array<std::uint8_t, 768> dac{};
   auto set = [&dac](int i, int r, int g, int b) {
-    dac[static_cast<std::size_t>(i * 3)] = static_cast<std::uint8_t>(r);
-    dac[static_cast<std::size_t>(i * 3 + 1)] = static_cast<std::uint8_t>(g);
-    dac[static_cast<std::size_t>(i * 3 + 2)] = static_cast<std::uint8_t>(b);
+    const std::size_t entry = static_cast<std::size_t>(i) * 3;
+    dac[entry] = static_cast<std::uint8_t>(r);
+    dac[entry + 1] = static_cast<std::uint8_t>(g);
+    dac[entry + 2] = static_cast<std::uint8_t>(b);
   };
   set(kCaption, 42, 42, 42);
   set(kBar, 21, 21, 21);
@@ -217,7 +219,8 @@ void WriteGif(const std::string& name, const std::vector<std::uint8_t>& pixels,
             EGifPutImageDesc(gif, 0, 0, kPictureWidth, kPictureHeight, false, nullptr) == GIF_OK;
   std::vector<GifPixelType> line(kPictureWidth);
   for (int y = 0; ok && y < kPictureHeight; ++y) {
-    std::copy_n(pixels.begin() + y * kPictureWidth, kPictureWidth, line.begin());
+    std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * kPictureWidth, kPictureWidth,
+                line.begin());
     ok = EGifPutLine(gif, line.data(), kPictureWidth) == GIF_OK;
   }
   GifFreeMapObject(map);
@@ -320,9 +323,9 @@ int Run(const std::string& fontName, const std::string& stem, const std::string&
     throw std::runtime_error("the font does not fit the sample layout");
   }
 
-  std::vector<std::uint8_t> pixels(kPictureWidth * kPictureHeight);
+  std::vector<std::uint8_t> pixels(std::size_t{kPictureWidth} * kPictureHeight);
   auto at = [&pixels](int px, int py) -> std::uint8_t& {
-    return pixels[static_cast<std::size_t>(py * kPictureWidth + px)];
+    return pixels[static_cast<std::size_t>(py) * kPictureWidth + static_cast<std::size_t>(px)];
   };
   for (int r = 0; r < rows; ++r) {
     const int top = kFirstRowTop + r * (font.height + kRowGap);

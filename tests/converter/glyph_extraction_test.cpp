@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,11 @@ struct ExtractionCase {
   std::vector<std::uint16_t> rows;
   std::vector<Box> glyphs;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExtractionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const CodeList kAbc = Codes({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'});
 

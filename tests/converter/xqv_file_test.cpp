@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,11 @@ struct NameCase {
   std::string directory;  // made first, when not empty
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class XqvNameTest : public XqvWriteTest, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(XqvNameTest, WritesTheWholeFileUnderItsName) {
@@ -289,6 +295,11 @@ struct FailureCase {
   bool fullDisk = false;
   bool needsNonRoot = false;  // root writes into any directory regardless of its mode
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class XqvWriteFailureTest : public XqvWriteTest, public testing::WithParamInterface<FailureCase> {};
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +31,16 @@ constexpr std::size_t kGlyphsOffset = 779;
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
+}
+
+// The source root: TORLIN_SOURCE, or else the root this file stands in.
+std::string SourceRoot() {
+  std::string root = Environment("TORLIN_SOURCE");
+  if (root.empty()) {
+    root = __FILE__;
+    root.erase(root.rfind("/tests/e2e/"));
+  }
+  return root;
 }
 
 std::string ReadFile(const std::string& name) {
@@ -65,13 +76,14 @@ class SampleDir {
     const char* made = ::mkdtemp(name);
     EXPECT_NE(made, nullptr);
     path_ = made == nullptr ? std::string() : made;
-    const std::string samples = Environment("TORLIN_SOURCE") + "/samples/";
+    const std::string samples = SourceRoot() + "/samples/";
     for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
-      WriteFile(*this / file, ReadFile(samples + file));
+      const std::string content = ReadFile(samples + file);
+      EXPECT_FALSE(content.empty()) << "no sample " << samples << file;
+      WriteFile(*this / file, content);
     }
     // The system font the run loads from its current directory, once there is one.
-    for (const std::string& font :
-         {samples + "system.xqs", Environment("TORLIN_SOURCE") + "/system.xqs"}) {
+    for (const std::string& font : {samples + "system.xqs", SourceRoot() + "/system.xqs"}) {
       if (::access(font.c_str(), R_OK) == 0) {
         WriteFile(*this / "system.xqs", ReadFile(font));
         break;
@@ -181,6 +193,11 @@ struct SampleCase {
   bool needsNonRoot = false;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SampleTest : public testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, ConvertsOrFailsCleanly) {
@@ -202,8 +219,7 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
     ASSERT_GE(lines.size(), 2U) << run.out;
     EXPECT_EQ(lines.back(), kSampleSummary);
     EXPECT_EQ(lines[lines.size() - 2], "");
-    ExpectSameFont(ReadFile(dir / c.written),
-                   ReadFile(Environment("TORLIN_SOURCE") + "/samples/SAMPLE.XQV"));
+    ExpectSameFont(ReadFile(dir / c.written), ReadFile(SourceRoot() + "/samples/SAMPLE.XQV"));
     EXPECT_EQ(Without(Listing(dir.Path()), c.written), Without(before, c.written))
         << "nothing but the font may change";
   } else {
