@@ -1,0 +1,146 @@
+// FindRows, ScanRow and EmitGlyph over the picture buffer.
+#include "converter/glyph_extraction.h"
+
+#include <algorithm>
+
+#include "common/messages.h"
+#include "common/stop.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint16_t kMarkerColumn = 0;
+constexpr std::uint16_t kBarColumn = 1;
+
+}  // namespace
+
+GlyphExtractor::GlyphExtractor(std::span<const std::uint8_t> picture, std::uint8_t marker,
+                               const CodeList& codes, XqvOutput& output, CapturePoints* points)
+    : picture_(picture),
+      rowLength_(picture.size() >= kPictureHeaderSize ? PictureWidth(picture) : 0),
+      columns_(std::min(rowLength_, kMaxPictureWidth)),
+      lines_(0),
+      marker_(marker),
+      codes_(codes),
+      output_(output),
+      points_(points) {
+  if (rowLength_ > 0) {
+    // Only lines the buffer really holds are read, whatever the height field says.
+    const std::size_t held = (picture.size() - kPictureHeaderSize) / rowLength_;
+    lines_ = static_cast<std::uint16_t>(
+        std::min<std::size_t>({PictureHeight(picture), kMaxPictureHeight, held}));
+  }
+}
+
+std::uint8_t GlyphExtractor::GetPixel(std::uint16_t x, std::uint16_t y) const {
+  if (x >= columns_ || y >= lines_) {
+    return 0;
+  }
+  return picture_[kPictureHeaderSize + std::size_t{y} * rowLength_ + x];
+}
+
+void GlyphExtractor::FindRows() {
+  rowCount_ = 0;
+  if (columns_ == 0) {
+    return;
+  }
+  for (std::uint16_t y = 0; y < lines_; ++y) {
+    if (GetPixel(kMarkerColumn, y) == marker_) {
+      rowList_[rowCount_++] = y;
+    }
+  }
+}
+
+bool GlyphExtractor::ColumnHasInk(std::uint16_t x, std::uint16_t bandTop,
+                                  std::uint16_t bandEnd) const {
+  for (std::uint16_t y = bandTop; y < bandEnd; ++y) {
+    if (GetPixel(x, y) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GlyphExtractor::LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16_t right) const {
+  for (std::uint16_t x = left; x < right; ++x) {
+    if (GetPixel(x, y) != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void GlyphExtractor::ScanRow(std::uint16_t top) {
+  // The band runs down the bar; a bar that reaches the last line ends there.
+  std::uint16_t bandEnd = top;
+  while (bandEnd < lines_ && GetPixel(kBarColumn, bandEnd) != 0) {
+    ++bandEnd;
+  }
+  if (bandEnd == top) {
+    return;
+  }
+  std::uint16_t x = kFirstGlyphColumn;
+  for (;;) {
+    while (x < columns_ && !ColumnHasInk(x, top, bandEnd)) {
+      ++x;
+    }
+    if (x >= columns_) {
+      return;
+    }
+    std::uint16_t width = 1;
+    while (x + width < columns_ &&
+           ColumnHasInk(static_cast<std::uint16_t>(x + width), top, bandEnd)) {
+      ++width;
+    }
+    const std::uint16_t end = static_cast<std::uint16_t>(x + width);
+    // Ink running wider than a record can say is cut into pieces, each a glyph
+    // with its own code and its own tight lines; every column of the run holds
+    // ink, so each piece is tight at its sides too.
+    for (std::uint16_t left = x; left < end;) {
+      const std::uint16_t right =
+          static_cast<std::uint16_t>(std::min<unsigned>(left + kMaxGlyphWidth, end));
+      std::uint16_t first = top;
+      while (!LineHasInk(first, left, right)) {
+        ++first;
+      }
+      std::uint16_t last = static_cast<std::uint16_t>(bandEnd - 1);
+      while (!LineHasInk(last, left, right)) {
+        --last;
+      }
+      ++glyphCount_;
+      EmitGlyph(codes_.Entry(glyphCount_), left, first, static_cast<std::uint8_t>(right - left),
+                static_cast<std::uint8_t>(last - first + 1),
+                static_cast<std::uint8_t>(first - top));
+      left = right;
+    }
+    x = end;
+  }
+}
+
+void GlyphExtractor::EmitGlyph(std::uint8_t code, std::uint16_t left, std::uint16_t top,
+                               std::uint8_t width, std::uint8_t height,
+                               std::uint8_t verticalOffset) {
+  // A record that cannot fit stops the run before any of it is stored.
+  if (kGlyphHeaderSize + std::size_t{width} * height > output_.Room()) {
+    throw Stop::Fatal(messages::kFontTooLarge);
+  }
+  output_.AppendByte(code);
+  output_.AppendByte(verticalOffset);
+  output_.AppendByte(width);
+  output_.AppendByte(height);
+  for (std::uint16_t j = 0; j < height; ++j) {
+    for (std::uint16_t i = 0; i < width; ++i) {
+      const auto x = static_cast<std::uint16_t>(left + i);
+      const auto y = static_cast<std::uint16_t>(top + j);
+      if (points_ != nullptr) {
+        points_->BeforePixel(x, y);
+      }
+      output_.AppendByte(GetPixel(x, y));
+    }
+  }
+  if (points_ != nullptr) {
+    points_->AfterGlyph(GlyphBox{left, top, width, height, verticalOffset}, glyphCount_);
+  }
+}
+
+}  // namespace torlin

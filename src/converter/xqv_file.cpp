@@ -1,0 +1,82 @@
+// StartOutput, AppendByte, WriteHeader and WriteFont over the OutputBuffer.
+#include "converter/xqv_file.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "converter/command_line.h"
+#include "platform/files.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::string_view kMagic = "QORFONT";
+constexpr std::size_t kFirstValueOffset = 7;
+constexpr std::size_t kSecondValueOffset = 8;
+constexpr std::size_t kColourIndexOffset = 9;
+constexpr std::size_t kGlyphCountOffset = 10;
+constexpr std::string_view kExtensionXqv = ".XQV";
+
+}  // namespace
+
+XqvOutput::XqvOutput(HeapBlock outputBuffer)
+    : buffer_(std::move(outputBuffer)), capacity_(std::min(buffer_.Size(), kOutputBufferSize)) {}
+
+void XqvOutput::StartOutput(const Palette& palette) {
+  outputPosition_ = static_cast<std::uint16_t>(kXqvHeaderSize + 1);
+  if (Room() < palette.size()) {
+    throw Stop::Fatal(messages::kFontTooLarge);
+  }
+  std::copy(palette.begin(), palette.end(), buffer_.Bytes().begin() + kXqvHeaderSize);
+  outputPosition_ = static_cast<std::uint16_t>(outputPosition_ + palette.size());
+}
+
+void XqvOutput::AppendByte(std::uint8_t value) {
+  if (Room() == 0) {
+    throw Stop::Fatal(messages::kFontTooLarge);
+  }
+  buffer_.Bytes()[outputPosition_ - 1U] = value;
+  ++outputPosition_;
+}
+
+void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_t glyphCount) {
+  if (capacity_ < kXqvHeaderSize) {
+    throw Stop::Fatal(messages::kFontTooLarge);
+  }
+  const std::span<std::uint8_t> bytes = buffer_.Bytes();
+  std::copy(kMagic.begin(), kMagic.end(), bytes.begin());
+  bytes[kFirstValueOffset] = first;
+  bytes[kSecondValueOffset] = second;
+  bytes[kColourIndexOffset] = 0;
+  bytes[kGlyphCountOffset] = glyphCount;
+}
+
+void XqvOutput::WriteFont(std::string name) const {
+  if (!HasDot(name)) {
+    name += kExtensionXqv;
+  }
+  if (!WriteFileReplacing(name, Bytes())) {
+    throw Stop::Fatal(messages::kWriteError);
+  }
+}
+
+std::size_t XqvOutput::Room() const {
+  const std::size_t used = outputPosition_ - 1U;
+  return used < capacity_ ? capacity_ - used : 0;
+}
+
+std::span<const std::uint8_t> XqvOutput::Bytes() const {
+  return buffer_.Bytes().first(std::min<std::size_t>(outputPosition_ - 1U, capacity_));
+}
+
+void XqvOutput::GiveBack() {
+  buffer_ = HeapBlock();
+  capacity_ = 0;
+  outputPosition_ = 1;
+}
+
+}  // namespace torlin

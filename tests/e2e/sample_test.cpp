@@ -1,0 +1,262 @@
+// The real binary on a copy of the bundled sample font picture: the XQV it
+// writes, record by record, against the one the sample's drawing tool wrote,
+// the summary line, and the write failures that must leave files alone.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The sample's code list names 157 codes; the picture holds 157 glyphs in 4 rows.
+constexpr const char* kSampleSummary = "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4";
+constexpr const char* kWriteErrorLine = "MERVASK by QOR > write error";
+constexpr std::size_t kHeaderSize = 11;
+constexpr std::size_t kGlyphsOffset = 779;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The source root: TORLIN_SOURCE, or else the root this file stands in.
+std::string SourceRoot() {
+  std::string root = Environment("TORLIN_SOURCE");
+  if (root.empty()) {
+    root = __FILE__;
+    root.erase(root.rfind("/tests/e2e/"));
+  }
+  return root;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& name, const std::string& content) {
+  std::ofstream(name, std::ios::binary) << content;
+}
+
+std::string Quote(const std::string& word) {
+  return "'" + word + "'";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A scratch directory holding a copy of the sample, removed afterwards.
+class SampleDir {
+ public:
+  SampleDir() {
+    char name[] = "/tmp/torlin-e2e-XXXXXX";
+    const char* made = ::mkdtemp(name);
+    EXPECT_NE(made, nullptr);
+    path_ = made == nullptr ? std::string() : made;
+    const std::string samples = SourceRoot() + "/samples/";
+    for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
+      const std::string content = ReadFile(samples + file);
+      EXPECT_FALSE(content.empty()) << "no sample " << samples << file;
+      WriteFile(*this / file, content);
+    }
+    // The system font the run loads from its current directory, once there is one.
+    for (const std::string& font : {samples + "system.xqs", SourceRoot() + "/system.xqs"}) {
+      if (::access(font.c_str(), R_OK) == 0) {
+        WriteFile(*this / "system.xqs", ReadFile(font));
+        break;
+      }
+    }
+  }
+  SampleDir(const SampleDir&) = delete;
+  SampleDir& operator=(const SampleDir&) = delete;
+  ~SampleDir() {
+    const std::string command = "chmod -R u+w " + Quote(path_) + " && rm -rf " + Quote(path_);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Entries of a directory with the content of its regular files.
+std::set<std::string> Listing(const std::string& directory) {
+  std::set<std::string> entries;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) {
+    return entries;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (name == "." || name == ".." || ::lstat((directory + "/" + name).c_str(), &info) != 0) {
+      continue;
+    }
+    entries.insert(S_ISREG(info.st_mode) ? name + "=" + ReadFile(directory + "/" + name)
+                                         : name + "/");
+  }
+  ::closedir(dir);
+  return entries;
+}
+
+std::set<std::string> Without(std::set<std::string> entries, const std::string& name) {
+  std::erase_if(entries,
+                [&name](const std::string& entry) { return entry.starts_with(name + "="); });
+  return entries;
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs torlin in dir with no display and no input, as a script would.
+RunResult RunTorlin(const SampleDir& dir, const std::vector<std::string>& arguments) {
+  const std::string binary = Environment("TORLIN_BINARY");
+  EXPECT_FALSE(binary.empty()) << "TORLIN_BINARY is not set";
+  std::string command = "cd " + Quote(dir.Path()) + " && " + Quote(binary) + " --display=none";
+  for (const std::string& argument : arguments) {
+    command += " " + Quote(argument);
+  }
+  const std::string out = dir / ".stdout";
+  const std::string err = dir / ".stderr";
+  command += " < /dev/null > " + Quote(out) + " 2> " + Quote(err);
+  RunResult result;
+  const int status = std::system(command.c_str());
+  if (WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  ::unlink(out.c_str());
+  ::unlink(err.c_str());
+  return result;
+}
+
+// Compares two XQV files part by part, naming the first record that differs.
+void ExpectSameFont(const std::string& actual, const std::string& expected) {
+  ASSERT_GE(expected.size(), kGlyphsOffset);
+  ASSERT_GE(actual.size(), kGlyphsOffset) << "shorter than header and palette";
+  EXPECT_EQ(actual.substr(0, kHeaderSize), expected.substr(0, kHeaderSize)) << "header";
+  EXPECT_EQ(actual.substr(kHeaderSize, kGlyphsOffset - kHeaderSize),
+            expected.substr(kHeaderSize, kGlyphsOffset - kHeaderSize))
+      << "palette";
+  std::size_t at = kGlyphsOffset;
+  for (int n = 1; at < expected.size(); ++n) {
+    const auto byte = [&expected](std::size_t i) {
+      return static_cast<unsigned char>(expected.at(i));
+    };
+    const std::size_t length = 4 + std::size_t{byte(at + 2)} * byte(at + 3);
+    const std::string want = expected.substr(at, length);
+    const std::string got = actual.substr(std::min(at, actual.size()), length);
+    if (got != want) {
+      ADD_FAILURE() << "glyph record " << n << " (code " << int{byte(at)} << ", offset "
+                    << int{byte(at + 1)} << ", " << int{byte(at + 2)} << " x " << int{byte(at + 3)}
+                    << ") differs";
+      return;
+    }
+    at += length;
+  }
+  EXPECT_EQ(actual.size(), expected.size()) << "bytes after the last record";
+}
+
+struct SampleCase {
+  std::string name;
+  std::function<void(const SampleDir&)> prepare;
+  std::vector<std::string> arguments;
+  std::string written;  // the XQV the run must write; empty when it must fail
+  bool needsNonRoot = false;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SampleTest : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTest, ConvertsOrFailsCleanly) {
+  const SampleCase& c = GetParam();
+  if (c.needsNonRoot && ::geteuid() == 0) {
+    GTEST_SKIP() << "root ignores directory permissions";
+  }
+  const SampleDir dir;
+  if (c.prepare) {
+    c.prepare(dir);
+  }
+  const std::set<std::string> before = Listing(dir.Path());
+  const RunResult run = RunTorlin(dir, c.arguments);
+
+  if (!c.written.empty()) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_GE(lines.size(), 2U) << run.out;
+    EXPECT_EQ(lines.back(), kSampleSummary);
+    EXPECT_EQ(lines[lines.size() - 2], "");
+    ExpectSameFont(ReadFile(dir / c.written), ReadFile(SourceRoot() + "/samples/SAMPLE.XQV"));
+    EXPECT_EQ(Without(Listing(dir.Path()), c.written), Without(before, c.written))
+        << "nothing but the font may change";
+  } else {
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(Lines(run.err), std::vector<std::string>{kWriteErrorLine});
+    EXPECT_EQ(Listing(dir.Path()), before) << "a failed write must change nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, SampleTest,
+    testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
+                    SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
+                    SampleCase{"ReplacesAnOldFont",
+                               [](const SampleDir& dir) { WriteFile(dir / "SAMPLE.XQV", "old"); },
+                               {"SAMPLE"},
+                               "SAMPLE.XQV"},
+                    SampleCase{"FullDevice",
+                               [](const SampleDir& dir) {
+                                 EXPECT_EQ(::symlink("/dev/full", (dir / "FULL.XQV").c_str()), 0);
+                               },
+                               {"SAMPLE", "FULL.XQV"},
+                               ""},
+                    SampleCase{"ReadOnlyOldFont",
+                               [](const SampleDir& dir) {
+                                 WriteFile(dir / "SAMPLE.XQV", "the user's old font");
+                                 EXPECT_EQ(::chmod((dir / "SAMPLE.XQV").c_str(), 0444), 0);
+                               },
+                               {"SAMPLE"},
+                               ""},
+                    SampleCase{"DirectoryWithoutWritePermission",
+                               [](const SampleDir& dir) {
+                                 EXPECT_EQ(::mkdir((dir / "locked").c_str(), 0555), 0);
+                               },
+                               {"SAMPLE", "locked/SAMPLE.XQV"},
+                               "",
+                               true}),
+    [](const testing::TestParamInfo<SampleCase>& param) { return param.param.name; });
+
+}  // namespace
