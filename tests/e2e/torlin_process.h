@@ -23,12 +23,12 @@ struct ProcessResult {
 
 inline std::string TorlinBinary() {
   const char* path = std::getenv("TORLIN_BINARY");
-  return path != nullptr ? path : "torlin";
+  return path != nullptr ? path : TORLIN_BINARY_PATH;
 }
 
 inline std::filesystem::path SourceRoot() {
   const char* path = std::getenv("TORLIN_SOURCE");
-  return path != nullptr ? path : ".";
+  return path != nullptr ? path : TORLIN_SOURCE_DIR;
 }
 
 inline std::string ReadText(const std::filesystem::path& path) {
