@@ -115,8 +115,8 @@ std::size_t CodeStream::NextPixels(std::span<std::uint8_t> out) {
       return pos;
     }
   }
-  pendingPos_ = pendingLen_ = 0;
   while (pos < count && !done_) {
+    pendingPos_ = pendingLen_ = 0;
     std::size_t n = DecodeCode(dst + pos, count - pos);
     if (pendingLen_ > 0) {
       n = std::min(pendingLen_, count - pos);
