@@ -2,18 +2,21 @@
 #include "converter/run.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
 #include "converter/code_list.h"
+#include "converter/glyph_extraction.h"
+#include "converter/xqv_file.h"
+#include "gif/gif_loader.h"
 
 namespace torlin {
 namespace {
 
 constexpr std::uint8_t kYellow = 14;
 constexpr std::size_t kCounterBackgroundSize = 1000;
-constexpr std::size_t kOutputBufferSize = 64500;
 
 // Everything a run holds from its start to its end.
 struct RunState {
@@ -23,6 +26,7 @@ struct RunState {
   HeapBlock counterBackground;
   HeapBlock pictureBuffer;
   HeapBlock outputBuffer;
+  Palette palette{};
   CodeListFile codeList;
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
@@ -84,9 +88,23 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.glyphCount = 0;
   state.pictureBuffer = heap.Reserve(kPictureBufferSize, "picture buffer");
   state.outputBuffer = heap.Reserve(kOutputBufferSize, "OutputBuffer");
+  LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
 
+  XqvOutput output(std::move(state.outputBuffer));
+  GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
+                           output, nullptr);
+  extractor.FindRows();
+  output.StartOutput(state.palette);
+  for (const std::uint16_t top : extractor.RowList()) {
+    extractor.ScanRow(top);
+  }
+  state.glyphCount = extractor.GlyphCount();
+  state.rowCount = extractor.RowCount();
+  output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
+
+  output.WriteFont(state.outputName);
   state.pictureBuffer = HeapBlock();
-  state.outputBuffer = HeapBlock();
+  output.GiveBack();
   WriteSummary(console, state);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e/torlin_process.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,28 +30,16 @@ constexpr const char* kWriteErrorLine = "MERVASK by QOR > write error";
 constexpr std::size_t kHeaderSize = 11;
 constexpr std::size_t kGlyphsOffset = 779;
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-// The source root: TORLIN_SOURCE, or else the root this file stands in.
-std::string SourceRoot() {
-  std::string root = Environment("TORLIN_SOURCE");
-  if (root.empty()) {
-    root = __FILE__;
-    root.erase(root.rfind("/tests/e2e/"));
-  }
-  return root;
-}
+using torlin::testing::ReadText;
+using torlin::testing::SourceRoot;
+using torlin::testing::WriteText;
 
 std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return ReadText(name);
 }
 
 void WriteFile(const std::string& name, const std::string& content) {
-  std::ofstream(name, std::ios::binary) << content;
+  WriteText(name, content);
 }
 
 std::string Quote(const std::string& word) {
@@ -76,14 +66,15 @@ class SampleDir {
     const char* made = ::mkdtemp(name);
     EXPECT_NE(made, nullptr);
     path_ = made == nullptr ? std::string() : made;
-    const std::string samples = SourceRoot() + "/samples/";
+    const std::string samples = SourceRoot().string() + "/samples/";
     for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
       const std::string content = ReadFile(samples + file);
       EXPECT_FALSE(content.empty()) << "no sample " << samples << file;
       WriteFile(*this / file, content);
     }
     // The system font the run loads from its current directory, once there is one.
-    for (const std::string& font : {samples + "system.xqs", SourceRoot() + "/system.xqs"}) {
+    for (const std::string& font :
+         {samples + "system.xqs", SourceRoot().string() + "/system.xqs"}) {
       if (::access(font.c_str(), R_OK) == 0) {
         WriteFile(*this / "system.xqs", ReadFile(font));
         break;
@@ -129,33 +120,12 @@ std::set<std::string> Without(std::set<std::string> entries, const std::string& 
   return entries;
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
 // Runs torlin in dir with no display and no input, as a script would.
-RunResult RunTorlin(const SampleDir& dir, const std::vector<std::string>& arguments) {
-  const std::string binary = Environment("TORLIN_BINARY");
-  EXPECT_FALSE(binary.empty()) << "TORLIN_BINARY is not set";
-  std::string command = "cd " + Quote(dir.Path()) + " && " + Quote(binary) + " --display=none";
-  for (const std::string& argument : arguments) {
-    command += " " + Quote(argument);
-  }
-  const std::string out = dir / ".stdout";
-  const std::string err = dir / ".stderr";
-  command += " < /dev/null > " + Quote(out) + " 2> " + Quote(err);
-  RunResult result;
-  const int status = std::system(command.c_str());
-  if (WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  }
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
-  ::unlink(out.c_str());
-  ::unlink(err.c_str());
-  return result;
+torlin::testing::ProcessResult RunTorlin(const SampleDir& dir,
+                                         const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"--display=none"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return torlin::testing::RunTorlin(words, dir.Path());
 }
 
 // Compares two XQV files part by part, naming the first record that differs.
@@ -210,7 +180,7 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
     c.prepare(dir);
   }
   const std::set<std::string> before = Listing(dir.Path());
-  const RunResult run = RunTorlin(dir, c.arguments);
+  const auto run = RunTorlin(dir, c.arguments);
 
   if (!c.written.empty()) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -219,7 +189,8 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
     ASSERT_GE(lines.size(), 2U) << run.out;
     EXPECT_EQ(lines.back(), kSampleSummary);
     EXPECT_EQ(lines[lines.size() - 2], "");
-    ExpectSameFont(ReadFile(dir / c.written), ReadFile(SourceRoot() + "/samples/SAMPLE.XQV"));
+    ExpectSameFont(ReadFile(dir / c.written),
+                   ReadFile(SourceRoot().string() + "/samples/SAMPLE.XQV"));
     EXPECT_EQ(Without(Listing(dir.Path()), c.written), Without(before, c.written))
         << "nothing but the font may change";
   } else {

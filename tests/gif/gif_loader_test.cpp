@@ -1,0 +1,230 @@
+// The loader against giflib: files from giflib's encoder must give the
+// pixels and colours giflib's decoder reads from them, cut to 320 x 200.
+#include "gif/gif_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "gif/code_stream.h"
+#include "gif/gif_fixtures.h"
+#include "gif/loader_harness.h"
+#include "gif/reference_loader.h"
+#include "platform/heap.h"
+
+namespace torlin {
+namespace {
+
+using testing::Bytes;
+using testing::EncodeGif;
+using testing::EncodeOptions;
+using testing::kBlockFill;
+using testing::MakePicture;
+using testing::Pattern;
+using testing::Picture;
+using testing::RunLoader;
+
+struct GiflibCase {
+  const char* name;
+  int width;
+  int height;
+  Pattern pattern;
+  EncodeOptions encode;
+};
+
+void PrintTo(const GiflibCase& c, std::ostream* os) { *os << c.name; }
+
+EncodeOptions Bits(int bits) { return {.colourBits = bits}; }
+EncodeOptions Interlaced(int bits) { return {.colourBits = bits, .interlaced = true}; }
+
+const GiflibCase kGiflibCases[] = {
+    {"one_pixel", 1, 1, Pattern::kNoise, Bits(1)},
+    {"tiny_2x3", 2, 3, Pattern::kNoise, Bits(2)},
+    {"odd_17x13", 17, 13, Pattern::kNoise, Bits(4)},
+    {"font_sheet_320x200", 320, 200, Pattern::kFontSheet, Bits(8)},
+    {"noise_321x201_cut", 321, 201, Pattern::kNoise, Bits(8)},
+    {"stripes_400x150_cut_columns", 400, 150, Pattern::kStripes, Bits(8)},
+    {"rows_250_cut", 100, 250, Pattern::kNoise, Bits(4)},
+    {"font_sheet_1024", 1024, 1024, Pattern::kFontSheet, Bits(8)},
+    {"flat_1024", 1024, 1024, Pattern::kFlat, Bits(8)},
+    {"noise_1024", 1024, 1024, Pattern::kNoise, Bits(8)},
+    {"one_row_1024", 1024, 1, Pattern::kNoise, Bits(8)},
+    {"one_column_1024", 1, 1024, Pattern::kNoise, Bits(8)},
+    {"interlaced_h1", 16, 1, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h2", 16, 2, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h3", 16, 3, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h4", 16, 4, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h5", 16, 5, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h6", 16, 6, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h7", 16, 7, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h8", 16, 8, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h9", 16, 9, Pattern::kNoise, Interlaced(3)},
+    {"interlaced_h250_rows_dropped", 50, 250, Pattern::kNoise, Interlaced(8)},
+    {"interlaced_font_sheet", 320, 200, Pattern::kFontSheet, Interlaced(8)},
+    {"interlaced_1024", 1024, 1024, Pattern::kFontSheet, Interlaced(8)},
+    {"no_global_table", 33, 21, Pattern::kNoise, {.colourBits = 5, .globalColourTable = false}},
+    {"table_2", 23, 19, Pattern::kNoise, Bits(1)},
+    {"table_4", 23, 19, Pattern::kNoise, Bits(2)},
+    {"table_8", 23, 19, Pattern::kNoise, Bits(3)},
+    {"table_16", 23, 19, Pattern::kNoise, Bits(4)},
+    {"table_32", 23, 19, Pattern::kNoise, Bits(5)},
+    {"table_64", 23, 19, Pattern::kNoise, Bits(6)},
+    {"table_128", 23, 19, Pattern::kNoise, Bits(7)},
+    {"table_256", 23, 19, Pattern::kNoise, Bits(8)},
+    {"gif89a_extensions", 64, 40, Pattern::kFontSheet, {.colourBits = 8, .extensions = true}},
+    {"local_table", 31, 17, Pattern::kNoise, {.colourBits = 4, .localColourTable = true}},
+    {"extensions_local_interlaced",
+     45,
+     33,
+     Pattern::kNoise,
+     {.colourBits = 6, .interlaced = true, .extensions = true, .localColourTable = true}},
+};
+
+class GiflibAgreement : public ::testing::TestWithParam<GiflibCase> {};
+
+TEST_P(GiflibAgreement, SamePixelsAndColoursAsGiflib) {
+  const GiflibCase& c = GetParam();
+  const int colours = 1 << c.encode.colourBits;
+  const Picture source = MakePicture(c.width, c.height, c.pattern, colours);
+  const Bytes file = EncodeGif(source, c.encode);
+  const testing::GiflibImage oracle = testing::DecodeWithGiflib(file);
+  ASSERT_EQ(oracle.picture.pixels, source.pixels) << "the fixture itself did not round-trip";
+
+  const testing::LoadResult loaded = RunLoader(file);
+  ASSERT_EQ(loaded.gifFail, 0);
+  const int w = std::min(c.width, 320);
+  const int h = std::min(c.height, 200);
+  ASSERT_EQ(PictureWidth(loaded.record), w);
+  ASSERT_EQ(PictureHeight(loaded.record), h);
+  EXPECT_EQ(loaded.record[kPictureReservedByte], 0);
+  Bytes expected;
+  for (int y = 0; y < h; ++y) {
+    const auto row = oracle.picture.pixels.begin() + static_cast<std::ptrdiff_t>(y) * c.width;
+    expected.insert(expected.end(), row, row + w);
+  }
+  EXPECT_EQ(testing::Difference(testing::RecordPixels(loaded.record), expected), "");
+  const std::size_t end = kPictureHeaderSize + static_cast<std::size_t>(w * h);
+  EXPECT_EQ(loaded.record[end], 0) << "the byte after the last pixel";
+  EXPECT_EQ(std::count(loaded.record.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+                       loaded.record.end(), kBlockFill),
+            static_cast<std::ptrdiff_t>(loaded.record.size() - end - 1))
+      << "bytes past the record were written";
+
+  Palette expectedPalette = testing::StartPalette();
+  for (const auto* table : {&oracle.globalColours, &oracle.localColours}) {
+    for (std::size_t i = 0; i < table->size(); ++i) {
+      expectedPalette[3 * i] = static_cast<std::uint8_t>((*table)[i].Red >> 2);
+      expectedPalette[3 * i + 1] = static_cast<std::uint8_t>((*table)[i].Green >> 2);
+      expectedPalette[3 * i + 2] = static_cast<std::uint8_t>((*table)[i].Blue >> 2);
+    }
+  }
+  EXPECT_EQ(loaded.palette, expectedPalette);
+  EXPECT_EQ(loaded.heapInUse, kPictureBufferSize) << "the input buffer was not given back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GiflibAgreement, ::testing::ValuesIn(kGiflibCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Scale mode picks columns and rows; it decodes every row of the picture.
+TEST(ScaleMode, HalvesA640x400PictureFromTheFirstColumnAndRow) {
+  for (const bool interlaced : {false, true}) {
+    const Picture source = MakePicture(640, 400, Pattern::kNoise, 256, 7);
+    const Bytes file = EncodeGif(source, {.colourBits = 8, .interlaced = interlaced});
+    const testing::LoadResult loaded = RunLoader(file, true);
+    ASSERT_EQ(loaded.gifFail, 0);
+    ASSERT_EQ(PictureWidth(loaded.record), 320);
+    ASSERT_EQ(PictureHeight(loaded.record), 200);
+    Bytes expected;
+    for (int y = 0; y < 400; y += 2) {
+      for (int x = 0; x < 640; x += 2) {
+        expected.push_back(source.pixels[static_cast<std::size_t>(y * 640 + x)]);
+      }
+    }
+    EXPECT_EQ(testing::Difference(testing::RecordPixels(loaded.record), expected), "")
+        << "interlaced " << interlaced;
+  }
+}
+
+TEST(ScaleMode, UnevenSizesFillTheWholeRecordAsThePlainDecoderDoes) {
+  struct Size {
+    int width, height;
+    bool interlaced;
+  };
+  for (const Size size : {Size{1024, 1024, false}, Size{1000, 333, true}, Size{321, 201, false},
+                          Size{700, 150, true}, Size{200, 900, false}}) {
+    const Picture source = MakePicture(size.width, size.height, Pattern::kFontSheet, 256, 3);
+    const Bytes file = EncodeGif(source, {.colourBits = 8, .interlaced = size.interlaced});
+    const testing::LoadResult loaded = RunLoader(file, true);
+    const testing::ReferenceResult reference = testing::ReferenceLoad(
+        file, true, testing::StartPalette(), kPictureBufferSize, kBlockFill);
+    ASSERT_EQ(loaded.gifFail, 0);
+    EXPECT_EQ(testing::Difference(loaded.record, reference.record), "") << size.width << " x " << size.height;
+  }
+}
+
+TEST(ScaleMode, APictureWithin320x200LoadsTheSameInBothModes) {
+  for (const bool interlaced : {false, true}) {
+    for (const auto& [width, height] : {std::pair{320, 200}, std::pair{17, 9}, std::pair{1, 200}}) {
+      const Picture source = MakePicture(width, height, Pattern::kNoise, 16, 11);
+      const Bytes file = EncodeGif(source, {.colourBits = 4, .interlaced = interlaced});
+      const testing::LoadResult plain = RunLoader(file, false);
+      const testing::LoadResult scaled = RunLoader(file, true);
+      ASSERT_EQ(plain.gifFail, 0);
+      EXPECT_EQ(testing::Difference(plain.record, scaled.record), "") << width << " x " << height;
+    }
+  }
+}
+
+TEST(Allocate, ReservesTheRecordWithTwentyBytesOfSlack) {
+  const Picture source = MakePicture(400, 150, Pattern::kFontSheet, 256);
+  const Bytes file = EncodeGif(source, {.colourBits = 8});
+  Heap heap;
+  HeapBlock picture;
+  Palette palette{};
+  LoadGifFromMemory(file, picture, palette, false, true, heap);
+  ASSERT_EQ(picture.Size(), 320U * 150 + 20);
+  EXPECT_EQ(heap.InUse(), picture.Size()) << "only the picture stays reserved";
+  EXPECT_EQ(testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
+            testing::RecordPixels(RunLoader(file).record));
+}
+
+TEST(Allocate, AHeapTooSmallForTheInputBufferStopsWithRuntimeError203) {
+  const Bytes file = EncodeGif(MakePicture(8, 8, Pattern::kNoise, 4), {.colourBits = 2});
+  Heap heap(8 * 8 + 20 + kInputBufferSize - 1);
+  HeapBlock picture;
+  Palette palette{};
+  try {
+    LoadGifFromMemory(file, picture, palette, false, true, heap);
+    FAIL() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Kind(), StopKind::kRuntimeError);
+    EXPECT_EQ(stop.Number(), kRuntimeOutOfMemory);
+  }
+}
+
+TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
+  const Bytes file = EncodeGif(MakePicture(20, 10, Pattern::kNoise, 16), {.colourBits = 4});
+  const std::string name = ::testing::TempDir() + "torlin_gif_loader_test.gif";
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  Heap heap;
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  Palette palette = testing::StartPalette();
+  LoadGif(name, picture, palette, false, false, heap);
+  EXPECT_EQ(testing::Difference(
+                testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
+                testing::RecordPixels(RunLoader(file).record)),
+            "");
+  std::remove(name.c_str());
+  try {
+    LoadGif(name, picture, palette, false, false, heap);
+    FAIL() << "no stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Line(), "Error while reading file #4");
+  }
+}
+
+}  // namespace
+}  // namespace torlin
