@@ -10,7 +10,7 @@ namespace torlin {
 
 class HeadlessDisplay : public Display {
  public:
-  explicit HeadlessDisplay(int fd = STDIN_FILENO) : fd_(fd) {}
+  explicit HeadlessDisplay(int fd = STDIN_FILENO) : fd_(fd), ended_(fd < 0) {}
 
   void Enter() override {}
   void Leave() override {}
@@ -23,7 +23,7 @@ class HeadlessDisplay : public Display {
 
  private:
   int fd_;
-  bool ended_ = false;
+  bool ended_;  // no key will come any more
 };
 
 }  // namespace torlin
