@@ -23,8 +23,8 @@ class CaptureFeedback : public CapturePoints {
  public:
   // counterBackground: the run's 1,000-byte CounterBackground, which keeps the
   // saved counter area as a 30 x 9 PictureRecord.
-  CaptureFeedback(Screen& screen, const FontRecord& font,
-                  std::span<std::uint8_t> counterBackground, std::uint8_t markerColour)
+  CaptureFeedback(Screen& screen, const FontRecord& font, std::span<std::uint8_t> counterBackground,
+                  std::uint8_t markerColour)
       : screen_(screen),
         font_(font),
         counterBackground_(counterBackground),

@@ -67,8 +67,8 @@ std::size_t CheckedBlockSize(std::span<const std::uint8_t> file, std::size_t cou
     reader.Read(std::size_t{header[2]} * header[3]);
   }
   // The block size a well-formed file gives: its pixel bytes plus 20 spare.
-  const std::size_t blockSize = file.size() - kXqsHeaderSize - kGlyphHeaderSize * count +
-                                kGlyphDataSpare;
+  const std::size_t blockSize =
+      file.size() - kXqsHeaderSize - kGlyphHeaderSize * count + kGlyphDataSpare;
   if (blockSize > kMaxGlyphData) {
     throw Stop::FontFail(name + std::string(messages::kNotXqs));
   }

@@ -26,7 +26,8 @@ class Display {
   virtual void Leave() = 0;
   // The visible 64,000 bytes or the DAC changed. A display may skip drawing
   // some of these, but the latest frame must show before ReadKey blocks.
-  virtual void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) = 0;
+  virtual void Present(std::span<const std::uint8_t> visible,
+                       std::span<const std::uint8_t> dac) = 0;
   // Blocks for the next key. Empty when no key will ever come (end of input):
   // every wait is then satisfied at once. Throws the break stop on Ctrl-C.
   virtual std::optional<Key> ReadKey() = 0;

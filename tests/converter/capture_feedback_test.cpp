@@ -199,9 +199,8 @@ TEST_P(ProgressDotTest, LandsByTheAddressRule) {
 INSTANTIATE_TEST_SUITE_P(Dots, ProgressDotTest,
                          ::testing::Values(DotCase{1, 199 * 320 + 291, true},
                                            DotCase{29, 199 * 320 + 319, true},
-                                           DotCase{30, 64000, false},
-                                           DotCase{1565, 65535, false}, DotCase{1566, 0, true},
-                                           DotCase{1600, 34, true}),
+                                           DotCase{30, 64000, false}, DotCase{1565, 65535, false},
+                                           DotCase{1566, 0, true}, DotCase{1600, 34, true}),
                          [](const auto& test) {
                            return "Glyph" + std::to_string(test.param.glyphCount);
                          });

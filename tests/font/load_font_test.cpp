@@ -18,7 +18,9 @@ namespace {
 using testing::TempDirectory;
 using testing::XqsBuilder;
 
-std::string NotXqs(const std::string& name) { return name + std::string(messages::kNotXqs); }
+std::string NotXqs(const std::string& name) {
+  return name + std::string(messages::kNotXqs);
+}
 
 // How a load ends: loaded, FontFail with a message, or a run-time error number.
 struct Outcome {
@@ -26,9 +28,15 @@ struct Outcome {
   int runtimeError = 0;
 };
 
-Outcome Loaded() { return {}; }
-Outcome FontFail(std::string message) { return {std::move(message), 0}; }
-Outcome RuntimeError(int number) { return {std::nullopt, number}; }
+Outcome Loaded() {
+  return {};
+}
+Outcome FontFail(std::string message) {
+  return {std::move(message), 0};
+}
+Outcome RuntimeError(int number) {
+  return {std::nullopt, number};
+}
 
 // heap must outlive font: the font's block goes back to it.
 Outcome Load(const std::string& name, Heap& heap, FontRecord& font,
@@ -78,15 +86,14 @@ const std::vector<std::uint8_t> kGood = XqsBuilder().Glyph('1', 1, kOne).Bytes()
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LoadFontCaseTest,
-    ::testing::Values(LoadCase{"NoDotGetsXqsAppended", "font.XQS", kGood, "font", Loaded()},
-                      LoadCase{"MissingReportsCompletedName", "system.xqs", kGood, "system",
-                               FontFail("system.XQS")},
-                      LoadCase{"DotInDirectoryPartGetsNothing", "v1.0/font", kGood, "v1.0/font",
-                               Loaded()},
-                      LoadCase{"MissingWithDotReportsNameAsGiven", "", {}, "font.bin",
-                               FontFail("font.bin")},
-                      LoadCase{"DirectoryOfThatNameCannotBeOpened", "font.xqs/inside", kGood,
-                               "font.xqs", FontFail("font.xqs")}),
+    ::testing::Values(
+        LoadCase{"NoDotGetsXqsAppended", "font.XQS", kGood, "font", Loaded()},
+        LoadCase{"MissingReportsCompletedName", "system.xqs", kGood, "system",
+                 FontFail("system.XQS")},
+        LoadCase{"DotInDirectoryPartGetsNothing", "v1.0/font", kGood, "v1.0/font", Loaded()},
+        LoadCase{"MissingWithDotReportsNameAsGiven", "", {}, "font.bin", FontFail("font.bin")},
+        LoadCase{"DirectoryOfThatNameCannotBeOpened", "font.xqs/inside", kGood, "font.xqs",
+                 FontFail("font.xqs")}),
     [](const auto& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NoRecordsLoads", "f.xqs", XqsBuilder().Bytes(), "f.xqs", Loaded()},
         LoadCase{"EndsInsideRecordHeader", "f.xqs",
                  XqsBuilder().Glyph('1', 1, kOne).CutTo(12).Bytes(), "f.xqs", RuntimeError(100)},
-        LoadCase{"EndsInsidePixels", "f.xqs",
-                 XqsBuilder().Glyph('1', 1, kOne).CutTo(20).Bytes(), "f.xqs", RuntimeError(100)},
+        LoadCase{"EndsInsidePixels", "f.xqs", XqsBuilder().Glyph('1', 1, kOne).CutTo(20).Bytes(),
+                 "f.xqs", RuntimeError(100)},
         LoadCase{"FewerRecordsThanDeclared", "f.xqs",
                  XqsBuilder().Glyph('1', 1, kOne).Glyph('2', 1, kOne).DeclaredCount(3).Bytes(),
                  "f.xqs", FontFail(NotXqs("f.xqs"))},
@@ -122,11 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadFontTest, RecordsGoIntoTheBlockInFileOrder) {
   TempDirectory directory;
-  directory.Put("f.xqs", XqsBuilder()
-                             .Glyph('1', 1, kOne)
-                             .Glyph('A', 2, {"ab", "c."})
-                             .Glyph('1', 0, {"#"})
-                             .Bytes());
+  directory.Put(
+      "f.xqs",
+      XqsBuilder().Glyph('1', 1, kOne).Glyph('A', 2, {"ab", "c."}).Glyph('1', 0, {"#"}).Bytes());
   Heap heap;
   FontRecord font;
   ExpectOutcome(Load("f.xqs", heap, font), Loaded());

@@ -113,14 +113,14 @@ TEST_P(HeadlessInputTest, KeyWaitsReturn) {
   EXPECT_EQ(got, GetParam().waits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StandardInput, HeadlessInputTest,
-    ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
-                      InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
-                      InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
-                      InputCase{"NulByteCountsAsKeyWithoutCharacter", std::string("\0x", 2),
-                                {0, 0, 'x'}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(StandardInput, HeadlessInputTest,
+                         ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
+                                           InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
+                                           InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
+                                           InputCase{"NulByteCountsAsKeyWithoutCharacter",
+                                                     std::string("\0x", 2),
+                                                     {0, 0, 'x'}}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
   HeadlessDisplay closed(-1);

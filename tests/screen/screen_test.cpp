@@ -54,16 +54,16 @@ const std::vector<std::uint8_t> kThreeByTwo = Record(3, 2, {1, 2, 3, 4, 5, 6});
 INSTANTIATE_TEST_SUITE_P(
     AddressRule, ScreenOperationTest,
     ::testing::Values(
-        OperationCase{"PixelPastColumn319IsNextLine",
-                      [](Screen& s) { s.PutPixel(320, 0, 9); },
-                      {{320, 9}}},
-        OperationCase{"PixelOnLine200IsHidden", [](Screen& s) { s.PutPixel(0, 200, 9); },
-                      {{64000, 9}}},
-        OperationCase{"LastByteOfWindow", [](Screen& s) { s.PutPixel(255, 204, 9); },
-                      {{65535, 9}}},
-        OperationCase{"OffsetPast65535Wraps", [](Screen& s) { s.PutPixel(100, 205, 9); },
+        OperationCase{
+            "PixelPastColumn319IsNextLine", [](Screen& s) { s.PutPixel(320, 0, 9); }, {{320, 9}}},
+        OperationCase{
+            "PixelOnLine200IsHidden", [](Screen& s) { s.PutPixel(0, 200, 9); }, {{64000, 9}}},
+        OperationCase{"LastByteOfWindow", [](Screen& s) { s.PutPixel(255, 204, 9); }, {{65535, 9}}},
+        OperationCase{"OffsetPast65535Wraps",
+                      [](Screen& s) { s.PutPixel(100, 205, 9); },
                       {{65700 - 65536, 9}}},
-        OperationCase{"LargestCoordinatesWrap", [](Screen& s) { s.PutPixel(65535, 65535, 9); },
+        OperationCase{"LargestCoordinatesWrap",
+                      [](Screen& s) { s.PutPixel(65535, 65535, 9); },
                       {{(65535u * 320u + 65535u) % 65536u, 9}}},
         OperationCase{"ImageRowsRunIntoNextLine",
                       [](Screen& s) { s.PutImage(318, 0, kThreeByTwo); },
@@ -82,10 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
     EmptyAndMasked, ScreenOperationTest,
     ::testing::Values(
         OperationCase{"ImageOfWidthZero",
-                      [](Screen& s) { s.PutImage(10, 10, Record(0, 5, {1, 2, 3, 4, 5})); },
+                      [](Screen& s) {
+                        s.PutImage(10, 10, Record(0, 5, {1, 2, 3, 4, 5}));
+                      },
                       {}},
         OperationCase{"ImageOfHeightZero",
-                      [](Screen& s) { s.PutImage(10, 10, Record(5, 0, {1, 2, 3, 4, 5})); },
+                      [](Screen& s) {
+                        s.PutImage(10, 10, Record(5, 0, {1, 2, 3, 4, 5}));
+                      },
                       {}},
         OperationCase{"GetImageOfZeroSizeTouchesNoPixel",
                       [](Screen& s) {
@@ -109,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                         s.DrawMasked(10, 10, 2, 2, std::vector<std::uint8_t>{5, 5, 5, 5}, 5, 7);
                       },
                       {}},
-        OperationCase{"MaskedNoKeyByteIsSolidBox",
-                      [](Screen& s) {
-                        s.DrawMasked(10, 10, 3, 2, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}, 0,
-                                     7);
-                      },
-                      {{3210, 7}, {3211, 7}, {3212, 7}, {3530, 7}, {3531, 7}, {3532, 7}}},
+        OperationCase{
+            "MaskedNoKeyByteIsSolidBox",
+            [](Screen& s) {
+              s.DrawMasked(10, 10, 3, 2, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}, 0, 7);
+            },
+            {{3210, 7}, {3211, 7}, {3212, 7}, {3530, 7}, {3531, 7}, {3532, 7}}},
         OperationCase{"MaskedColourEqualToKeyStillPaints",
                       [](Screen& s) {
                         s.PutImage(10, 10, Record(2, 1, {9, 9}));
@@ -151,8 +155,8 @@ TEST(ScreenTest, GetImageOfZeroSizeWritesSizeWordsOnly) {
   Screen screen(display);
   std::vector<std::uint8_t> record(12, 0xEE);
   screen.GetImage(0, 0, 0, 3, record);
-  EXPECT_EQ(record, (std::vector<std::uint8_t>{0, 0, 3, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
-                                               0xEE, 0xEE}));
+  EXPECT_EQ(record, (std::vector<std::uint8_t>{0, 0, 3, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+                                               0xEE}));
 }
 
 TEST(ScreenTest, SetMode13ClearsVisibleScreenOnlyAndLoadsDefaultPalette) {

@@ -54,7 +54,8 @@ TEST(ScreenshotTest, RoundTripGivesFrameBufferAndDac) {
   EXPECT_EQ(png.height, 200u);
   EXPECT_EQ(png.bitDepth, 8);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
-  EXPECT_EQ(png.pixels, std::vector<std::uint8_t>(screen.Visible().begin(), screen.Visible().end()));
+  EXPECT_EQ(png.pixels,
+            std::vector<std::uint8_t>(screen.Visible().begin(), screen.Visible().end()));
   ASSERT_EQ(png.palette.size(), kDacSize);
   for (std::size_t i = 0; i < kDacSize; ++i) {
     ASSERT_EQ(png.palette[i], WidenComponent(screen.DacRegisters()[i])) << "component " << i;
