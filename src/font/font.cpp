@@ -37,7 +37,8 @@ std::optional<std::vector<std::uint8_t>> FindFontFile(
   if (name.find('/') == std::string::npos) {
     for (const std::string& directory : dataDirectories) {
       if (!directory.empty()) {
-        candidates.push_back(directory + "/" + name);
+        candidates.push_back(directory);
+        candidates.back().append("/").append(name);
       }
     }
   }

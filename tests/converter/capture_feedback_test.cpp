@@ -190,8 +190,8 @@ TEST_P(ProgressDotTest, LandsByTheAddressRule) {
   EXPECT_EQ(GetParam().offset < kVisibleSize, GetParam().visible);
   // Line 199 shows a dot only for the first 29 glyphs.
   for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
-    const bool dot = GetParam().visible && GetParam().offset == 199u * kScreenWidth + x;
-    EXPECT_EQ(screen_.Visible()[199u * kScreenWidth + x], dot ? kMarker : PicturePixel(x, 199))
+    const bool dot = GetParam().visible && GetParam().offset == 199UL * kScreenWidth + x;
+    EXPECT_EQ(screen_.Visible()[199UL * kScreenWidth + x], dot ? kMarker : PicturePixel(x, 199))
         << "column " << x;
   }
 }
@@ -213,8 +213,9 @@ TEST_F(CaptureFeedbackTest, ScreenshotShowsTheFrameBuffer) {
   EXPECT_EQ(png.pixels,
             std::vector<std::uint8_t>(screen_.Visible().begin(), screen_.Visible().end()));
   ASSERT_EQ(png.palette.size(), kDacSize);
-  EXPECT_EQ(png.palette[kMarker * 3], WidenComponent(screen_.DacRegisters()[kMarker * 3]));
-  EXPECT_EQ(png.palette[255 * 3], 0);  // register 255 kept the mode switch's black
+  EXPECT_EQ(png.palette[std::size_t{kMarker} * 3],
+            WidenComponent(screen_.DacRegisters()[std::size_t{kMarker} * 3]));
+  EXPECT_EQ(png.palette[255UL * 3], 0);  // register 255 kept the mode switch's black
   EXPECT_EQ(png.pixels[20 * 320 + 10], kMarker);
   EXPECT_EQ(png.pixels[199 * 320 + 292], kMarker);
 }

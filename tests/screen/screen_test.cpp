@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{65700 - 65536, 9}}},
         OperationCase{"LargestCoordinatesWrap",
                       [](Screen& s) { s.PutPixel(65535, 65535, 9); },
-                      {{(65535u * 320u + 65535u) % 65536u, 9}}},
+                      {{(65535UL * 320u + 65535u) % 65536u, 9}}},
         OperationCase{"ImageRowsRunIntoNextLine",
                       [](Screen& s) { s.PutImage(318, 0, kThreeByTwo); },
                       {{318, 1}, {319, 2}, {320, 3}, {638, 4}, {639, 5}, {640, 6}}},
@@ -147,7 +147,7 @@ TEST(ScreenTest, GetThenPutImageLeavesScreenAndReservedByte) {
   EXPECT_EQ(PictureWidth(saved), 30);
   EXPECT_EQ(PictureHeight(saved), 9);
   // The last pixel saved is (319, 198): the rectangle stays on the screen.
-  EXPECT_EQ(saved[kPictureHeaderSize + 30 * 9 - 1], pattern[198 * 320 + 319]);
+  EXPECT_EQ(saved[kPictureHeaderSize + 30UL * 9 - 1], pattern[198UL * 320 + 319]);
 }
 
 TEST(ScreenTest, GetImageOfZeroSizeWritesSizeWordsOnly) {
@@ -182,10 +182,10 @@ TEST(ScreenTest, SetPaletteWithCount255LeavesRegister255) {
   std::vector<std::uint8_t> table(kDacSize, 63);
   screen.SetPalette(table, 0, 255);
   const auto dac = screen.DacRegisters();
-  EXPECT_EQ(dac[254 * 3], 63);
-  EXPECT_EQ(dac[255 * 3], 10);
-  EXPECT_EQ(dac[255 * 3 + 1], 20);
-  EXPECT_EQ(dac[255 * 3 + 2], 30);
+  EXPECT_EQ(dac[254UL * 3], 63);
+  EXPECT_EQ(dac[255UL * 3], 10);
+  EXPECT_EQ(dac[255UL * 3 + 1], 20);
+  EXPECT_EQ(dac[255UL * 3 + 2], 30);
 }
 
 TEST(ScreenTest, SetPaletteLoadsFromFirstRegister) {
