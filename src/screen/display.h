@@ -1,0 +1,39 @@
+// How the screen is shown and where keys come from: the one seam between the
+// mode-13h logic and the platform's window, terminal or nothing at all.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace torlin {
+
+// One key press as the keyboard delivers it. A character of 0 marks a key that
+// yields no character (cursor and function keys); scanCode then names it.
+struct Key {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // Takes over from the text console for the 320 x 200 screen.
+  virtual void Enter() = 0;
+  // Gives the text console back. Idempotent: leaving twice, or without having
+  // entered, does nothing.
+  virtual void Leave() = 0;
+  // The visible 64,000 bytes or the DAC changed. A display may skip drawing
+  // some of these, but the latest frame must show before ReadKey blocks.
+  virtual void Present(std::span<const std::uint8_t> visible,
+                       std::span<const std::uint8_t> dac) = 0;
+  // Blocks for the next key. Empty when no key will ever come (end of input):
+  // every wait is then satisfied at once. Throws the break stop on Ctrl-C.
+  virtual std::optional<Key> ReadKey() = 0;
+  // Called on the way out of any stop, before its line is written, so the line
+  // reaches the text console. Idempotent.
+  virtual void RestoreOnStop() { Leave(); }
+};
+
+}  // namespace torlin

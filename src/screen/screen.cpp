@@ -1,0 +1,240 @@
+// The screen operations under the address rule: every offset into the video
+// window is 16-bit, so rows run on into the next line, past line 199 into the
+// hidden 1,536 bytes, and past 65,535 back to the top.
+#include "screen/screen.h"
+
+#include <algorithm>
+
+#include "common/records.h"
+#include "platform/break_flag.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::size_t kEgaColours = 16;
+constexpr std::size_t kGreys = 16;
+constexpr std::size_t kHues = 24;
+constexpr std::size_t kRampLevels = 5;
+
+// EGA colours use four component levels: 0, 21, 42 and 63.
+constexpr std::array<std::array<std::uint8_t, 3>, kEgaColours> kEgaColourTable = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
+}};
+
+constexpr std::array<std::uint8_t, kGreys> kGreyLevels = {0,  5,  8,  11, 14, 17, 20, 24,
+                                                          28, 32, 36, 40, 45, 50, 56, 63};
+
+// The five component levels of each hue ramp, from "off" to "full": high,
+// medium and low intensity, each at high, medium and low saturation.
+constexpr std::array<std::array<std::uint8_t, kRampLevels>, 9> kRampLevelTable = {{
+    {0, 16, 31, 47, 63},
+    {31, 39, 47, 55, 63},
+    {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},
+    {14, 17, 21, 24, 28},
+    {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},
+    {8, 10, 12, 14, 16},
+    {11, 12, 13, 15, 16},
+}};
+
+// The level one component takes at hue step q of the walk blue, magenta, red,
+// yellow, green, cyan and back: it rises over 4 steps, stays full for 8,
+// falls over 4 and stays off for 8. Red, green and blue run 8 steps apart.
+std::size_t HueLevel(std::size_t hue, std::size_t phase) {
+  const std::size_t q = (hue + kHues - phase) % kHues;
+  if (q < 4) {
+    return q;
+  }
+  if (q < 12) {
+    return 4;
+  }
+  if (q < 16) {
+    return 16 - q;
+  }
+  return 0;
+}
+
+constexpr std::uint16_t kRowStep = kScreenWidth;
+
+std::uint16_t Offset(std::uint16_t x, std::uint16_t y) {
+  return static_cast<std::uint16_t>(y * kRowStep + x);
+}
+
+}  // namespace
+
+Dac DefaultVgaPalette() {
+  Dac dac{};
+  std::size_t entry = 0;
+  auto put = [&dac, &entry](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    dac[entry * 3] = red;
+    dac[entry * 3 + 1] = green;
+    dac[entry * 3 + 2] = blue;
+    ++entry;
+  };
+  for (const auto& colour : kEgaColourTable) {
+    put(colour[0], colour[1], colour[2]);
+  }
+  for (const std::uint8_t grey : kGreyLevels) {
+    put(grey, grey, grey);
+  }
+  for (const auto& levels : kRampLevelTable) {
+    for (std::size_t hue = 0; hue < kHues; ++hue) {
+      put(levels[HueLevel(hue, 0)], levels[HueLevel(hue, 8)], levels[HueLevel(hue, 16)]);
+    }
+  }
+  // The remaining eight registers stay black.
+  return dac;
+}
+
+void Screen::Changed() {
+  if (mode_ == kMode13) {
+    display_.Present(Visible(), dac_);
+  }
+}
+
+void Screen::SetMode13() {
+  savedMode_ = mode_;
+  if (mode_ != kMode13) {
+    display_.Enter();
+  }
+  mode_ = kMode13;
+  dac_ = DefaultVgaPalette();
+  ClearScreen();
+}
+
+void Screen::RestoreMode() {
+  const bool leaving = mode_ == kMode13 && savedMode_ != kMode13;
+  mode_ = savedMode_;
+  if (leaving) {
+    display_.Leave();
+  }
+}
+
+void Screen::ClearScreen() {
+  std::fill_n(window_.begin(), kVisibleSize, std::uint8_t{0});
+  Changed();
+}
+
+void Screen::SetPalette(std::span<const std::uint8_t> table, std::uint16_t first,
+                        std::uint16_t count) {
+  const std::size_t room = first < kDacRegisters ? kDacRegisters - first : 0;
+  const std::size_t entries = std::min({std::size_t{count}, room, table.size() / 3});
+  std::copy_n(table.begin(), entries * 3, dac_.begin() + std::ptrdiff_t{first} * 3);
+  Changed();
+}
+
+void Screen::PutImage(std::uint16_t x, std::uint16_t y, std::span<const std::uint8_t> picture) {
+  if (picture.size() < kPictureHeaderSize) {
+    return;
+  }
+  const std::uint16_t w = PictureWidth(picture);
+  const std::uint16_t h = PictureHeight(picture);
+  if (w == 0 || h == 0) {
+    return;
+  }
+  const auto pixels = picture.subspan(kPictureHeaderSize);
+  std::uint16_t rowStart = Offset(x, y);
+  std::size_t source = 0;
+  for (std::uint16_t row = 0; row < h; ++row) {
+    std::uint16_t a = rowStart;
+    for (std::uint16_t column = 0; column < w; ++column) {
+      if (source == pixels.size()) {
+        Changed();
+        return;
+      }
+      window_[a] = pixels[source++];
+      ++a;
+    }
+    rowStart = static_cast<std::uint16_t>(rowStart + kRowStep);
+  }
+  Changed();
+}
+
+void Screen::GetImage(std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h,
+                      std::span<std::uint8_t> picture) {
+  if (picture.size() < kPictureHeaderSize) {
+    return;
+  }
+  SetPictureSize(picture, w, h);
+  if (w == 0 || h == 0) {
+    return;
+  }
+  const auto pixels = picture.subspan(kPictureHeaderSize);
+  std::uint16_t rowStart = Offset(x, y);
+  std::size_t target = 0;
+  for (std::uint16_t row = 0; row < h; ++row) {
+    std::uint16_t a = rowStart;
+    for (std::uint16_t column = 0; column < w; ++column) {
+      if (target == pixels.size()) {
+        return;
+      }
+      pixels[target++] = window_[a];
+      ++a;
+    }
+    rowStart = static_cast<std::uint16_t>(rowStart + kRowStep);
+  }
+}
+
+void Screen::DrawMasked(std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h,
+                        std::span<const std::uint8_t> bitmap, std::uint8_t key,
+                        std::uint8_t colour) {
+  if (w == 0 || h == 0) {
+    return;
+  }
+  std::uint16_t rowStart = Offset(x, y);
+  std::size_t source = 0;
+  for (std::uint16_t row = 0; row < h; ++row) {
+    for (std::uint16_t column = 0; column < w; ++column) {
+      if (source == bitmap.size()) {
+        Changed();
+        return;
+      }
+      if (bitmap[source++] != key) {
+        window_[static_cast<std::uint16_t>(rowStart + column)] = colour;
+      }
+    }
+    rowStart = static_cast<std::uint16_t>(rowStart + kRowStep);
+  }
+  Changed();
+}
+
+void Screen::PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
+  window_[Offset(x, y)] = colour;
+  Changed();
+}
+
+std::uint8_t Screen::WaitKey() {
+  CheckBreak();
+  if (pendingScanCode_) {
+    const std::uint8_t scanCode = *pendingScanCode_;
+    pendingScanCode_.reset();
+    return scanCode;
+  }
+  const std::optional<Key> key = display_.ReadKey();
+  CheckBreak();
+  if (!key) {
+    return 0;
+  }
+  if (key->character == 0) {
+    pendingScanCode_ = key->scanCode;
+  }
+  return key->character;
+}
+
+}  // namespace torlin

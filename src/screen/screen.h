@@ -1,0 +1,80 @@
+// The mode-13h screen: a 65,536-byte video window of colour indices whose
+// first 64,000 bytes are shown, the 256-register DAC, and the key wait.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "screen/display.h"
+
+namespace torlin {
+
+inline constexpr std::uint16_t kScreenWidth = 320;
+inline constexpr std::uint16_t kScreenHeight = 200;
+inline constexpr std::size_t kVideoWindowSize = 65536;
+inline constexpr std::size_t kVisibleSize = std::size_t{kScreenWidth} * kScreenHeight;
+inline constexpr std::size_t kDacRegisters = 256;
+inline constexpr std::size_t kDacSize = kDacRegisters * 3;
+
+// Video mode numbers as the video BIOS gives them.
+inline constexpr std::uint8_t kTextMode = 0x03;
+inline constexpr std::uint8_t kMode13 = 0x13;
+
+using Dac = std::array<std::uint8_t, kDacSize>;
+
+// The DAC as a mode-13h switch loads it: 16 EGA colours, 16 greys, nine
+// 24-hue ramps (3 intensities x 3 saturations), then 8 black registers.
+Dac DefaultVgaPalette();
+
+class Screen {
+ public:
+  explicit Screen(Display& display) : display_(display) {}
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  void SetMode13();
+  void RestoreMode();
+  void ClearScreen();
+  // Loads registers first .. first + count - 1 from 3-byte entries of table.
+  // Registers past 255 and entries the table does not hold are left alone.
+  void SetPalette(std::span<const std::uint8_t> table, std::uint16_t first, std::uint16_t count);
+  // Copies a PictureRecord to the screen with its top-left corner at (x, y).
+  void PutImage(std::uint16_t x, std::uint16_t y, std::span<const std::uint8_t> picture);
+  // Copies the w x h rectangle at (x, y) into a PictureRecord; byte 4 of the
+  // record is left as it was. Copies no more pixels than the record holds.
+  void GetImage(std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h,
+                std::span<std::uint8_t> picture);
+  // Paints colour wherever a byte of the w x h bitmap differs from key.
+  void DrawMasked(std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h,
+                  std::span<const std::uint8_t> bitmap, std::uint8_t key, std::uint8_t colour);
+  void PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour);
+  // Waits for one key and returns its character. A key that yields no
+  // character gives 0 now and its scan code at the next wait, without
+  // reading again. Throws the break stop when Ctrl-C is pending.
+  std::uint8_t WaitKey();
+
+  // Gives the text console back on the way out of a stop.
+  void RestoreOnStop() { display_.RestoreOnStop(); }
+
+  // The whole video window, hidden part included.
+  std::span<const std::uint8_t> Window() const { return window_; }
+  std::span<const std::uint8_t> Visible() const { return std::span(window_).first(kVisibleSize); }
+  std::span<const std::uint8_t> DacRegisters() const { return dac_; }
+  std::uint8_t Mode() const { return mode_; }
+
+ private:
+  // Tells the display that the frame or the DAC changed, while it is shown.
+  void Changed();
+
+  Display& display_;
+  std::array<std::uint8_t, kVideoWindowSize> window_{};
+  Dac dac_{};
+  std::uint8_t mode_ = kTextMode;       // the mode in force now
+  std::uint8_t savedMode_ = kTextMode;  // the mode SetMode13 found
+  std::optional<std::uint8_t> pendingScanCode_;
+};
+
+}  // namespace torlin

@@ -1,0 +1,63 @@
+// PNG encoding through libpng's simplified writer, which reports failures by
+// return value, so no setjmp crosses our C++ frames.
+#include "screen/screenshot.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/messages.h"
+#include "platform/files.h"
+
+namespace torlin {
+namespace {
+constexpr unsigned kMaxComponent = 63;
+constexpr unsigned kFullComponent = 255;
+}  // namespace
+
+std::uint8_t WidenComponent(std::uint8_t value) {
+  const unsigned v = std::min<unsigned>(value, kMaxComponent);
+  return static_cast<std::uint8_t>((v * kFullComponent + kMaxComponent / 2) / kMaxComponent);
+}
+
+std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
+                                           std::span<const std::uint8_t> dac) {
+  if (visible.size() < kVisibleSize || dac.size() < kDacSize) {
+    return {};
+  }
+  std::array<std::uint8_t, kDacSize> colourMap{};
+  std::transform(dac.begin(), dac.begin() + kDacSize, colourMap.begin(), WidenComponent);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kScreenWidth;
+  image.height = kScreenHeight;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = kDacRegisters;
+
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, visible.data(), kScreenWidth,
+                                colourMap.data()) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, visible.data(), kScreenWidth,
+                                colourMap.data()) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name) {
+  const std::vector<std::uint8_t> png = EncodeScreenshot(screen.Visible(), screen.DacRegisters());
+  if (png.empty() || !WriteFileReplacing(name, png)) {
+    return {false, std::string(messages::kScreenshotNotWritten) + name};
+  }
+  return {true, {}};
+}
+
+}  // namespace torlin

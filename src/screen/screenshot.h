@@ -1,0 +1,31 @@
+// The visible screen as an 8-bit indexed PNG, so a run on a machine without
+// a display can still be looked at.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace torlin {
+
+// A 6-bit DAC component widened to 8 bits, rounded: v x 255 / 63.
+std::uint8_t WidenComponent(std::uint8_t value);
+
+// PNG bytes of 320 x 200 colour indices with the DAC as the PNG palette;
+// empty when the encoder fails.
+std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
+                                           std::span<const std::uint8_t> dac);
+
+struct ScreenshotResult {
+  bool written = false;
+  std::string message;  // the line to report when written is false
+};
+
+// Encodes what the screen shows now and writes it to name, replacing a file
+// of that name only once the whole image is on disk.
+ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name);
+
+}  // namespace torlin
