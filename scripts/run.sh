@@ -14,9 +14,12 @@ if [ $# -gt 0 ]; then
   exec "$torlin" "$@"
 fi
 
+# The bundled sample, converted headless with no key needed.
 out="$root/out"
 mkdir -p "$out"
-cp "$root/samples/SAMPLE.TTT" "$out/"
+cp "$root/samples/SAMPLE.GIF" "$root/samples/SAMPLE.TTT" "$out/"
 cd "$out"
-"$torlin" SAMPLE < /dev/null
-echo "Read the code list $out/SAMPLE.TTT"
+"$torlin" --display=none --screenshot=SAMPLE.png SAMPLE < /dev/null
+echo
+echo "Font written:       $out/SAMPLE.XQV"
+echo "Capture screenshot: $out/SAMPLE.png"

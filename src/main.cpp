@@ -10,13 +10,32 @@
 #include "converter/run.h"
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/heap.h"
+#include "screen/headless_display.h"
+#include "screen/screen.h"
+
+namespace {
+
+// Where "system.xqs" is looked for after the current directory: beside the
+// executable (the build tree) and the installed share directory.
+std::vector<std::string> FontDirectories() {
+  const std::string exe = torlin::ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  return {exe, exe + "/../share/torlin"};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace torlin;
   InstallBreakHandler();
   Console console = Console::ForStandardStreams();
   const std::vector<std::string> words(argv + 1, argv + argc);
+  HeadlessDisplay display;
+  Screen screen(display);
   try {
     const CommandLine line = ParseCommandLine(words);
     if (line.help) {
@@ -32,12 +51,16 @@ int main(int argc, char** argv) {
       console.EndLine();
       return kExitSuccess;
     }
+    if (line.display.value_or(DisplayKind::kNone) != DisplayKind::kNone) {
+      throw Stop::Fatal(std::string(messages::kDisplayNotBuilt));
+    }
     Heap heap;
-    RunEnvironment environment{console, heap};
+    RunEnvironment environment{console, heap, screen, FontDirectories(), line.screenshot};
     RunConverter(line, environment);
     console.Restore();
     return kExitSuccess;
   } catch (const Stop& stop) {
+    screen.RestoreOnStop();
     console.Restore();
     console.WriteErrorLine(stop.Line());
     return stop.ExitCode();

@@ -18,6 +18,8 @@ inline constexpr std::string_view kTttNotFound = "TTT file not found";
 inline constexpr std::string_view kWriteError = "write error";
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kBadOptionValue = "bad value for option ";
+inline constexpr std::string_view kDisplayNotBuilt =
+    "only --display=none is available in this build";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";

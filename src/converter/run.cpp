@@ -7,16 +7,22 @@
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
+#include "converter/capture_feedback.h"
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
 #include "converter/xqv_file.h"
+#include "font/font.h"
 #include "gif/gif_loader.h"
+#include "screen/screenshot.h"
 
 namespace torlin {
 namespace {
 
 constexpr std::uint8_t kYellow = 14;
 constexpr std::size_t kCounterBackgroundSize = 1000;
+// DAC registers 0 to 254 take the picture's colours; 255 keeps the colour the
+// mode switch gave it.
+constexpr std::uint16_t kPaletteRegisters = 255;
 
 // Everything a run holds from its start to its end.
 struct RunState {
@@ -27,6 +33,7 @@ struct RunState {
   HeapBlock pictureBuffer;
   HeapBlock outputBuffer;
   Palette palette{};
+  FontRecord font;
   CodeListFile codeList;
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
@@ -68,6 +75,7 @@ void WriteUsage(Console& console) {
 void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   Console& console = environment.console;
   Heap& heap = environment.heap;
+  Screen& screen = environment.screen;
   RunState state;
 
   console.Clear();
@@ -80,9 +88,11 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
     throw Stop::Fatal(messages::kBadParameters);
   }
 
+  LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
   state.pictureName = PictureName(line.arguments);
   state.codeListName = CodeListName(line.arguments);
   state.codeList = ReadCodeList(state.codeListName, console);
+  screen.WaitKey();
 
   state.outputName = OutputName(line.arguments);
   state.glyphCount = 0;
@@ -90,9 +100,16 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.outputBuffer = heap.Reserve(kOutputBufferSize, "OutputBuffer");
   LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
 
+  screen.SetMode13();
+  screen.SetPalette(state.palette, 0, kPaletteRegisters);
+  screen.PutImage(0, 0, state.pictureBuffer.Bytes());
+  CaptureFeedback feedback(screen, state.font, state.counterBackground.Bytes(),
+                           state.codeList.marker);
+  feedback.SaveCounterArea();
+
   XqvOutput output(std::move(state.outputBuffer));
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
-                           output, nullptr);
+                           output, &feedback);
   extractor.FindRows();
   output.StartOutput(state.palette);
   for (const std::uint16_t top : extractor.RowList()) {
@@ -101,6 +118,15 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.glyphCount = extractor.GlyphCount();
   state.rowCount = extractor.RowCount();
   output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
+
+  if (!environment.screenshot.empty()) {
+    const ScreenshotResult shot = SaveScreenshot(screen, environment.screenshot);
+    if (!shot.written) {
+      console.WriteErrorLine(shot.message);
+    }
+  }
+  screen.WaitKey();
+  screen.RestoreMode();
 
   output.WriteFont(state.outputName);
   state.pictureBuffer = HeapBlock();

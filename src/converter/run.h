@@ -7,12 +7,18 @@
 #include "converter/command_line.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "screen/screen.h"
 
 namespace torlin {
 
+// What a run gets from outside: the platform's services, the screen with the
+// display main chose, and the settings of the command line's options.
 struct RunEnvironment {
   Console& console;
   Heap& heap;
+  Screen& screen;
+  std::vector<std::string> fontDirectories;  // searched for "system.xqs" after the current one
+  std::string screenshot;                    // empty: no screenshot
 };
 
 // Runs the whole sequence for the positional arguments of line. Returns on

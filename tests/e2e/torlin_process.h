@@ -60,21 +60,27 @@ class ScratchDirectory {
 };
 
 // Runs torlin with the arguments in directory, standard input from the given
-// bytes (none: end of input at once).
+// bytes (none: end of input at once). With interruptAfter set, standard input
+// stays open without a key, and Ctrl-C comes once standard output shows that text.
 inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
                                const std::filesystem::path& directory,
-                               const std::string& input = {}) {
+                               const std::string& input = {},
+                               const std::string& interruptAfter = {}) {
   const auto inPath = directory / ".stdin";
   const auto outPath = directory / ".stdout";
   const auto errPath = directory / ".stderr";
   WriteText(inPath, input);
+  int keys[2] = {-1, -1};
+  if (!interruptAfter.empty() && ::pipe(keys) != 0) {
+    return {};
+  }
   const std::string binary = TorlinBinary();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(directory.c_str()) != 0) {
       ::_exit(126);
     }
-    const int in = ::open(inPath.c_str(), O_RDONLY);
+    const int in = keys[0] >= 0 ? keys[0] : ::open(inPath.c_str(), O_RDONLY);
     const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(in, 0);
@@ -89,8 +95,22 @@ inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
+  if (keys[0] >= 0) {
+    ::close(keys[0]);
+    // Bounded: a run that never gets there is interrupted anyway after 20 s.
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (ReadText(outPath).find(interruptAfter) != std::string::npos) {
+        break;
+      }
+      ::usleep(10000);
+    }
+    ::kill(pid, SIGINT);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  if (keys[1] >= 0) {
+    ::close(keys[1]);
+  }
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadText(outPath);

@@ -1,0 +1,139 @@
+// The real binary on every stop of a run: the one line on standard error, the
+// exit code, and no output file left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "e2e/torlin_process.h"
+
+namespace torlin {
+namespace {
+
+using testing::ReadText;
+using testing::RunTorlin;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::WriteText;
+
+const std::string kCodeList = "0 0 15\r\n#A/3\r\n";
+
+struct StopCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> prepare;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string errorLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c) {
+  return out << c.name;
+}
+
+void CopySample(const std::filesystem::path& dir) {
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir / "FONT.GIF");
+  WriteText(dir / "FONT.TTT", kCodeList);
+}
+
+const StopCase kStops[] = {
+    {"MissingCodeList",
+     [](const auto& dir) {
+       std::filesystem::copy_file(SourceRoot() / "samples/SAMPLE.GIF", dir / "FONT.GIF");
+     },
+     {"FONT"},
+     1,
+     "MERVASK by QOR > TTT file not found"},
+    {"CodeListIsADirectory",
+     [](const auto& dir) {
+       CopySample(dir);
+       std::filesystem::create_directory(dir / "CODES.TTT");
+     },
+     {"FONT", "OUT", "CODES"},
+     1,
+     "MERVASK by QOR > TTT file not found"},
+    {"MissingPicture",
+     [](const auto& dir) { WriteText(dir / "FONT.TTT", kCodeList); },
+     {"FONT"},
+     1,
+     "Error while reading file #4"},
+    {"PictureEndsInItsHeader",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF", "GIF87a\x40\x01\xC8");  // 9 of its 13 bytes
+     },
+     {"FONT"},
+     1,
+     "Error while reading file #2"},
+    {"ForeignSystemFont",
+     [](const auto& dir) {
+       CopySample(dir);
+       WriteText(dir / "system.xqs", std::string("qorfont\0\0\0", 10));
+     },
+     {"FONT"},
+     1,
+     "Error > system.xqs to nie XQS"},
+    {"SystemFontEndsInItsHeader",
+     [](const auto& dir) {
+       CopySample(dir);
+       WriteText(dir / "system.xqs", "QORFONT");
+     },
+     {"FONT"},
+     100,
+     "Runtime error 100 at LoadFont."},
+    {"WindowDisplayNotBuilt",
+     CopySample,
+     {"--display=window", "FONT"},
+     1,
+     "MERVASK by QOR > only --display=none is available in this build"},
+};
+
+class StopsTest : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopsTest, WritesItsLineAndLeavesNoOutput) {
+  const StopCase& c = GetParam();
+  ScratchDirectory dir;
+  c.prepare(dir.Path());
+  const auto result = RunTorlin(c.arguments, dir.Path());
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  EXPECT_EQ(result.err, c.errorLine + "\n");
+  for (const char* output : {"FONT.XQV", "OUT.XQV"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / output)) << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StopsTest, ::testing::ValuesIn(kStops),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(BreakRun, CtrlCAtTheFirstKeyWaitEndsWith255AndNoFile) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const auto result = RunTorlin({"FONT"}, dir.Path(), {}, "65\\3\\3\n");
+  EXPECT_EQ(result.exitCode, 255) << result.err;
+  EXPECT_EQ(result.err, "^C\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
+}
+
+TEST(KeyWaits, OneKeyForEachWaitThenTheSummary) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  // Two keys pass both waits; a key that yields no character (0, scan code) passes two.
+  for (const std::string& keys : {std::string("ab"), std::string("\0\x48", 2)}) {
+    const auto result = RunTorlin({"FONT"}, dir.Path(), keys);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\npodane bylo kodow:3 ...zapisano znakow:157 rzedow:4\n"),
+              std::string::npos)
+        << result.out;
+  }
+}
+
+TEST(Screenshot, AnUnwritableScreenshotIsReportedAndTheRunGoesOn) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const auto result = RunTorlin({"--screenshot=no/such/dir/shot.png", "FONT"}, dir.Path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "screenshot not written: no/such/dir/shot.png\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
+}
+
+}  // namespace
+}  // namespace torlin
