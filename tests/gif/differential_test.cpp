@@ -22,8 +22,7 @@ std::string Compare(const Bytes& file, bool scale) {
   const testing::ReferenceResult plain = testing::ReferenceLoad(
       file, scale, testing::StartPalette(), kPictureBufferSize, testing::kBlockFill);
   if (fast.gifFail != plain.gifFail) {
-    return "stop " + std::to_string(fast.gifFail) + " instead of " +
-           std::to_string(plain.gifFail);
+    return "stop " + std::to_string(fast.gifFail) + " instead of " + std::to_string(plain.gifFail);
   }
   if (fast.gifFail != 0) {
     return {};
@@ -64,8 +63,8 @@ TEST(Differential, EveryByteOfSmallFilesMutated) {
     for (std::size_t i = 0; i < seed.size(); ++i) {
       for (const int change : {0x00, 0xFF, 0x01, 0x80, 0x21}) {
         Bytes file = seed;
-        file[i] = static_cast<std::uint8_t>(change == 0x01 || change == 0x80 ? file[i] ^ change
-                                                                             : change);
+        file[i] =
+            static_cast<std::uint8_t>(change == 0x01 || change == 0x80 ? file[i] ^ change : change);
         for (const bool scale : {false, true}) {
           ASSERT_EQ(Compare(file, scale), "") << "byte " << i << " set from " << change;
         }
@@ -139,8 +138,7 @@ TEST(Differential, RandomCodeStreams) {
                                      .colourBits = pick(0, 8),
                                      .interlaced = pick(0, 1) == 1,
                                      .minCodeSize = minCodeSize};
-    const Bytes file =
-        testing::MakeFile(layout, testing::SubBlocks(data, blockSize, terminated));
+    const Bytes file = testing::MakeFile(layout, testing::SubBlocks(data, blockSize, terminated));
     ASSERT_EQ(Compare(file, pick(0, 3) == 0), "") << "round " << round;
   }
 }

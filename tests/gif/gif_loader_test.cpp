@@ -34,10 +34,16 @@ struct GiflibCase {
   EncodeOptions encode;
 };
 
-void PrintTo(const GiflibCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GiflibCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
-EncodeOptions Bits(int bits) { return {.colourBits = bits}; }
-EncodeOptions Interlaced(int bits) { return {.colourBits = bits, .interlaced = true}; }
+EncodeOptions Bits(int bits) {
+  return {.colourBits = bits};
+}
+EncodeOptions Interlaced(int bits) {
+  return {.colourBits = bits, .interlaced = true};
+}
 
 const GiflibCase kGiflibCases[] = {
     {"one_pixel", 1, 1, Pattern::kNoise, Bits(1)},
@@ -136,7 +142,9 @@ struct HeaderCase {
   int expectedHeight = 0;
 };
 
-void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Bytes Plain(testing::FileLayout layout, Bytes blocks = {0}) {
   return testing::MakeFile(layout, blocks);
@@ -186,9 +194,9 @@ TEST_P(HeaderCheck, StopsWithItsNumberOrGivesTheRecordSize) {
     const auto end = static_cast<std::ptrdiff_t>(
         kPictureSlack + static_cast<std::size_t>(c.expectedWidth * c.expectedHeight));
     // The data is one zero-length block: every pixel is the padding code 0.
-    EXPECT_EQ(std::count(loaded.record.begin() + kPictureReservedByte,
-                         loaded.record.begin() + end, 0),
-              end - static_cast<std::ptrdiff_t>(kPictureReservedByte))
+    EXPECT_EQ(
+        std::count(loaded.record.begin() + kPictureReservedByte, loaded.record.begin() + end, 0),
+        end - static_cast<std::ptrdiff_t>(kPictureReservedByte))
         << "the record starts cleared";
     EXPECT_EQ(std::count(loaded.record.begin() + end, loaded.record.end(), kBlockFill),
               static_cast<std::ptrdiff_t>(loaded.record.size()) - end)
@@ -243,10 +251,11 @@ TEST(ScaleMode, UnevenSizesFillTheWholeRecordAsThePlainDecoderDoes) {
     const Picture source = MakePicture(size.width, size.height, Pattern::kFontSheet, 256, 3);
     const Bytes file = EncodeGif(source, {.colourBits = 8, .interlaced = size.interlaced});
     const testing::LoadResult loaded = RunLoader(file, true);
-    const testing::ReferenceResult reference = testing::ReferenceLoad(
-        file, true, testing::StartPalette(), kPictureBufferSize, kBlockFill);
+    const testing::ReferenceResult reference =
+        testing::ReferenceLoad(file, true, testing::StartPalette(), kPictureBufferSize, kBlockFill);
     ASSERT_EQ(loaded.gifFail, 0);
-    EXPECT_EQ(testing::Difference(loaded.record, reference.record), "") << size.width << " x " << size.height;
+    EXPECT_EQ(testing::Difference(loaded.record, reference.record), "")
+        << size.width << " x " << size.height;
   }
 }
 
@@ -299,10 +308,10 @@ TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
   HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
   Palette palette = testing::StartPalette();
   LoadGif(name, picture, palette, false, false, heap);
-  EXPECT_EQ(testing::Difference(
-                testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
-                testing::RecordPixels(RunLoader(file).record)),
-            "");
+  EXPECT_EQ(
+      testing::Difference(testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
+                          testing::RecordPixels(RunLoader(file).record)),
+      "");
   std::remove(name.c_str());
   try {
     LoadGif(name, picture, palette, false, false, heap);
