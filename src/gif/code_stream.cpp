@@ -16,14 +16,16 @@ constexpr std::size_t kSubBlockRoom = 256;
 // A code window is one 8-byte load; the bytes behind the held data that it
 // may take are kept 0.
 constexpr std::size_t kWindowBytes = 8;
-// A refill is due when at most this many bytes are left unread.
-constexpr std::size_t kRefillDistance = 4;
 
-constexpr std::size_t RoundUp8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+constexpr std::size_t RoundUp8(std::size_t n) {
+  return (n + 7) & ~std::size_t{7};
+}
 
 }  // namespace
 
-void GifFail(int number) { throw Stop::GifFail(number); }
+void GifFail(int number) {
+  throw Stop::GifFail(number);
+}
 
 CodeStream::CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer)
     : blocks_(blocks), buffer_(inputBuffer) {}
@@ -157,8 +159,8 @@ std::size_t CodeStream::DecodeCode(std::uint8_t* out, std::size_t room) {
   }
   const bool known = code < freeCode_;
   const auto old = static_cast<std::uint16_t>(oldCode_);
-  const std::size_t length = std::size_t{known ? lengthLess1_[code] : lengthLess1_[old]} + 1 +
-                             (known ? 0 : 1);
+  const std::size_t length =
+      std::size_t{known ? lengthLess1_[code] : lengthLess1_[old]} + 1 + (known ? 0 : 1);
   const std::uint8_t first = known ? first_[code] : firstChar_;
   if (done_) {
     out[0] = first;

@@ -62,16 +62,17 @@ class CodeStream {
   // chunked write.
   static constexpr std::size_t kStringRoom = kTableSize + 16;
   static constexpr std::uint16_t kNoPrefix = 0xFFFF;
+  // A refill is due when a code starts this near the end of the held data.
+  static constexpr std::size_t kRefillDistance = 4;
 
   void Refill();
   std::uint16_t ReadCode(int n) {
     const std::size_t p = bitPos_ >> 3;
     std::uint64_t window;
     std::memcpy(&window, buffer_.data() + p, sizeof window);
-    const auto code =
-        static_cast<std::uint16_t>((window >> (bitPos_ & 7)) & ((1U << n) - 1));
+    const auto code = static_cast<std::uint16_t>((window >> (bitPos_ & 7)) & ((1U << n) - 1));
     bitPos_ += static_cast<std::size_t>(n);
-    if (p + 4 >= bufLen_) {
+    if (p + kRefillDistance >= bufLen_) {
       AfterNearEnd();
     }
     return code;

@@ -71,11 +71,13 @@ struct StreamCase {
   int height;
   std::vector<unsigned> codes;  // minimum code size 2: Clear 4, End 5, table from 6
   int expectedFail;
-  Bytes expectedPixels;  // the whole record's pixels
+  Bytes expectedPixels;     // the whole record's pixels
   std::size_t padding = 0;  // zero bytes after the codes, inside the data
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const StreamCase kStreamCases[] = {
     {"literals_and_width_growth", 4, 1, {4, 1, 2, 3, 0, 5}, 0, {1, 2, 3, 0}},
@@ -88,12 +90,15 @@ const StreamCase kStreamCases[] = {
     // End of Information ends nothing: it takes a pixel (0) and decoding goes on.
     {"end_code_mid_picture", 3, 1, {4, 1, 5, 2}, 0, {1, 0, 2}, 4},
     // The data runs out after the sixth pixel (a code of padding bits, 0).
-    {"done_before_last_row", 4, 4, {4, 1, 1, 1, 1, 1}, 0, {1, 1, 1, 1, 1, 0, 0, 0,
-                                                          0, 0, 0, 0, 0, 0, 0, 0}},
+    {"done_before_last_row",
+     4,
+     4,
+     {4, 1, 1, 1, 1, 1},
+     0,
+     {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
 };
 
-class HandBuiltStream
-    : public ::testing::TestWithParam<std::tuple<StreamCase, std::size_t>> {};
+class HandBuiltStream : public ::testing::TestWithParam<std::tuple<StreamCase, std::size_t>> {};
 
 TEST_P(HandBuiltStream, DecodesTheSameInAnySubBlockSize) {
   const auto& [c, blockSize] = GetParam();
@@ -193,8 +198,8 @@ TEST(CodeStream, NextPixelAndNextPixelsHandOutTheSameValuesAndEnd) {
   while (!one.stream.Done() && single.size() < 100000) {
     single.push_back(static_cast<std::uint8_t>(one.stream.NextPixel()));
   }
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{320},
-                                  std::size_t{5000}}) {
+  for (const std::size_t chunk :
+       {std::size_t{1}, std::size_t{7}, std::size_t{320}, std::size_t{5000}}) {
     DirectStream bulk(blocks, 8);
     Bytes many;
     while (!bulk.stream.Done() && many.size() < 100000) {
@@ -217,7 +222,9 @@ struct EndCase {
   int expectedFail;
 };
 
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Bytes Codes(std::initializer_list<unsigned> codes, std::size_t padding = 0) {
   StreamWriter writer(2);

@@ -70,9 +70,9 @@ struct EncodeOptions {
   int colourBits = 8;  // colour table of 2^colourBits entries
   bool interlaced = false;
   bool gif89 = false;
-  bool extensions = false;         // graphic control, comment and application blocks
-  bool localColourTable = false;   // the image's own table instead of the global one
-  bool globalColourTable = true;   // false: written, then cut out of the file
+  bool extensions = false;        // graphic control, comment and application blocks
+  bool localColourTable = false;  // the image's own table instead of the global one
+  bool globalColourTable = true;  // false: written, then cut out of the file
 };
 
 // The palette a fixture uses: distinct 8-bit components per entry.
@@ -195,9 +195,9 @@ inline GiflibImage DecodeWithGiflib(std::span<const std::uint8_t> file) {
                                 gif->SColorMap->Colors + gif->SColorMap->ColorCount);
   }
   if (image.ImageDesc.ColorMap != nullptr) {
-    result.localColours.assign(image.ImageDesc.ColorMap->Colors,
-                               image.ImageDesc.ColorMap->Colors +
-                                   image.ImageDesc.ColorMap->ColorCount);
+    result.localColours.assign(
+        image.ImageDesc.ColorMap->Colors,
+        image.ImageDesc.ColorMap->Colors + image.ImageDesc.ColorMap->ColorCount);
   }
   DGifCloseFile(gif, &error);
   return result;

@@ -34,10 +34,16 @@ struct GiflibCase {
   EncodeOptions encode;
 };
 
-void PrintTo(const GiflibCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GiflibCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
-EncodeOptions Bits(int bits) { return {.colourBits = bits}; }
-EncodeOptions Interlaced(int bits) { return {.colourBits = bits, .interlaced = true}; }
+EncodeOptions Bits(int bits) {
+  return {.colourBits = bits};
+}
+EncodeOptions Interlaced(int bits) {
+  return {.colourBits = bits, .interlaced = true};
+}
 
 const GiflibCase kGiflibCases[] = {
     {"one_pixel", 1, 1, Pattern::kNoise, Bits(1)},
@@ -127,6 +133,94 @@ TEST_P(GiflibAgreement, SamePixelsAndColoursAsGiflib) {
 INSTANTIATE_TEST_SUITE_P(Pictures, GiflibAgreement, ::testing::ValuesIn(kGiflibCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+struct HeaderCase {
+  const char* name;
+  Bytes file;
+  GifOptions options;
+  int expectedFail;
+  int expectedWidth = 0;
+  int expectedHeight = 0;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+Bytes Plain(testing::FileLayout layout, Bytes blocks = {0}) {
+  return testing::MakeFile(layout, blocks);
+}
+
+Bytes Cut(Bytes file, std::size_t size) {
+  file.resize(size);
+  return file;
+}
+
+// An extension block before the image descriptor, cut inside its sub-blocks.
+Bytes CutExtension() {
+  Bytes file = Plain({.colourBits = 1});
+  const Bytes extension = {0x21, 0xFE, 5, 'h', 'e', 'l'};
+  file.erase(file.begin() + 19, file.end());
+  file.insert(file.end(), extension.begin(), extension.end());
+  return file;
+}
+
+const HeaderCase kHeaderCases[] = {
+    {"ends_inside_the_header", Cut(Plain({}), 20), {}, 2},
+    {"ends_before_the_code_size", Cut(Plain({.colourBits = 0}), 23), {}, 2},
+    {"colour_table_cut_short", Cut(Plain({.colourBits = 8}), 200), {}, 2},
+    {"extension_cut_short", CutExtension(), {}, 2},
+    {"width_1025", Plain({.width = 1025}), {}, 5},
+    {"height_1025", Plain({.height = 1025}), {}, 5},
+    {"side_1024", Plain({.width = 1024, .height = 1024}), {}, 0, 320, 200},
+    {"min_code_size_12", Plain({.minCodeSize = 12}), {}, 3},
+    {"min_code_size_11", Plain({.minCodeSize = 11}), {}, 0, 4, 1},
+    {"width_0_is_empty", Plain({.width = 0, .height = 7}, {}), {}, 0, 0, 7},
+    {"height_0_is_empty", Plain({.width = 9, .height = 0}, {}), {}, 0, 9, 0},
+    {"strict_refuses_gif89a", Plain({.signature = "GIF89a"}), {.strictSignature = true}, 1},
+    {"strict_refuses_a_short_file", Bytes{'G', 'I', 'F'}, {.strictSignature = true}, 1},
+    {"strict_accepts_gif87a", Plain({}), {.strictSignature = true}, 0, 4, 1},
+    {"any_signature_otherwise", Plain({.signature = "ABCDEF"}), {}, 0, 4, 1},
+};
+
+class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderCheck, StopsWithItsNumberOrGivesTheRecordSize) {
+  const HeaderCase& c = GetParam();
+  const testing::LoadResult loaded = RunLoader(c.file, false, kPictureBufferSize, c.options);
+  ASSERT_EQ(loaded.gifFail, c.expectedFail);
+  if (c.expectedFail == 0) {
+    EXPECT_EQ(PictureWidth(loaded.record), c.expectedWidth);
+    EXPECT_EQ(PictureHeight(loaded.record), c.expectedHeight);
+    const auto end = static_cast<std::ptrdiff_t>(
+        kPictureSlack + static_cast<std::size_t>(c.expectedWidth * c.expectedHeight));
+    // The data is one zero-length block: every pixel is the padding code 0.
+    EXPECT_EQ(
+        std::count(loaded.record.begin() + kPictureReservedByte, loaded.record.begin() + end, 0),
+        end - static_cast<std::ptrdiff_t>(kPictureReservedByte))
+        << "the record starts cleared";
+    EXPECT_EQ(std::count(loaded.record.begin() + end, loaded.record.end(), kBlockFill),
+              static_cast<std::ptrdiff_t>(loaded.record.size()) - end)
+        << "bytes past the record were written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderCheck, ::testing::ValuesIn(kHeaderCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ColourTable, ReplacesOnlyTheEntriesItHas) {
+  for (const int bits : {0, 1, 8}) {
+    const testing::LoadResult loaded = RunLoader(Plain({.colourBits = bits}));
+    ASSERT_EQ(loaded.gifFail, 0);
+    Palette expected = testing::StartPalette();
+    const std::size_t entries = bits == 0 ? 0 : std::size_t{1} << bits;
+    for (std::size_t i = 0; i < 3 * entries; ++i) {
+      // The file's entry i is {4i, 4i + 1, 4i + 2}: i itself once shifted.
+      expected[i] = static_cast<std::uint8_t>(((4 * (i / 3) + i % 3) & 0xFF) >> 2);
+    }
+    EXPECT_EQ(loaded.palette, expected) << bits << " bits";
+  }
+}
+
 // Scale mode picks columns and rows; it decodes every row of the picture.
 TEST(ScaleMode, HalvesA640x400PictureFromTheFirstColumnAndRow) {
   for (const bool interlaced : {false, true}) {
@@ -157,10 +251,11 @@ TEST(ScaleMode, UnevenSizesFillTheWholeRecordAsThePlainDecoderDoes) {
     const Picture source = MakePicture(size.width, size.height, Pattern::kFontSheet, 256, 3);
     const Bytes file = EncodeGif(source, {.colourBits = 8, .interlaced = size.interlaced});
     const testing::LoadResult loaded = RunLoader(file, true);
-    const testing::ReferenceResult reference = testing::ReferenceLoad(
-        file, true, testing::StartPalette(), kPictureBufferSize, kBlockFill);
+    const testing::ReferenceResult reference =
+        testing::ReferenceLoad(file, true, testing::StartPalette(), kPictureBufferSize, kBlockFill);
     ASSERT_EQ(loaded.gifFail, 0);
-    EXPECT_EQ(testing::Difference(loaded.record, reference.record), "") << size.width << " x " << size.height;
+    EXPECT_EQ(testing::Difference(loaded.record, reference.record), "")
+        << size.width << " x " << size.height;
   }
 }
 
@@ -213,10 +308,10 @@ TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
   HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
   Palette palette = testing::StartPalette();
   LoadGif(name, picture, palette, false, false, heap);
-  EXPECT_EQ(testing::Difference(
-                testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
-                testing::RecordPixels(RunLoader(file).record)),
-            "");
+  EXPECT_EQ(
+      testing::Difference(testing::RecordPixels({picture.Bytes().begin(), picture.Bytes().end()}),
+                          testing::RecordPixels(RunLoader(file).record)),
+      "");
   std::remove(name.c_str());
   try {
     LoadGif(name, picture, palette, false, false, heap);

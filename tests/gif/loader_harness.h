@@ -28,7 +28,7 @@ inline Palette StartPalette() {
 inline constexpr std::uint8_t kBlockFill = 0xA5;
 
 struct LoadResult {
-  int gifFail = 0;  // 0: the load succeeded
+  int gifFail = 0;                   // 0: the load succeeded
   std::vector<std::uint8_t> record;  // the whole block after the load
   Palette palette{};
   std::size_t heapInUse = 0;  // after the load, the block included

@@ -180,7 +180,7 @@ class ReferenceStream {
 };
 
 struct ReferenceResult {
-  int gifFail = 0;  // 0: the load succeeded
+  int gifFail = 0;                   // 0: the load succeeded
   std::vector<std::uint8_t> record;  // the caller's whole block after the load
   Palette palette{};
 };
@@ -259,8 +259,9 @@ inline ReferenceResult ReferenceLoad(std::span<const std::uint8_t> file, bool sc
               y = kFirst[pass];
             }
             if (!done) {
-              store = static_cast<std::size_t>(scale ? rowMap[static_cast<std::size_t>(y + 1)] : y) *
-                      static_cast<std::size_t>(w);
+              store =
+                  static_cast<std::size_t>(scale ? rowMap[static_cast<std::size_t>(y + 1)] : y) *
+                  static_cast<std::size_t>(w);
               if (!scale && y >= 200) {
                 store = 0;  // not stored; the position does not matter
               }
