@@ -334,7 +334,7 @@ std::vector<ExtractionCase> ExtractionCases() {
   };
 }
 
-class ExtractionTest : public testing::TestWithParam<ExtractionCase> {};
+class ExtractionTest : public ::testing::TestWithParam<ExtractionCase> {};
 
 TEST_P(ExtractionTest, FindsRowsAndTightBoxes) {
   const ExtractionCase& c = GetParam();
@@ -378,8 +378,8 @@ TEST_P(ExtractionTest, FindsRowsAndTightBoxes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ExtractionTest, testing::ValuesIn(ExtractionCases()),
-                         [](const testing::TestParamInfo<ExtractionCase>& param) {
+INSTANTIATE_TEST_SUITE_P(Pictures, ExtractionTest, ::testing::ValuesIn(ExtractionCases()),
+                         [](const ::testing::TestParamInfo<ExtractionCase>& param) {
                            return param.param.name;
                          });
 

@@ -26,6 +26,7 @@
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
 #include "platform/heap.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> bytes, std::size_t
           bytes.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
-class XqvOutputTest : public testing::Test {
+class XqvOutputTest : public ::testing::Test {
  protected:
   Heap heap;
   XqvOutput output{heap.Reserve(kOutputBufferSize, "OutputBuffer")};
@@ -103,7 +104,7 @@ TEST(XqvOutputLimitTest, ALargerBlockStillHolds64500Bytes) {
 }
 
 // A run of n 1 x 1 glyphs: the header's count byte is the glyph count modulo 256.
-class GlyphCountByteTest : public testing::TestWithParam<std::pair<int, std::uint8_t>> {};
+class GlyphCountByteTest : public ::testing::TestWithParam<std::pair<int, std::uint8_t>> {};
 
 TEST_P(GlyphCountByteTest, HeaderCountsRecordsModulo256) {
   const auto [glyphs, countByte] = GetParam();
@@ -143,69 +144,24 @@ TEST_P(GlyphCountByteTest, HeaderCountsRecordsModulo256) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, GlyphCountByteTest,
-                         testing::Values(std::pair<int, std::uint8_t>{0, 0},
-                                         std::pair<int, std::uint8_t>{1, 1},
-                                         std::pair<int, std::uint8_t>{255, 255},
-                                         std::pair<int, std::uint8_t>{256, 0},
-                                         std::pair<int, std::uint8_t>{300, 44}));
+                         ::testing::Values(std::pair<int, std::uint8_t>{0, 0},
+                                           std::pair<int, std::uint8_t>{1, 1},
+                                           std::pair<int, std::uint8_t>{255, 255},
+                                           std::pair<int, std::uint8_t>{256, 0},
+                                           std::pair<int, std::uint8_t>{300, 44}));
 
-// A scratch directory under /tmp, whose name holds no dot so that names in it
-// are judged by their own dots.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/torlin-xqv-XXXXXX";
-    const char* made = ::mkdtemp(name);
-    EXPECT_NE(made, nullptr);
-    path_ = made == nullptr ? std::string() : made;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    // Give write permission back everywhere so the removal works as any user.
-    const std::string command = "chmod -R u+w '" + path_ + "' && rm -rf '" + path_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = torlin::testing::ScratchDirectory;
+using torlin::testing::Listing;
 
 std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return torlin::testing::ReadText(name);
 }
 
 void WriteTextFile(const std::string& name, const std::string& content) {
-  std::ofstream(name, std::ios::binary) << content;
+  torlin::testing::WriteText(name, content);
 }
 
-// Every entry under a directory with its content, to prove a failure left all as it was.
-std::set<std::string> Listing(const std::string& directory) {
-  std::set<std::string> entries;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) {
-    return entries;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat info {};
-    if (name == "." || name == ".." || ::lstat((directory + "/" + name).c_str(), &info) != 0) {
-      continue;
-    }
-    if (S_ISREG(info.st_mode)) {
-      entries.insert(name + "=" + ReadFile(directory + "/" + name));
-    } else {
-      entries.insert(name + "/");
-    }
-  }
-  ::closedir(dir);
-  return entries;
-}
-
-class XqvWriteTest : public testing::Test {
+class XqvWriteTest : public ::testing::Test {
  protected:
   XqvWriteTest() {
     output.StartOutput(TestPalette());
@@ -233,7 +189,7 @@ void PrintTo(const NameCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class XqvNameTest : public XqvWriteTest, public testing::WithParamInterface<NameCase> {};
+class XqvNameTest : public XqvWriteTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(XqvNameTest, WritesTheWholeFileUnderItsName) {
   const NameCase& c = GetParam();
@@ -243,16 +199,16 @@ TEST_P(XqvNameTest, WritesTheWholeFileUnderItsName) {
   output.WriteFont(dir / c.given);
   EXPECT_EQ(ReadFile(dir / c.written), Expected());
   const std::set<std::string> entries =
-      Listing(c.directory.empty() ? dir.Path() : dir / c.directory);
+      Listing(c.directory.empty() ? dir.Path().string() : dir / c.directory);
   EXPECT_EQ(entries.size(), 1U) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, XqvNameTest,
-    testing::Values(NameCase{"NoDotGetsXqv", "FONT", "FONT.XQV", ""},
-                    NameCase{"OwnExtensionKept", "FONT.FNT", "FONT.FNT", ""},
-                    NameCase{"DotInDirectoryCounts", "A.B/FONT", "A.B/FONT", "A.B"}),
-    [](const testing::TestParamInfo<NameCase>& param) { return param.param.name; });
+    ::testing::Values(NameCase{"NoDotGetsXqv", "FONT", "FONT.XQV", ""},
+                      NameCase{"OwnExtensionKept", "FONT.FNT", "FONT.FNT", ""},
+                      NameCase{"DotInDirectoryCounts", "A.B/FONT", "A.B/FONT", "A.B"}),
+    [](const ::testing::TestParamInfo<NameCase>& param) { return param.param.name; });
 
 TEST_F(XqvWriteTest, ReplacesAnExistingWritableFileKeepingItsMode) {
   const std::string name = dir / "FONT.XQV";
@@ -301,7 +257,8 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class XqvWriteFailureTest : public XqvWriteTest, public testing::WithParamInterface<FailureCase> {};
+class XqvWriteFailureTest : public XqvWriteTest,
+                            public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(XqvWriteFailureTest, StopsWithWriteErrorAndChangesNothing) {
   const FailureCase& c = GetParam();
@@ -342,28 +299,28 @@ std::string ExistingFont(const TempDir& dir, mode_t mode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, XqvWriteFailureTest,
-    testing::Values(FailureCase{"FullDevice", [](const TempDir& dir) { return FullDevice(dir); }},
-                    FailureCase{"FullDiskOverExistingFont",
-                                [](const TempDir& dir) { return ExistingFont(dir, 0644); }, true},
-                    FailureCase{"ReadOnlyExistingFont",
-                                [](const TempDir& dir) { return ExistingFont(dir, 0444); }},
-                    FailureCase{"DirectoryWithoutWritePermission",
-                                [](const TempDir& dir) {
-                                  const std::string locked = dir / "locked";
-                                  EXPECT_EQ(::mkdir(locked.c_str(), 0555), 0);
-                                  return locked + "/FONT.XQV";
-                                },
-                                false, true},
-                    FailureCase{"DirectoryThatTakesNoFile",
-                                [](const TempDir&) { return std::string("/proc/self/FONT.XQV"); }},
-                    FailureCase{"MissingDirectory",
-                                [](const TempDir& dir) { return dir / "none/FONT.XQV"; }},
-                    FailureCase{"NameOfADirectory",
-                                [](const TempDir& dir) {
-                                  EXPECT_EQ(::mkdir((dir / "FONT.XQV").c_str(), 0755), 0);
-                                  return dir / "FONT.XQV";
-                                }}),
-    [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+    ::testing::Values(
+        FailureCase{"FullDevice", [](const TempDir& dir) { return FullDevice(dir); }},
+        FailureCase{"FullDiskOverExistingFont",
+                    [](const TempDir& dir) { return ExistingFont(dir, 0644); }, true},
+        FailureCase{"ReadOnlyExistingFont",
+                    [](const TempDir& dir) { return ExistingFont(dir, 0444); }},
+        FailureCase{"DirectoryWithoutWritePermission",
+                    [](const TempDir& dir) {
+                      const std::string locked = dir / "locked";
+                      EXPECT_EQ(::mkdir(locked.c_str(), 0555), 0);
+                      return locked + "/FONT.XQV";
+                    },
+                    false, true},
+        FailureCase{"DirectoryThatTakesNoFile",
+                    [](const TempDir&) { return std::string("/proc/self/FONT.XQV"); }},
+        FailureCase{"MissingDirectory", [](const TempDir& dir) { return dir / "none/FONT.XQV"; }},
+        FailureCase{"NameOfADirectory",
+                    [](const TempDir& dir) {
+                      EXPECT_EQ(::mkdir((dir / "FONT.XQV").c_str(), 0755), 0);
+                      return dir / "FONT.XQV";
+                    }}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(XqvWriteTest, FullDeviceIsWrittenInPlaceAndStaysADevice) {
   EXPECT_THROW(output.WriteFont("/dev/./full"), Stop);

@@ -42,10 +42,6 @@ void WriteFile(const std::string& name, const std::string& content) {
   WriteText(name, content);
 }
 
-std::string Quote(const std::string& word) {
-  return "'" + word + "'";
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -58,61 +54,20 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// A scratch directory holding a copy of the sample, removed afterwards.
-class SampleDir {
+// A scratch directory holding a copy of the sample.
+class SampleDir : public torlin::testing::ScratchDirectory {
  public:
   SampleDir() {
-    char name[] = "/tmp/torlin-e2e-XXXXXX";
-    const char* made = ::mkdtemp(name);
-    EXPECT_NE(made, nullptr);
-    path_ = made == nullptr ? std::string() : made;
     const std::string samples = SourceRoot().string() + "/samples/";
     for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
       const std::string content = ReadFile(samples + file);
       EXPECT_FALSE(content.empty()) << "no sample " << samples << file;
       WriteFile(*this / file, content);
     }
-    // The system font the run loads from its current directory, once there is one.
-    for (const std::string& font :
-         {samples + "system.xqs", SourceRoot().string() + "/system.xqs"}) {
-      if (::access(font.c_str(), R_OK) == 0) {
-        WriteFile(*this / "system.xqs", ReadFile(font));
-        break;
-      }
-    }
   }
-  SampleDir(const SampleDir&) = delete;
-  SampleDir& operator=(const SampleDir&) = delete;
-  ~SampleDir() {
-    const std::string command = "chmod -R u+w " + Quote(path_) + " && rm -rf " + Quote(path_);
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
-  const std::string& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
-// Entries of a directory with the content of its regular files.
-std::set<std::string> Listing(const std::string& directory) {
-  std::set<std::string> entries;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) {
-    return entries;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat info {};
-    if (name == "." || name == ".." || ::lstat((directory + "/" + name).c_str(), &info) != 0) {
-      continue;
-    }
-    entries.insert(S_ISREG(info.st_mode) ? name + "=" + ReadFile(directory + "/" + name)
-                                         : name + "/");
-  }
-  ::closedir(dir);
-  return entries;
-}
+using torlin::testing::Listing;
 
 std::set<std::string> Without(std::set<std::string> entries, const std::string& name) {
   std::erase_if(entries,
@@ -168,7 +123,7 @@ void PrintTo(const SampleCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SampleTest : public testing::TestWithParam<SampleCase> {};
+class SampleTest : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleTest, ConvertsOrFailsCleanly) {
   const SampleCase& c = GetParam();
@@ -202,32 +157,32 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sample, SampleTest,
-    testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
-                    SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
-                    SampleCase{"ReplacesAnOldFont",
-                               [](const SampleDir& dir) { WriteFile(dir / "SAMPLE.XQV", "old"); },
-                               {"SAMPLE"},
-                               "SAMPLE.XQV"},
-                    SampleCase{"FullDevice",
-                               [](const SampleDir& dir) {
-                                 EXPECT_EQ(::symlink("/dev/full", (dir / "FULL.XQV").c_str()), 0);
-                               },
-                               {"SAMPLE", "FULL.XQV"},
-                               ""},
-                    SampleCase{"ReadOnlyOldFont",
-                               [](const SampleDir& dir) {
-                                 WriteFile(dir / "SAMPLE.XQV", "the user's old font");
-                                 EXPECT_EQ(::chmod((dir / "SAMPLE.XQV").c_str(), 0444), 0);
-                               },
-                               {"SAMPLE"},
-                               ""},
-                    SampleCase{"DirectoryWithoutWritePermission",
-                               [](const SampleDir& dir) {
-                                 EXPECT_EQ(::mkdir((dir / "locked").c_str(), 0555), 0);
-                               },
-                               {"SAMPLE", "locked/SAMPLE.XQV"},
-                               "",
-                               true}),
-    [](const testing::TestParamInfo<SampleCase>& param) { return param.param.name; });
+    ::testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
+                      SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
+                      SampleCase{"ReplacesAnOldFont",
+                                 [](const SampleDir& dir) { WriteFile(dir / "SAMPLE.XQV", "old"); },
+                                 {"SAMPLE"},
+                                 "SAMPLE.XQV"},
+                      SampleCase{"FullDevice",
+                                 [](const SampleDir& dir) {
+                                   EXPECT_EQ(::symlink("/dev/full", (dir / "FULL.XQV").c_str()), 0);
+                                 },
+                                 {"SAMPLE", "FULL.XQV"},
+                                 ""},
+                      SampleCase{"ReadOnlyOldFont",
+                                 [](const SampleDir& dir) {
+                                   WriteFile(dir / "SAMPLE.XQV", "the user's old font");
+                                   EXPECT_EQ(::chmod((dir / "SAMPLE.XQV").c_str(), 0444), 0);
+                                 },
+                                 {"SAMPLE"},
+                                 ""},
+                      SampleCase{"DirectoryWithoutWritePermission",
+                                 [](const SampleDir& dir) {
+                                   EXPECT_EQ(::mkdir((dir / "locked").c_str(), 0555), 0);
+                                 },
+                                 {"SAMPLE", "locked/SAMPLE.XQV"},
+                                 "",
+                                 true}),
+    [](const ::testing::TestParamInfo<SampleCase>& param) { return param.param.name; });
 
 }  // namespace

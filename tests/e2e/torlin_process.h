@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace torlin::testing {
 
 struct ProcessResult {
@@ -30,34 +32,6 @@ inline std::filesystem::path SourceRoot() {
   const char* path = std::getenv("TORLIN_SOURCE");
   return path != nullptr ? path : TORLIN_SOURCE_DIR;
 }
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh, empty directory that is removed again with the object.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char pattern[] = "/tmp/torlin-e2e-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs torlin with the arguments in directory, standard input from the given
 // bytes (none: end of input at once). With interruptAfter set, standard input
