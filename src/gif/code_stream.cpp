@@ -141,15 +141,16 @@ namespace {
 
 // Copies a string of length bytes from `from` to `to` in 16-byte chunks. The
 // source ends before `to`, or, for the free code, one byte into it: a chunk
-// may read bytes of `to` not yet final, and those land past the string or on
-// its last byte, which is set again at the end.
+// may read bytes of `to` not yet final, and those land past the string or,
+// for the free code, on its last byte, which the caller sets again.
 inline void CopyChunks(const std::uint8_t* from, std::uint8_t* to, std::size_t length) {
-  for (std::size_t i = 0; i < length; i += CodeStream::kChunk) {
+  std::size_t i = 0;
+  do {
     std::uint8_t chunk[CodeStream::kChunk];
     std::memcpy(chunk, from + i, CodeStream::kChunk);
     std::memcpy(to + i, chunk, CodeStream::kChunk);
-  }
-  to[length - 1] = from[length - 1];
+    i += CodeStream::kChunk;
+  } while (i < length);
 }
 
 }  // namespace
@@ -158,63 +159,59 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
   // The state lives in locals here: every pixel store goes through a byte
   // pointer, which would otherwise make the compiler reload all of it.
   std::uint8_t* const out = output_.data();
-  const std::size_t capacity = output_.size();
   const std::uint8_t* const in = buffer_.data();
   const std::uint8_t** const from = from_.data();
   std::uint16_t* const length = length_.data();
-  std::uint16_t* const prefix = prefix_.data();
-  std::uint8_t* const suffix = suffix_.data();
-  const std::size_t bufLen = bufLen_;
+  // A code is taken here while it starts more than kRefillDistance bytes
+  // before the end of the held data, and while its string and the overrun
+  // of its last chunk fit into the output and end before limit, so that the
+  // next code is due as well. The caller has a code due at pos.
+  const std::size_t bitLimit = bufLen_ > kRefillDistance ? (bufLen_ - kRefillDistance) * 8 : 0;
+  const std::size_t room =
+      std::min(output_.size() >= kChunk ? output_.size() - (kChunk - 1) : 0, limit - 1);
   const unsigned clearCode = clearCode_;
-  const unsigned eoiCode = eoiCode_;
   const unsigned maxCode = maxCode_;
-  const int maxWidth = maxWidth_;
   std::size_t bitPos = bitPos_;
   int width = codeWidth_;
   std::uint64_t mask = (std::uint64_t{1} << width) - 1;
   unsigned freeCode = freeCode_;
   unsigned codeLimit = codeLimit_;
+  // The free code at which the width grows; never once it is 12.
+  unsigned growAt = width < maxWidth_ ? codeLimit : kNever;
   unsigned oldCode = static_cast<unsigned>(oldCode_);
-  std::size_t previousStart = previousStart_;
+  const std::uint8_t* previous = out + previousStart_;
   std::size_t previousLength = previousLength_;
-  while (pos < limit) {
-    // A code near the end of the held data, an odd code, and a string too
-    // long for the room left are left to DecodeCode, not taken here.
-    const std::size_t p = bitPos >> 3;
-    if (p + kRefillDistance >= bufLen) {
-      break;
-    }
+  while (bitPos < bitLimit) {
     std::uint64_t window;
-    std::memcpy(&window, in + p, sizeof window);
+    std::memcpy(&window, in + (bitPos >> 3), sizeof window);
     const auto code = static_cast<unsigned>((window >> (bitPos & 7)) & mask);
-    if (code > freeCode || code == clearCode || code == eoiCode) {
+    // Clear, End of Information and a code above the free code are odd.
+    if (code > freeCode || code - clearCode <= 1U) {
       break;
     }
-    const std::size_t stringLength = code == freeCode ? previousLength + 1 : length[code];
-    if (pos + RoundUp16(stringLength) > capacity) {
+    // The new entry is the previous string and the first character of this
+    // one, which follows it in the output. Once the table is full it goes
+    // into the spare slot and is never looked at.
+    from[freeCode] = previous;
+    length[freeCode] = static_cast<std::uint16_t>(previousLength + 1);
+    const std::size_t stringLength = length[code];
+    if (pos + stringLength > room) {
       break;
     }
     bitPos += static_cast<std::size_t>(width);
-    // The new entry is the previous string and the first character of this
-    // one, which follows it in the output: known before this string is copied.
-    const bool grows = freeCode <= maxCode;
-    if (grows) {
-      from[freeCode] = out + previousStart;
-      length[freeCode] = static_cast<std::uint16_t>(previousLength + 1);
-      prefix[freeCode] = static_cast<std::uint16_t>(oldCode);
+    CopyChunks(from[code], out + pos, stringLength);
+    if (code == freeCode) {
+      out[pos + stringLength - 1] = out[pos];
     }
-    const std::uint8_t* const source = from[code];
-    if (grows) {
-      suffix[freeCode] = source[0];
-      ++freeCode;
-      if (freeCode == codeLimit && width < maxWidth) {
-        ++width;
-        codeLimit *= 2;
-        mask = (std::uint64_t{1} << width) - 1;
-      }
+    // A full table stays full; its width is 12 by then, or never grows.
+    freeCode += freeCode <= maxCode ? 1 : 0;
+    if (freeCode == growAt) {
+      ++width;
+      codeLimit *= 2;
+      growAt = width < maxWidth_ ? codeLimit : kNever;
+      mask = (std::uint64_t{1} << width) - 1;
     }
-    CopyChunks(source, out + pos, stringLength);
-    previousStart = pos;
+    previous = out + pos;
     previousLength = stringLength;
     oldCode = code;
     pos += stringLength;
@@ -224,7 +221,7 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
   freeCode_ = static_cast<std::uint16_t>(freeCode);
   codeLimit_ = codeLimit;
   oldCode_ = static_cast<int>(oldCode);
-  previousStart_ = previousStart;
+  previousStart_ = static_cast<std::size_t>(previous - out);
   previousLength_ = previousLength;
   return pos;
 }
@@ -236,7 +233,9 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
     // pixel parts the previous string from the character that extends it.
     output_[pos] = kEoiPixel;
     if (mode_ == Mode::kLinked) {
+      // The entries so far keep their strings in the output.
       firstChar_ = output_[previousStart_];
+      linkedBelow_ = freeCode_;
       mode_ = Mode::kChained;
     }
     return pos + 1;
@@ -264,24 +263,20 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
     return pos + 1;
   }
   const std::size_t stringLength = code == freeCode_ ? previousLength_ + 1 : length_[code];
-  const bool grows = freeCode_ <= maxCode_;
-  if (grows) {
+  if (freeCode_ <= maxCode_) {
     from_[freeCode_] = output_.data() + previousStart_;
     length_[freeCode_] = static_cast<std::uint16_t>(previousLength_ + 1);
-    prefix_[freeCode_] = static_cast<std::uint16_t>(oldCode_);
-  }
-  const std::uint8_t* const source = from_[code];
-  if (grows) {
-    suffix_[freeCode_] = source[0];
     ++freeCode_;
     if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
       ++codeWidth_;
       codeLimit_ *= 2;
     }
   }
+  const std::uint8_t* const source = from_[code];
   std::size_t end = pos + stringLength;
   if (pos + RoundUp16(stringLength) <= output_.size()) {
     CopyChunks(source, output_.data() + pos, stringLength);
+    output_[pos + stringLength - 1] = source[stringLength - 1];
   } else {
     // Byte by byte, forwards: the free code's last byte is its first.
     end = std::min(end, output_.size());
@@ -304,18 +299,26 @@ std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
   previousStart_ = pos;
   previousLength_ = 1;
   mode_ = code >= firstFree_ ? Mode::kChained : Mode::kLinked;
+  linkedBelow_ = firstFree_;
   return pos + 1;
 }
 
 void CodeStream::PushChain(int code) {
-  // An entry at or above the next free code is not defined yet and reads as
-  // cleared tables give it: prefix 0, suffix 0. A chain that runs longer
-  // than the table can hold loops back on itself; no string ends it.
+  // An entry made before the stream went onto the chain has its string in
+  // the output. An entry at or above the next free code is not defined yet
+  // and reads as cleared tables give it: prefix 0, suffix 0. A chain that
+  // runs longer than the table can hold loops back on itself; no string ends it.
   while (code >= firstFree_) {
     if (stackTop_ >= kTableSize) {
       GifFail(3);
     }
     const auto c = static_cast<std::size_t>(code);
+    if (code < linkedBelow_) {
+      for (std::size_t i = length_[c]; i > 0; --i) {
+        stack_[stackTop_++] = from_[c][i - 1];
+      }
+      return;
+    }
     if (code >= freeCode_) {
       stack_[stackTop_++] = 0;
       code = 0;

@@ -65,6 +65,7 @@ class CodeStream {
 
  private:
   static constexpr std::size_t kTableSize = 4096;
+  static constexpr unsigned kNever = 0xFFFFFFFF;
   // A refill is due when a code starts this near the end of the held data.
   static constexpr std::size_t kRefillDistance = 4;
 
@@ -134,14 +135,18 @@ class CodeStream {
 
   // Linked tables: the string of entry c is the length_[c] bytes at from_[c],
   // its first occurrence in the output (or in literals_ for a single character).
-  std::array<const std::uint8_t*, kTableSize> from_{};
-  std::array<std::uint16_t, kTableSize> length_{};
+  // One spare slot: the entry a full table would make.
+  std::array<const std::uint8_t*, kTableSize + 1> from_;
+  std::array<std::uint16_t, kTableSize + 1> length_;
   // Every single character, with room for a chunk read past the last one.
-  std::array<std::uint8_t, kTableSize / 2 + kChunk> literals_{};
-  // The live chain, kept for every entry: Prefix and Suffix as the table has them.
-  std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint8_t, kTableSize> suffix_{};
-  std::array<std::uint8_t, kTableSize + 1> stack_{};
+  std::array<std::uint8_t, kTableSize / 2 + kChunk> literals_;
+  // The live chain of the entries made on it: Prefix and Suffix as the
+  // table has them. Entries below linkedBelow_ were made before.
+  std::uint16_t linkedBelow_ = 0;
+  std::array<std::uint16_t, kTableSize> prefix_;
+  std::array<std::uint8_t, kTableSize> suffix_;
+  // A string, last character first: chain steps and at most one linked string.
+  std::array<std::uint8_t, 2 * kTableSize + 2> stack_;
   std::size_t stackTop_ = 0;
 };
 
