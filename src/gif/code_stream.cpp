@@ -17,9 +17,7 @@ constexpr std::size_t kSubBlockRoom = 256;
 // may take are kept 0.
 constexpr std::size_t kWindowBytes = 8;
 
-constexpr std::size_t RoundUp8(std::size_t n) {
-  return (n + 7) & ~std::size_t{7};
-}
+constexpr std::size_t RoundUp16(std::size_t n) { return (n + 15) & ~std::size_t{15}; }
 
 }  // namespace
 
@@ -91,170 +89,248 @@ void CodeStream::InitLzw(int initWidth, int maxWidth) {
   maxCode_ = static_cast<std::uint16_t>((1U << maxWidth) - 1);
   codeLimit_ = 2U * clearCode_;
   oldCode_ = -1;
-  chained_ = false;
-  pendingPos_ = pendingLen_ = 0;
-  // Every code below the first table code is a string of one character, the
-  // Clear and End of Information codes included (after a Clear code they may
-  // come back as characters).
-  for (std::uint16_t c = 0; c < firstFree_; ++c) {
-    prefix_[c] = kNoPrefix;
-    lengthLess1_[c] = 0;
-    first_[c] = static_cast<std::uint8_t>(c);
-    tail_[c] = {};
-    tail_[c][0] = static_cast<std::uint8_t>(c);
+  mode_ = Mode::kFirstCode;
+  // A single character is a string of the table like any other, found in
+  // its own small array, so that every code is copied the same way.
+  for (std::uint16_t c = 0; c < clearCode_; ++c) {
+    literals_[c] = static_cast<std::uint8_t>(c);
+    from_[c] = literals_.data() + c;
+    length_[c] = 1;
   }
 }
 
-std::size_t CodeStream::NextPixels(std::span<std::uint8_t> out) {
-  std::uint8_t* const dst = out.data();
-  const std::size_t count = out.size();
-  std::size_t pos = 0;
-  if (pendingPos_ < pendingLen_) {
-    pos = std::min(count, pendingLen_ - pendingPos_);
-    std::memcpy(dst, pending_.data() + pendingPos_, pos);
-    pendingPos_ += pos;
-    if (pendingPos_ < pendingLen_) {
-      return pos;
+void CodeStream::Attach(std::span<std::uint8_t> output) {
+  output_ = output;
+  produced_ = handed_ = 0;
+}
+
+std::uint16_t CodeStream::NextPixel() {
+  if (handed_ == produced_) {
+    if (produced_ >= output_.size() || done_) {
+      return 0;
     }
+    produced_ = DecodeCode(produced_);
   }
-  while (pos < count && !done_) {
-    pendingPos_ = pendingLen_ = 0;
-    std::size_t n = DecodeCode(dst + pos, count - pos);
-    if (pendingLen_ > 0) {
-      n = std::min(pendingLen_, count - pos);
-      std::memcpy(dst + pos, pending_.data(), n);
-      pendingPos_ = n;
+  return output_[handed_++];
+}
+
+std::size_t CodeStream::NextPixels(std::size_t count) {
+  const std::size_t limit = std::min(count, output_.size());
+  std::size_t pos = produced_;
+  while (pos < limit && !done_) {
+    if (mode_ == Mode::kLinked) {
+      pos = DecodeLinkedRun(pos, limit);
+      if (pos >= limit) {
+        break;
+      }
     }
-    pos += n;
+    pos = DecodeCode(pos);
   }
   if (done_) {
-    // The rest of the string during which the held data ran out is never seen.
-    pendingPos_ = pendingLen_ = 0;
+    // A chunked copy may have run past the last string; the pixels there
+    // were never delivered and keep the 0 they had.
+    std::fill(output_.begin() + static_cast<std::ptrdiff_t>(pos),
+              output_.begin() + static_cast<std::ptrdiff_t>(std::min(output_.size(), pos + kChunk)),
+              std::uint8_t{0});
   }
+  produced_ = pos;
   return pos;
 }
 
-std::size_t CodeStream::DecodeCode(std::uint8_t* out, std::size_t room) {
-  std::uint16_t code = ReadCode(codeWidth_);
+namespace {
+
+// Copies a string of length bytes from `from` to `to` in 16-byte chunks. The
+// source ends before `to`, or, for the free code, one byte into it: a chunk
+// may read bytes of `to` not yet final, and those land past the string or,
+// for the free code, on its last byte, which the caller sets again.
+inline void CopyChunks(const std::uint8_t* from, std::uint8_t* to, std::size_t length) {
+  std::size_t i = 0;
+  do {
+    std::uint8_t chunk[CodeStream::kChunk];
+    std::memcpy(chunk, from + i, CodeStream::kChunk);
+    std::memcpy(to + i, chunk, CodeStream::kChunk);
+    i += CodeStream::kChunk;
+  } while (i < length);
+}
+
+}  // namespace
+
+std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
+  // The state lives in locals here: every pixel store goes through a byte
+  // pointer, which would otherwise make the compiler reload all of it.
+  std::uint8_t* const out = output_.data();
+  const std::uint8_t* const in = buffer_.data();
+  const std::uint8_t** const from = from_.data();
+  std::uint16_t* const length = length_.data();
+  // A code is taken here while it starts more than kRefillDistance bytes
+  // before the end of the held data, and while its string and the overrun
+  // of its last chunk fit into the output and end before limit, so that the
+  // next code is due as well. The caller has a code due at pos.
+  const std::size_t bitLimit = bufLen_ > kRefillDistance ? (bufLen_ - kRefillDistance) * 8 : 0;
+  const std::size_t room =
+      std::min(output_.size() >= kChunk ? output_.size() - (kChunk - 1) : 0, limit - 1);
+  const unsigned clearCode = clearCode_;
+  const unsigned maxCode = maxCode_;
+  std::size_t bitPos = bitPos_;
+  int width = codeWidth_;
+  std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+  unsigned freeCode = freeCode_;
+  unsigned codeLimit = codeLimit_;
+  // The free code at which the width grows; never once it is 12.
+  unsigned growAt = width < maxWidth_ ? codeLimit : kNever;
+  unsigned oldCode = static_cast<unsigned>(oldCode_);
+  const std::uint8_t* previous = out + previousStart_;
+  std::size_t previousLength = previousLength_;
+  while (bitPos < bitLimit) {
+    std::uint64_t window;
+    std::memcpy(&window, in + (bitPos >> 3), sizeof window);
+    const auto code = static_cast<unsigned>((window >> (bitPos & 7)) & mask);
+    // Clear, End of Information and a code above the free code are odd.
+    if (code > freeCode || code - clearCode <= 1U) {
+      break;
+    }
+    // The new entry is the previous string and the first character of this
+    // one, which follows it in the output. Once the table is full it goes
+    // into the spare slot and is never looked at.
+    from[freeCode] = previous;
+    length[freeCode] = static_cast<std::uint16_t>(previousLength + 1);
+    const std::size_t stringLength = length[code];
+    if (pos + stringLength > room) {
+      break;
+    }
+    bitPos += static_cast<std::size_t>(width);
+    CopyChunks(from[code], out + pos, stringLength);
+    if (code == freeCode) {
+      out[pos + stringLength - 1] = out[pos];
+    }
+    // A full table stays full; its width is 12 by then, or never grows.
+    freeCode += freeCode <= maxCode ? 1 : 0;
+    if (freeCode == growAt) {
+      ++width;
+      codeLimit *= 2;
+      growAt = width < maxWidth_ ? codeLimit : kNever;
+      mask = (std::uint64_t{1} << width) - 1;
+    }
+    previous = out + pos;
+    previousLength = stringLength;
+    oldCode = code;
+    pos += stringLength;
+  }
+  bitPos_ = bitPos;
+  codeWidth_ = width;
+  freeCode_ = static_cast<std::uint16_t>(freeCode);
+  codeLimit_ = codeLimit;
+  oldCode_ = static_cast<int>(oldCode);
+  previousStart_ = static_cast<std::size_t>(previous - out);
+  previousLength_ = previousLength;
+  return pos;
+}
+
+std::size_t CodeStream::DecodeCode(std::size_t pos) {
+  const std::uint16_t code = ReadCode(codeWidth_);
   if (code == eoiCode_) {
-    // Ends nothing: the picture's row count and Done decide the end.
-    out[0] = kEoiPixel;
-    return 1;
+    // Ends nothing: the picture's row count and Done decide the end. Its
+    // pixel parts the previous string from the character that extends it.
+    output_[pos] = kEoiPixel;
+    if (mode_ == Mode::kLinked) {
+      // The entries so far keep their strings in the output.
+      firstChar_ = output_[previousStart_];
+      linkedBelow_ = freeCode_;
+      mode_ = Mode::kChained;
+    }
+    return pos + 1;
   }
   if (code == clearCode_) {
+    // Only the counters go back: entries at or above the free code are
+    // never looked at.
     freeCode_ = firstFree_;
     codeWidth_ = initWidth_;
     codeLimit_ = 2U * clearCode_;
-    code = ReadCode(codeWidth_);
-    return StartString(code, out);
+    return StartString(ReadCode(codeWidth_), pos);
   }
-  if (oldCode_ < 0) {
-    return StartString(code, out);
+  if (mode_ == Mode::kFirstCode) {
+    return StartString(code, pos);
   }
-  if (chained_) {
-    return DecodeChained(code, out, room);
+  if (mode_ == Mode::kChained) {
+    return DecodeChained(code, pos);
   }
   if (code > freeCode_) {
     GifFail(3);
   }
-  const bool known = code < freeCode_;
-  const auto old = static_cast<std::uint16_t>(oldCode_);
-  const std::size_t length =
-      std::size_t{known ? lengthLess1_[code] : lengthLess1_[old]} + 1 + (known ? 0 : 1);
-  const std::uint8_t first = known ? first_[code] : firstChar_;
   if (done_) {
-    out[0] = first;
-    return 1;
+    // The held data ran out on this code: its first character is the last pixel.
+    output_[pos] = code < freeCode_ ? from_[code][0] : output_[previousStart_];
+    return pos + 1;
   }
-  // A code equal to the next free code stands for the entry it is about to
-  // become: the previous string and its own first character.
-  if (!known) {
-    AddEntry(firstChar_);
-  }
-  std::size_t written = length;
-  std::uint8_t* target = out;
-  if (RoundUp8(length) > room) {
-    target = pending_.data();
-    pendingLen_ = length;
-    written = 0;
-  }
-  Expand(code, target);
-  if (known) {
-    AddEntry(first);
-  }
-  oldCode_ = code;
-  firstChar_ = first;
-  return written;
-}
-
-void CodeStream::Expand(std::uint16_t code, std::uint8_t* out) const {
-  std::size_t offset = lengthLess1_[code] & ~std::size_t{7};
-  for (;;) {
-    std::memcpy(out + offset, tail_[code].data(), 8);
-    code = prefix_[code];
-    if (code == kNoPrefix) {
-      return;
+  const std::size_t stringLength = code == freeCode_ ? previousLength_ + 1 : length_[code];
+  if (freeCode_ <= maxCode_) {
+    from_[freeCode_] = output_.data() + previousStart_;
+    length_[freeCode_] = static_cast<std::uint16_t>(previousLength_ + 1);
+    ++freeCode_;
+    if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
+      ++codeWidth_;
+      codeLimit_ *= 2;
     }
-    offset -= 8;
   }
-}
-
-void CodeStream::AddEntry(std::uint8_t last) {
-  if (freeCode_ > maxCode_) {
-    return;
-  }
-  const std::uint16_t entry = freeCode_;
-  const auto old = static_cast<std::uint16_t>(oldCode_);
-  const std::uint16_t oldLess1 = lengthLess1_[old];
-  if ((oldLess1 & 7) != 7) {
-    // The previous string's last chunk has room: share its prefix.
-    tail_[entry] = tail_[old];
-    tail_[entry][(oldLess1 & 7) + 1U] = last;
-    prefix_[entry] = prefix_[old];
+  const std::uint8_t* const source = from_[code];
+  std::size_t end = pos + stringLength;
+  if (pos + RoundUp16(stringLength) <= output_.size()) {
+    CopyChunks(source, output_.data() + pos, stringLength);
+    output_[pos + stringLength - 1] = source[stringLength - 1];
   } else {
-    tail_[entry][0] = last;
-    prefix_[entry] = old;
+    // Byte by byte, forwards: the free code's last byte is its first.
+    end = std::min(end, output_.size());
+    for (std::size_t i = pos; i < end; ++i) {
+      output_[i] = source[i - pos];
+    }
   }
-  lengthLess1_[entry] = static_cast<std::uint16_t>(oldLess1 + 1);
-  first_[entry] = first_[old];
-  ++freeCode_;
-  if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
-    ++codeWidth_;
-    codeLimit_ *= 2;
-  }
+  previousStart_ = pos;
+  previousLength_ = stringLength;
+  oldCode_ = code;
+  return end;
 }
 
-std::size_t CodeStream::StartString(std::uint16_t code, std::uint8_t* out) {
+std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
   // Not tested against the table: a code the table does not hold yet puts
   // the stream on its live chain until the next Clear code.
   oldCode_ = code;
   firstChar_ = static_cast<std::uint8_t>(code);
-  chained_ = code >= firstFree_;
-  out[0] = firstChar_;
-  return 1;
+  output_[pos] = firstChar_;
+  previousStart_ = pos;
+  previousLength_ = 1;
+  mode_ = code >= firstFree_ ? Mode::kChained : Mode::kLinked;
+  linkedBelow_ = firstFree_;
+  return pos + 1;
 }
 
 void CodeStream::PushChain(int code) {
-  // An entry at or above the next free code is not defined yet and reads as
-  // the cleared tables give it: prefix 0, suffix 0. A chain that runs longer
-  // than the table can hold loops back on itself; no string ends it.
+  // An entry made before the stream went onto the chain has its string in
+  // the output. An entry at or above the next free code is not defined yet
+  // and reads as cleared tables give it: prefix 0, suffix 0. A chain that
+  // runs longer than the table can hold loops back on itself; no string ends it.
   while (code >= firstFree_) {
     if (stackTop_ >= kTableSize) {
       GifFail(3);
     }
     const auto c = static_cast<std::size_t>(code);
+    if (code < linkedBelow_) {
+      for (std::size_t i = length_[c]; i > 0; --i) {
+        stack_[stackTop_++] = from_[c][i - 1];
+      }
+      return;
+    }
     if (code >= freeCode_) {
       stack_[stackTop_++] = 0;
       code = 0;
     } else {
-      stack_[stackTop_++] = chainSuffix_[c];
-      code = chainPrefix_[c];
+      stack_[stackTop_++] = suffix_[c];
+      code = prefix_[c];
     }
   }
   stack_[stackTop_++] = static_cast<std::uint8_t>(code);
 }
 
-std::size_t CodeStream::DecodeChained(std::uint16_t code, std::uint8_t* out, std::size_t room) {
+std::size_t CodeStream::DecodeChained(std::uint16_t code, std::size_t pos) {
   if (code > freeCode_) {
     GifFail(3);
   }
@@ -268,20 +344,16 @@ std::size_t CodeStream::DecodeChained(std::uint16_t code, std::uint8_t* out, std
   const std::size_t length = stackTop_;
   const std::uint8_t first = stack_[length - 1];
   if (done_) {
-    out[0] = first;
-    return 1;
+    output_[pos] = first;
+    return pos + 1;
   }
-  std::size_t written = length;
-  std::uint8_t* target = out;
-  if (length > room) {
-    target = pending_.data();
-    pendingLen_ = length;
-    written = 0;
+  const std::size_t n = std::min(length, output_.size() - pos);
+  for (std::size_t i = 0; i < n; ++i) {
+    output_[pos + i] = stack_[length - 1 - i];
   }
-  std::reverse_copy(stack_.data(), stack_.data() + length, target);
   if (freeCode_ <= maxCode_) {
-    chainPrefix_[freeCode_] = static_cast<std::uint16_t>(oldCode_);
-    chainSuffix_[freeCode_] = first;
+    prefix_[freeCode_] = static_cast<std::uint16_t>(oldCode_);
+    suffix_[freeCode_] = first;
     ++freeCode_;
     if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
       ++codeWidth_;
@@ -290,7 +362,7 @@ std::size_t CodeStream::DecodeChained(std::uint16_t code, std::uint8_t* out, std
   }
   oldCode_ = code;
   firstChar_ = first;
-  return written;
+  return pos + n;
 }
 
 }  // namespace torlin

@@ -21,14 +21,17 @@ inline constexpr std::uint8_t kEoiPixel = 0;
 // One load's code stream. It reads the sub-blocks from `blocks` (which starts
 // at the length byte of the first data sub-block and runs to the end of the
 // file) into `inputBuffer`, which the load owns and which must hold
-// kInputBufferSize bytes. Nothing is reserved per pixel or per code.
+// kInputBufferSize bytes, and writes the pixels in the order they are decoded
+// into the output it is attached to. Nothing is reserved per pixel or per code.
 //
-// Strings come out whole: each table entry knows its length and its last up
-// to 8 characters, so a string is written 8 bytes at a time by walking its
-// chain backwards. A stream that makes an entry out of a code the table does
-// not hold yet (only possible for the code after a Clear code) changes the
-// strings of older entries when that code is later defined; until the next
-// Clear code such a stream is decoded by walking the live chain instead.
+// Strings come out whole: a table entry is known by its length and the place
+// of its first occurrence in the output, so a code costs one copy of up to
+// 16 bytes at a time. Two things break that link, and both only in streams
+// no encoder writes: an End of Information code in the middle of the data
+// (its pixel stands between a string and the character that extends it), and
+// a code after a Clear code that the table does not hold yet (the strings of
+// older entries change when that code is defined). From either on, until the
+// next Clear code, strings are taken from the live Prefix and Suffix chain.
 class CodeStream {
  public:
   CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer);
@@ -39,31 +42,38 @@ class CodeStream {
   // (a minimum code size above 11) is refused with number 3.
   void InitLzw(int initWidth, int maxWidth);
 
-  // The next pixel value; the caller keeps its low 8 bits.
-  std::uint16_t NextPixel() {
-    if (pendingPos_ < pendingLen_) {
-      return pending_[pendingPos_++];
-    }
-    std::uint8_t value = 0;
-    NextPixels(std::span<std::uint8_t>(&value, 1));
-    return value;
-  }
+  // Chunked copies write up to this many bytes past a string's end, when the
+  // output has room for them: an output this much longer than the picture
+  // keeps the last strings on the fast path.
+  static constexpr std::size_t kChunk = 16;
 
-  // The same as out.size() calls of NextPixel, stopping after the call during
-  // which Done was set; returns how many pixels were written.
-  std::size_t NextPixels(std::span<std::uint8_t> out);
+  // Where the pixels go, in decoding order; nothing is written outside it.
+  void Attach(std::span<std::uint8_t> output);
+
+  // Decodes until count pixels are in the output (or it is full), or until
+  // Done; the same as that many calls of NextPixel, stopping after the call
+  // during which Done was set. Returns the number of pixels in the output,
+  // which a last string may carry past count.
+  std::size_t NextPixels(std::size_t count);
+
+  // The next pixel value; the caller keeps its low 8 bits. Past the end of
+  // the output there is nothing to hand out, and 0 comes back.
+  std::uint16_t NextPixel();
 
   // Decoding is finished: the held data is used up after the zero-length block.
   bool Done() const { return done_; }
 
  private:
   static constexpr std::size_t kTableSize = 4096;
-  // Room for the longest string of the table, plus the 8-byte overrun of a
-  // chunked write.
-  static constexpr std::size_t kStringRoom = kTableSize + 16;
-  static constexpr std::uint16_t kNoPrefix = 0xFFFF;
+  static constexpr unsigned kNever = 0xFFFFFFFF;
   // A refill is due when a code starts this near the end of the held data.
   static constexpr std::size_t kRefillDistance = 4;
+
+  enum class Mode : std::uint8_t {
+    kFirstCode,  // the next code is the first of the stream or follows a Clear code
+    kLinked,     // table strings are found in the output
+    kChained,    // table strings are found by their live chain
+  };
 
   void Refill();
   std::uint16_t ReadCode(int n) {
@@ -80,21 +90,17 @@ class CodeStream {
   // The refill or the end of the held data, for a read near the end of it.
   void AfterNearEnd();
 
-  // Reads the next code and writes its string at out when it fits into room
-  // (a chunked write may run up to 7 bytes past the string, never past room);
-  // returns the count written there. A string that does not fit goes into
-  // pending_ and 0 comes back. Once Done is set only the first character is
-  // written: the caller stops after it.
-  std::size_t DecodeCode(std::uint8_t* out, std::size_t room);
-  // Writes the string of a table code at out, 8 bytes at a time from its end.
-  void Expand(std::uint16_t code, std::uint8_t* out) const;
-  void AddEntry(std::uint8_t last);
-  // The code of a chained stream: the string by its live chain.
-  std::size_t DecodeChained(std::uint16_t code, std::uint8_t* out, std::size_t room);
+  // Decodes the plain codes of a linked stream (literals, table codes and
+  // the free code) from pos on, while they are far from the end of the held
+  // data and their strings fit; returns the new end of output.
+  std::size_t DecodeLinkedRun(std::size_t pos, std::size_t limit);
+  // Decodes one code into the output at pos; returns the new end of output.
+  std::size_t DecodeCode(std::size_t pos);
+  // The code at pos is itself: the first code of a stream or after a Clear code.
+  std::size_t StartString(std::uint16_t code, std::size_t pos);
   // Stacks the live chain of code from its last character to its first.
   void PushChain(int code);
-  // The first code of a stream or the code after a Clear code: itself, no entry.
-  std::size_t StartString(std::uint16_t code, std::uint8_t* out);
+  std::size_t DecodeChained(std::uint16_t code, std::size_t pos);
 
   // Input side.
   std::span<const std::uint8_t> blocks_;
@@ -117,27 +123,31 @@ class CodeStream {
   std::uint32_t codeLimit_ = 0;
   int oldCode_ = -1;
   std::uint8_t firstChar_ = 0;
-  // Set from a Clear code on whose following code is not yet in the table.
-  bool chained_ = false;
+  Mode mode_ = Mode::kFirstCode;
 
-  // Fast tables: the string of code c is the string of prefix_[c] (whose
-  // length is a multiple of 8) followed by the first (length_[c] - 1) % 8 + 1
-  // bytes of tail_[c].
-  std::array<std::uint16_t, kTableSize> prefix_{};
-  std::array<std::uint16_t, kTableSize> lengthLess1_{};
-  std::array<std::uint8_t, kTableSize> first_{};
-  std::array<std::array<std::uint8_t, 8>, kTableSize> tail_{};
+  // Output side: pixels written so far, and handed out by NextPixel.
+  std::span<std::uint8_t> output_;
+  std::size_t produced_ = 0;
+  std::size_t handed_ = 0;
+  // Where the previous code's string starts in the output, and its length.
+  std::size_t previousStart_ = 0;
+  std::size_t previousLength_ = 0;
 
-  // Live chain for a chained stream: Prefix and Suffix as the table has them now.
-  std::array<std::uint16_t, kTableSize> chainPrefix_{};
-  std::array<std::uint8_t, kTableSize> chainSuffix_{};
-  std::array<std::uint8_t, kStringRoom> stack_{};
+  // Linked tables: the string of entry c is the length_[c] bytes at from_[c],
+  // its first occurrence in the output (or in literals_ for a single character).
+  // One spare slot: the entry a full table would make.
+  std::array<const std::uint8_t*, kTableSize + 1> from_;
+  std::array<std::uint16_t, kTableSize + 1> length_;
+  // Every single character, with room for a chunk read past the last one.
+  std::array<std::uint8_t, kTableSize / 2 + kChunk> literals_;
+  // The live chain of the entries made on it: Prefix and Suffix as the
+  // table has them. Entries below linkedBelow_ were made before.
+  std::uint16_t linkedBelow_ = 0;
+  std::array<std::uint16_t, kTableSize> prefix_;
+  std::array<std::uint8_t, kTableSize> suffix_;
+  // A string, last character first: chain steps and at most one linked string.
+  std::array<std::uint8_t, 2 * kTableSize + 2> stack_;
   std::size_t stackTop_ = 0;
-
-  // The rest of a string that did not fit into the caller's room.
-  std::array<std::uint8_t, kStringRoom> pending_{};
-  std::size_t pendingPos_ = 0;
-  std::size_t pendingLen_ = 0;
 };
 
 }  // namespace torlin

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "common/stop.h"
 #include "gif/code_stream.h"
@@ -85,7 +87,12 @@ void MarkKept(std::array<bool, kMaxGifSide + 1>& keep, std::uint16_t side) {
   }
 }
 
-// One load's decode of the rows into the record.
+// One load's decode into the record. When the record takes every decoded
+// pixel in decoding order (row order, up to 320 columns, and unscaled or up
+// to 200 rows) the code stream writes straight into it. Otherwise the rows
+// are decoded into a working buffer the size of the decoded part of the
+// picture, and the rows and columns that go into the record are copied out:
+// the code stream finds earlier strings in its own output.
 class PictureDecoder {
  public:
   PictureDecoder(CodeStream& stream, const GifHeader& header, std::span<std::uint8_t> pixels,
@@ -94,32 +101,51 @@ class PictureDecoder {
         width_(header.imageWidth),
         height_(header.imageHeight),
         storedWidth_(std::min(header.imageWidth, kMaxPictureWidth)),
-        storedHeight_(std::min(header.imageHeight, kMaxPictureHeight)),
+        interlaced_(header.interlaced),
         pixels_(pixels),
         scale_(scale) {}
 
-  void Run(bool interlaced) {
+  void Run() {
+    if (!interlaced_ && width_ <= kMaxPictureWidth && (!scale_ || height_ <= kMaxPictureHeight)) {
+      stream_.Attach(pixels_);
+      stream_.NextPixels(pixels_.size());
+      return;
+    }
     if (scale_) {
       BuildScaleTables();
     }
-    if (!interlaced && !scale_ && width_ <= kMaxPictureWidth) {
-      // Every decoded row is stored whole and next to the one before.
-      stream_.NextPixels(pixels_.first(std::size_t{storedWidth_} * storedHeight_));
-      return;
+    // Unscaled, a picture in row order ends at row 200; an interlaced one is
+    // decoded over its whole height, rows from 200 on dropped.
+    const std::uint16_t rows =
+        !interlaced_ && !scale_ ? std::min(height_, kMaxPictureHeight) : height_;
+    const std::size_t total = std::size_t{width_} * rows;
+    const std::size_t size = total + CodeStream::kChunk;
+    std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[size]);
+    if (!work) {
+      throw Stop::RuntimeError(kRuntimeOutOfMemory, "picture");
     }
-    if (!interlaced) {
-      const std::uint16_t rows = scale_ ? height_ : storedHeight_;
+    stream_.Attach({work.get(), size});
+    const std::size_t decoded = std::min(stream_.NextPixels(total), total);
+    std::size_t k = 0;
+    auto copyRow = [&](std::uint16_t y) {
+      const std::size_t from = k++ * width_;
+      if (from >= decoded) {
+        return false;
+      }
+      StoreRow(y, {work.get() + from, std::min<std::size_t>(width_, decoded - from)});
+      return true;
+    };
+    if (!interlaced_) {
       for (std::uint16_t y = 0; y < rows; ++y) {
-        if (!DecodeRow(y)) {
+        if (!copyRow(y)) {
           return;
         }
       }
       return;
     }
-    // Unscaled, rows from 200 on are decoded and dropped.
     for (const InterlacePass& pass : kInterlacePasses) {
       for (std::uint32_t y = pass.firstRow; y < height_; y += pass.step) {
-        if (!DecodeRow(static_cast<std::uint16_t>(y))) {
+        if (!copyRow(static_cast<std::uint16_t>(y))) {
           return;
         }
       }
@@ -141,45 +167,31 @@ class PictureDecoder {
         keptColumns_[kept++] = x;
       }
     }
-    // Up to 320 columns every column is kept and a row is stored as it comes.
-    gather_ = width_ > kMaxPictureWidth;
   }
 
-  // Decodes row y; false once the code stream is done.
-  bool DecodeRow(std::uint16_t y) {
-    const bool stored = scale_ ? rowKeep_[y + 1U] : y < kMaxPictureHeight;
-    if (!stored) {
-      stream_.NextPixels(std::span(scratch_).first(width_));
-      return !stream_.Done();
+  // Stores the decoded part of row y (all of it but for an early end).
+  void StoreRow(std::uint16_t y, std::span<const std::uint8_t> row) {
+    if (scale_ ? !rowKeep_[y + 1U] : y >= kMaxPictureHeight) {
+      return;
     }
-    const std::size_t recordRow = scale_ ? rowMap_[y] : y;
-    const auto row = pixels_.subspan(recordRow * storedWidth_, storedWidth_);
-    if (gather_) {
-      const std::size_t got = stream_.NextPixels(std::span(scratch_).first(width_));
-      for (std::size_t i = 0; i < storedWidth_ && keptColumns_[i] < got; ++i) {
-        row[i] = scratch_[keptColumns_[i]];
-      }
-      return !stream_.Done();
+    std::uint8_t* const to = pixels_.data() + std::size_t{scale_ ? rowMap_[y] : y} * storedWidth_;
+    if (!scale_ || width_ <= kMaxPictureWidth) {
+      // Up to 320 columns scale mode keeps every column.
+      std::memcpy(to, row.data(), std::min<std::size_t>(row.size(), storedWidth_));
+      return;
     }
-    stream_.NextPixels(row);
-    if (stream_.Done()) {
-      return false;
+    for (std::size_t i = 0; i < storedWidth_ && keptColumns_[i] < row.size(); ++i) {
+      to[i] = row[keptColumns_[i]];
     }
-    if (width_ > storedWidth_) {
-      stream_.NextPixels(std::span(scratch_).first(width_ - storedWidth_));
-    }
-    return !stream_.Done();
   }
 
   CodeStream& stream_;
   std::uint16_t width_;
   std::uint16_t height_;
   std::uint16_t storedWidth_;
-  std::uint16_t storedHeight_;
+  bool interlaced_;
   std::span<std::uint8_t> pixels_;
   bool scale_;
-  bool gather_ = false;
-  std::array<std::uint8_t, kMaxGifSide> scratch_{};
   std::array<bool, kMaxGifSide + 1> colKeep_{};
   std::array<bool, kMaxGifSide + 1> rowKeep_{};
   std::array<std::uint16_t, kMaxGifSide> rowMap_{};
@@ -244,7 +256,7 @@ void DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palet
     stream.StartBits();
     stream.InitLzw(header.minCodeSize + 1, kMaxCodeWidth);
     PictureDecoder decoder(stream, header, record.subspan(kPictureHeaderSize, pixelCount), scale);
-    decoder.Run(header.interlaced);
+    decoder.Run();
   }
   SetPictureSize(record, storedWidth, storedHeight);
 }

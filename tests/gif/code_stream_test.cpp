@@ -125,14 +125,23 @@ INSTANTIATE_TEST_SUITE_P(Streams, HandBuiltStream,
                                   std::to_string(std::get<1>(param.param));
                          });
 
-// A code stream read straight from its sub-blocks.
+// A code stream read straight from its sub-blocks into an output of outputSize.
 struct DirectStream {
-  explicit DirectStream(const Bytes& blocks, int minCodeSize)
-      : buffer(kInputBufferSize), stream(blocks, buffer) {
+  DirectStream(const Bytes& blocks, int minCodeSize, std::size_t outputSize)
+      : buffer(kInputBufferSize), output(outputSize), stream(blocks, buffer) {
     stream.StartBits();
     stream.InitLzw(minCodeSize + 1, kMaxCodeWidth);
+    stream.Attach(output);
+  }
+  // Decodes count pixels; the output up to there, or "" when fewer came.
+  Bytes Decode(std::size_t count) {
+    if (stream.NextPixels(count) < count) {
+      return {};
+    }
+    return {output.begin(), output.begin() + static_cast<std::ptrdiff_t>(count)};
   }
   Bytes buffer;
+  Bytes output;
   CodeStream stream;
 };
 
@@ -155,10 +164,8 @@ TEST(CodeStream, TheTableFullUntilTheNextClearCode) {
   writer.Put(6);  // (3, 2) after the Clear code
   expected.insert(expected.end(), {3, 2});
   writer.Put(writer.Eoi());
-  DirectStream direct(SubBlocks(writer.Data(), 255), 2);
-  Bytes got(expected.size());
-  ASSERT_EQ(direct.stream.NextPixels(got), got.size());
-  EXPECT_EQ(testing::Difference(got, expected), "");
+  DirectStream direct(SubBlocks(writer.Data(), 255), 2, expected.size());
+  EXPECT_EQ(testing::Difference(direct.Decode(expected.size()), expected), "");
 }
 
 TEST(CodeStream, AStringLongerThan1024ComesOutWholeAndLendsItsFirstCharacter) {
@@ -182,10 +189,8 @@ TEST(CodeStream, AStringLongerThan1024ComesOutWholeAndLendsItsFirstCharacter) {
   expected.push_back(3);
   expected.insert(expected.end(), longString.begin(), longString.end());
   expected.insert(expected.end(), {3, 1});
-  DirectStream direct(SubBlocks(writer.Data(), 255), 2);
-  Bytes got(expected.size());
-  ASSERT_EQ(direct.stream.NextPixels(got), got.size());
-  EXPECT_EQ(testing::Difference(got, expected), "");
+  DirectStream direct(SubBlocks(writer.Data(), 255), 2, expected.size());
+  EXPECT_EQ(testing::Difference(direct.Decode(expected.size()), expected), "");
 }
 
 TEST(CodeStream, NextPixelAndNextPixelsHandOutTheSameValuesAndEnd) {
@@ -193,26 +198,26 @@ TEST(CodeStream, NextPixelAndNextPixelsHandOutTheSameValuesAndEnd) {
       testing::MakePicture(300, 120, testing::Pattern::kFontSheet, 256, 5);
   const Bytes file = testing::EncodeGif(picture, {.colourBits = 8});
   const Bytes blocks(file.begin() + 13 + 768 + 11, file.end());
-  DirectStream one(blocks, 8);
+  constexpr std::size_t kRoom = 100000;
+  DirectStream one(blocks, 8, kRoom);
   Bytes single;
-  while (!one.stream.Done() && single.size() < 100000) {
+  while (!one.stream.Done() && single.size() < kRoom) {
     single.push_back(static_cast<std::uint8_t>(one.stream.NextPixel()));
   }
   for (const std::size_t chunk :
        {std::size_t{1}, std::size_t{7}, std::size_t{320}, std::size_t{5000}}) {
-    DirectStream bulk(blocks, 8);
-    Bytes many;
-    while (!bulk.stream.Done() && many.size() < 100000) {
-      Bytes piece(chunk);
-      const std::size_t n = bulk.stream.NextPixels(piece);
-      many.insert(many.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+    DirectStream bulk(blocks, 8, kRoom);
+    std::size_t produced = 0;
+    while (!bulk.stream.Done() && produced < kRoom) {
+      produced = bulk.stream.NextPixels(std::min(kRoom, produced + chunk));
     }
+    const Bytes many(bulk.output.begin(),
+                     bulk.output.begin() + static_cast<std::ptrdiff_t>(produced));
     EXPECT_EQ(testing::Difference(many, single), "") << "chunks of " << chunk;
   }
   // The picture, then End of Information and the padding code until the data is used up.
   ASSERT_GE(single.size(), picture.pixels.size());
-  EXPECT_EQ(testing::Difference(Bytes(single.begin(), single.begin() + 36000),
-                                Bytes(picture.pixels.begin(), picture.pixels.begin() + 36000)),
+  EXPECT_EQ(testing::Difference(Bytes(single.begin(), single.begin() + 36000), picture.pixels),
             "");
 }
 
