@@ -10,13 +10,13 @@ jobs=$(nproc)
 
 echo "== GCC build and tests"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
-  >/dev/null
+  -DTORLIN_BENCH=ON >/dev/null
 cmake --build build/gcc -j "$jobs"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
 
 echo "== Clang build under ASan + UBSan, tests and fuzzing"
 cmake -S . -B build/san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DTORLIN_SANITIZE=ON >/dev/null
+  -DTORLIN_SANITIZE=ON -DTORLIN_FUZZ=ON >/dev/null
 cmake --build build/san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/san --output-on-failure -j "$jobs"
