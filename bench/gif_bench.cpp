@@ -2,6 +2,7 @@
 // memory reader) on the same pictures, and their ratio at the end of the run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -54,21 +55,56 @@ void BenchTorlin(benchmark::State& state, const BenchPicture& p) {
   state.SetItemsProcessed(state.iterations() * pixels);
 }
 
+bool SlurpWithGiflib(const Bytes& file) {
+  testing::MemoryReader reader{file};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&reader, testing::ReadFromMemory, &error);
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    return false;
+  }
+  benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
+  DGifCloseFile(gif, &error);
+  return true;
+}
+
 void BenchGiflib(benchmark::State& state, const BenchPicture& p) {
   const Bytes file = MakeFile(p);
   const int pixels = p.side == 0 ? 320 * 200 : p.side * p.side;
   for (auto _ : state) {
-    testing::MemoryReader reader{file};
-    int error = 0;
-    GifFileType* gif = DGifOpen(&reader, testing::ReadFromMemory, &error);
-    if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    if (!SlurpWithGiflib(file)) {
       state.SkipWithError("giflib failed");
       break;
     }
-    benchmark::DoNotOptimize(gif->SavedImages[0].RasterBits);
-    DGifCloseFile(gif, &error);
   }
   state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+// Both decoders in turn within each iteration, so that both meet the same
+// machine: the ratio of their times is steadier than that of separate runs.
+void BenchRatio(benchmark::State& state, const BenchPicture& p) {
+  using Clock = std::chrono::steady_clock;
+  const Bytes file = MakeFile(p);
+  Heap heap;
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  Palette palette{};
+  Clock::duration ours{};
+  Clock::duration theirs{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    LoadGifFromMemory(file, picture, palette, true, false, heap);
+    benchmark::DoNotOptimize(picture.Bytes().data());
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    if (!SlurpWithGiflib(file)) {
+      state.SkipWithError("giflib failed");
+      break;
+    }
+    const auto t2 = Clock::now();
+    ours += t1 - t0;
+    theirs += t2 - t1;
+  }
+  state.counters["ratio"] =
+      std::chrono::duration<double>(theirs).count() / std::chrono::duration<double>(ours).count();
 }
 
 // Keeps each run's pixel rate so the ratios can follow the usual table.
@@ -76,21 +112,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) {
-        rates_[run.benchmark_name()] = rate->second.value;
+      for (const char* counter : {"items_per_second", "ratio"}) {
+        const auto value = run.counters.find(counter);
+        if (value != run.counters.end()) {
+          rates_[run.benchmark_name()] = value->second.value;
+        }
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\n%-28s %14s %14s %8s\n", "picture", "torlin Mpx/s", "giflib Mpx/s", "ratio");
+    std::printf("\n%-28s %14s %14s %8s %12s\n", "picture", "torlin Mpx/s", "giflib Mpx/s", "ratio",
+                "interleaved");
     for (const BenchPicture& p : kPictures) {
       const auto ours = Find(std::string("torlin/") + p.name);
       const auto theirs = Find(std::string("giflib/") + p.name);
+      const auto ratio = Find(std::string("ratio/") + p.name);
       if (ours != rates_.end() && theirs != rates_.end() && theirs->second > 0) {
-        std::printf("%-28s %14.1f %14.1f %7.1fx\n", p.name, ours->second / 1e6,
-                    theirs->second / 1e6, ours->second / theirs->second);
+        std::printf("%-28s %14.1f %14.1f %7.1fx", p.name, ours->second / 1e6, theirs->second / 1e6,
+                    ours->second / theirs->second);
+        if (ratio != rates_.end()) {
+          std::printf(" %11.1fx", ratio->second);
+        }
+        std::printf("\n");
       }
     }
   }
@@ -111,6 +155,7 @@ int main(int argc, char** argv) {
   for (const torlin::BenchPicture& p : torlin::kPictures) {
     benchmark::RegisterBenchmark((std::string("torlin/") + p.name).c_str(), torlin::BenchTorlin, p);
     benchmark::RegisterBenchmark((std::string("giflib/") + p.name).c_str(), torlin::BenchGiflib, p);
+    benchmark::RegisterBenchmark((std::string("ratio/") + p.name).c_str(), torlin::BenchRatio, p);
   }
   benchmark::Initialize(&argc, argv);
   torlin::RatioReporter reporter;

@@ -17,7 +17,9 @@ constexpr std::size_t kSubBlockRoom = 256;
 // may take are kept 0.
 constexpr std::size_t kWindowBytes = 8;
 
-constexpr std::size_t RoundUp16(std::size_t n) { return (n + 15) & ~std::size_t{15}; }
+constexpr std::size_t RoundUp16(std::size_t n) {
+  return (n + 15) & ~std::size_t{15};
+}
 
 }  // namespace
 
@@ -78,7 +80,7 @@ void CodeStream::AfterNearEnd() {
 }
 
 void CodeStream::InitLzw(int initWidth, int maxWidth) {
-  if (initWidth > kMaxCodeWidth || initWidth < 1) {
+  if (initWidth > kMaxCodeWidth || initWidth < 1 || maxWidth > kMaxCodeWidth) {
     GifFail(3);
   }
   initWidth_ = codeWidth_ = initWidth;

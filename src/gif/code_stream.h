@@ -31,15 +31,17 @@ inline constexpr std::uint8_t kEoiPixel = 0;
 // (its pixel stands between a string and the character that extends it), and
 // a code after a Clear code that the table does not hold yet (the strings of
 // older entries change when that code is defined). From either on, until the
-// next Clear code, strings are taken from the live Prefix and Suffix chain.
+// next Clear code, new entries are kept as Prefix and Suffix and their strings
+// are taken from that live chain; the entries made before keep theirs.
 class CodeStream {
  public:
   CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer);
 
   // Buffer empty, flags cleared, first refill.
   void StartBits();
-  // Tables cleared, width initWidth, no previous code. An initWidth above 12
-  // (a minimum code size above 11) is refused with number 3.
+  // Table empty, width initWidth, no previous code. An initWidth above 12
+  // (a minimum code size above 11) is refused with number 3, as is a
+  // maxWidth above 12; the loader passes 12.
   void InitLzw(int initWidth, int maxWidth);
 
   // Chunked copies write up to this many bytes past a string's end, when the
@@ -48,6 +50,7 @@ class CodeStream {
   static constexpr std::size_t kChunk = 16;
 
   // Where the pixels go, in decoding order; nothing is written outside it.
+  // It is expected to start as 0: a pixel never delivered keeps that.
   void Attach(std::span<std::uint8_t> output);
 
   // Decodes until count pixels are in the output (or it is full), or until

@@ -14,7 +14,6 @@ namespace {
 
 using testing::Bytes;
 using testing::CodeWriter;
-using testing::FileLayout;
 using testing::MakeFile;
 using testing::SubBlocks;
 
@@ -217,8 +216,7 @@ TEST(CodeStream, NextPixelAndNextPixelsHandOutTheSameValuesAndEnd) {
   }
   // The picture, then End of Information and the padding code until the data is used up.
   ASSERT_GE(single.size(), picture.pixels.size());
-  EXPECT_EQ(testing::Difference(Bytes(single.begin(), single.begin() + 36000), picture.pixels),
-            "");
+  EXPECT_EQ(testing::Difference(Bytes(single.begin(), single.begin() + 36000), picture.pixels), "");
 }
 
 struct EndCase {

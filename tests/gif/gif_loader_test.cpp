@@ -146,7 +146,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-Bytes Plain(testing::FileLayout layout, Bytes blocks = {0}) {
+Bytes Plain(const testing::FileLayout& layout, const Bytes& blocks = {0}) {
   return testing::MakeFile(layout, blocks);
 }
 
@@ -233,7 +233,8 @@ TEST(ScaleMode, HalvesA640x400PictureFromTheFirstColumnAndRow) {
     Bytes expected;
     for (int y = 0; y < 400; y += 2) {
       for (int x = 0; x < 640; x += 2) {
-        expected.push_back(source.pixels[static_cast<std::size_t>(y * 640 + x)]);
+        expected.push_back(
+            source.pixels[static_cast<std::size_t>(y) * 640 + static_cast<std::size_t>(x)]);
       }
     }
     EXPECT_EQ(testing::Difference(testing::RecordPixels(loaded.record), expected), "")
