@@ -2,6 +2,8 @@
 #include "screen/headless_display.h"
 
 #include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -34,9 +36,38 @@ void WaitReadable(int fd) {
   CheckBreak();
 }
 
+// While a key is awaited from a terminal, one key press is one byte: no line
+// editing and no echo. Ctrl-C still raises SIGINT. The settings come back as
+// the wait ends, a break stop included.
+class SingleKeyTerminal {
+ public:
+  explicit SingleKeyTerminal(int fd) : fd_(fd) {
+    if (::isatty(fd_) == 1 && ::tcgetattr(fd_, &saved_) == 0) {
+      termios single = saved_;
+      single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+      single.c_cc[VMIN] = 1;
+      single.c_cc[VTIME] = 0;
+      active_ = ::tcsetattr(fd_, TCSANOW, &single) == 0;
+    }
+  }
+  SingleKeyTerminal(const SingleKeyTerminal&) = delete;
+  SingleKeyTerminal& operator=(const SingleKeyTerminal&) = delete;
+  ~SingleKeyTerminal() {
+    if (active_) {
+      ::tcsetattr(fd_, TCSANOW, &saved_);
+    }
+  }
+
+ private:
+  int fd_;
+  termios saved_{};
+  bool active_ = false;
+};
+
 }  // namespace
 
 std::optional<Key> HeadlessDisplay::ReadKey() {
+  const SingleKeyTerminal terminal(fd_);
   while (!ended_) {
     WaitReadable(fd_);
     std::uint8_t byte = 0;
