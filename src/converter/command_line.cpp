@@ -9,13 +9,13 @@
 namespace torlin {
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name;
   bool takesValue;
   std::string_view help;
 };
 
-constexpr std::array<OptionSpec, 5> kOptions = {{
+constexpr std::array<OptionEntry, 5> kOptions = {{
     {"--help", false, "show this help and exit (also -h)"},
     {"--version", false, "show the version and exit"},
     {"--display", true, "=window|terminal|none  how the capture screen is shown"},
@@ -50,26 +50,26 @@ DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
 void ApplyOption(CommandLine& line, std::string_view word) {
   const std::size_t equals = word.find('=');
   const std::string_view name = word.substr(0, equals);
-  const OptionSpec* spec = nullptr;
-  for (const OptionSpec& candidate : kOptions) {
+  const OptionEntry* option = nullptr;
+  for (const OptionEntry& candidate : kOptions) {
     if (candidate.name == name) {
-      spec = &candidate;
+      option = &candidate;
     }
   }
   if (word == "-h") {
-    spec = &kOptions[0];
+    option = &kOptions[0];
   }
-  if (spec == nullptr || spec->takesValue != (equals != std::string_view::npos)) {
+  if (option == nullptr || option->takesValue != (equals != std::string_view::npos)) {
     throw Stop::Fatal(std::string(messages::kUnknownOption) + std::string(word));
   }
-  const std::string_view value = spec->takesValue ? word.substr(equals + 1) : std::string_view();
-  if (spec->name == "--help") {
+  const std::string_view value = option->takesValue ? word.substr(equals + 1) : std::string_view();
+  if (option->name == "--help") {
     line.help = true;
-  } else if (spec->name == "--version") {
+  } else if (option->name == "--version") {
     line.version = true;
-  } else if (spec->name == "--display") {
+  } else if (option->name == "--display") {
     line.display = ParseDisplay(value, word);
-  } else if (spec->name == "--screenshot") {
+  } else if (option->name == "--screenshot") {
     if (value.empty()) {
       throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
     }
@@ -97,12 +97,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
 
 std::vector<std::string> OptionHelpLines() {
   std::vector<std::string> lines;
-  for (const OptionSpec& spec : kOptions) {
-    std::string line = "  " + std::string(spec.name);
-    if (!spec.help.starts_with('=') && !spec.help.starts_with(' ')) {
+  for (const OptionEntry& option : kOptions) {
+    std::string line = "  " + std::string(option.name);
+    if (!option.help.starts_with('=') && !option.help.starts_with(' ')) {
       line += "  ";
     }
-    line += spec.help;
+    line += option.help;
     lines.push_back(line);
   }
   return lines;
