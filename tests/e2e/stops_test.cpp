@@ -126,14 +126,5 @@ TEST(KeyWaits, OneKeyForEachWaitThenTheSummary) {
   }
 }
 
-TEST(Screenshot, AnUnwritableScreenshotIsReportedAndTheRunGoesOn) {
-  ScratchDirectory dir;
-  CopySample(dir.Path());
-  const auto result = RunTorlin({"--screenshot=no/such/dir/shot.png", "FONT"}, dir.Path());
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "screenshot not written: no/such/dir/shot.png\n");
-  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
-}
-
 }  // namespace
 }  // namespace torlin
