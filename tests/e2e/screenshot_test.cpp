@@ -109,7 +109,7 @@ TEST(ScreenshotRun, ShowsThePaintedPictureTheCountAndTheDots) {
 
 TEST(ScreenshotRun, AnUnwritableScreenshotIsReportedAndTheRunGoesOn) {
   testing::ScratchDirectory dir;
-  const auto samples = CopySample(dir);
+  CopySample(dir);
   const auto result =
       testing::RunTorlin({"--screenshot=no/such/dir/shot.png", "SAMPLE"}, dir.Path());
   EXPECT_EQ(result.exitCode, 0);
