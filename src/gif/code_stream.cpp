@@ -150,13 +150,14 @@ namespace {
 // may read bytes of `to` not yet final, and those land past the string or,
 // for the free code, on its last byte, which the caller sets again.
 inline void CopyChunks(const std::uint8_t* from, std::uint8_t* to, std::size_t length) {
-  std::size_t i = 0;
-  do {
-    std::uint8_t chunk[CodeStream::kChunk];
+  std::uint8_t chunk[CodeStream::kChunk];
+  std::memcpy(chunk, from, CodeStream::kChunk);
+  std::memcpy(to, chunk, CodeStream::kChunk);
+  // Most strings are done with the first chunk.
+  for (std::size_t i = CodeStream::kChunk; i < length; i += CodeStream::kChunk) {
     std::memcpy(chunk, from + i, CodeStream::kChunk);
     std::memcpy(to + i, chunk, CodeStream::kChunk);
-    i += CodeStream::kChunk;
-  } while (i < length);
+  }
 }
 
 }  // namespace
