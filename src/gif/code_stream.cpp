@@ -14,8 +14,9 @@ namespace {
 constexpr std::size_t kRefillMark = 32000;
 constexpr std::size_t kSubBlockRoom = 256;
 // A code window is one 8-byte load; the bytes behind the held data that it
-// may take are kept 0.
-constexpr std::size_t kWindowBytes = 8;
+// may take are kept 0. The last codes may start up to 3 bytes past the end
+// (the one that meets the end, then the one after a Clear code).
+constexpr std::size_t kWindowBytes = 16;
 
 constexpr std::size_t RoundUp16(std::size_t n) {
   return (n + 15) & ~std::size_t{15};
@@ -99,6 +100,7 @@ void CodeStream::InitLzw(int initWidth, int maxWidth) {
     from_[c] = literals_.data() + c;
     length_[c] = 1;
   }
+  std::fill(length_.begin() + clearCode_, length_.end(), kOddLength);
 }
 
 void CodeStream::Attach(std::span<std::uint8_t> output) {
@@ -126,6 +128,8 @@ std::size_t CodeStream::NextPixels(std::size_t count) {
         break;
       }
     }
+    // A stop on this code leaves the pixels delivered so far.
+    produced_ = pos;
     pos = DecodeCode(pos);
   }
   if (done_) {
@@ -146,18 +150,24 @@ namespace {
 // may read bytes of `to` not yet final, and those land past the string or,
 // for the free code, on its last byte, which the caller sets again.
 inline void CopyChunks(const std::uint8_t* from, std::uint8_t* to, std::size_t length) {
-  std::size_t i = 0;
-  do {
-    std::uint8_t chunk[CodeStream::kChunk];
+  std::uint8_t chunk[CodeStream::kChunk];
+  std::memcpy(chunk, from, CodeStream::kChunk);
+  std::memcpy(to, chunk, CodeStream::kChunk);
+  // Most strings are done with the first chunk.
+  for (std::size_t i = CodeStream::kChunk; i < length; i += CodeStream::kChunk) {
     std::memcpy(chunk, from + i, CodeStream::kChunk);
     std::memcpy(to + i, chunk, CodeStream::kChunk);
-    i += CodeStream::kChunk;
-  } while (i < length);
+  }
 }
 
 }  // namespace
 
 std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
+  // The previous string ends where this one starts; a caller that breaks
+  // that leaves the code to DecodeCode.
+  if (previousStart_ + previousLength_ != pos) {
+    return pos;
+  }
   // The state lives in locals here: every pixel store goes through a byte
   // pointer, which would otherwise make the compiler reload all of it.
   std::uint8_t* const out = output_.data();
@@ -167,35 +177,40 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
   // A code is taken here while it starts more than kRefillDistance bytes
   // before the end of the held data, and while its string and the overrun
   // of its last chunk fit into the output and end before limit, so that the
-  // next code is due as well. The caller has a code due at pos.
+  // next code is due as well. The caller has a code due at pos. Within a run
+  // of fewer than kOddLength pixels, the length of an odd code never fits.
   const std::size_t bitLimit = bufLen_ > kRefillDistance ? (bufLen_ - kRefillDistance) * 8 : 0;
-  const std::size_t room =
-      std::min(output_.size() >= kChunk ? output_.size() - (kChunk - 1) : 0, limit - 1);
-  const unsigned clearCode = clearCode_;
+  const std::size_t room = std::min({output_.size() >= kChunk ? output_.size() - (kChunk - 1) : 0,
+                                     limit - 1, pos + kOddLength - 1});
   const unsigned maxCode = maxCode_;
+  const int maxWidth = maxWidth_;
   std::size_t bitPos = bitPos_;
   int width = codeWidth_;
   std::uint64_t mask = (std::uint64_t{1} << width) - 1;
   unsigned freeCode = freeCode_;
   unsigned codeLimit = codeLimit_;
-  // The free code at which the width grows; never once it is 12.
-  unsigned growAt = width < maxWidth_ ? codeLimit : kNever;
+  // The free code at which the width grows or the table becomes full; once
+  // full, the one past it, from which the free code steps back.
+  auto nextEvent = [&] {
+    if (freeCode > maxCode) {
+      return freeCode + 1;
+    }
+    return width < maxWidth && codeLimit > freeCode ? codeLimit : maxCode + 1;
+  };
+  unsigned event = nextEvent();
   unsigned oldCode = static_cast<unsigned>(oldCode_);
-  const std::uint8_t* previous = out + previousStart_;
-  std::size_t previousLength = previousLength_;
+  std::size_t previous = previousStart_;
   while (bitPos < bitLimit) {
     std::uint64_t window;
     std::memcpy(&window, in + (bitPos >> 3), sizeof window);
     const auto code = static_cast<unsigned>((window >> (bitPos & 7)) & mask);
-    // Clear, End of Information and a code above the free code are odd.
-    if (code > freeCode || code - clearCode <= 1U) {
-      break;
-    }
     // The new entry is the previous string and the first character of this
     // one, which follows it in the output. Once the table is full it goes
     // into the spare slot and is never looked at.
-    from[freeCode] = previous;
-    length[freeCode] = static_cast<std::uint16_t>(previousLength + 1);
+    from[freeCode] = out + previous;
+    length[freeCode] = static_cast<std::uint16_t>(pos - previous + 1);
+    // Clear, End of Information and a code above the free code have
+    // kOddLength and end the run.
     const std::size_t stringLength = length[code];
     if (pos + stringLength > room) {
       break;
@@ -205,16 +220,20 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
     if (code == freeCode) {
       out[pos + stringLength - 1] = out[pos];
     }
-    // A full table stays full; its width is 12 by then, or never grows.
-    freeCode += freeCode <= maxCode ? 1 : 0;
-    if (freeCode == growAt) {
-      ++width;
-      codeLimit *= 2;
-      growAt = width < maxWidth_ ? codeLimit : kNever;
-      mask = (std::uint64_t{1} << width) - 1;
+    if (++freeCode == event) {
+      if (freeCode > maxCode + 1) {
+        // A full table stays full.
+        --freeCode;
+      } else {
+        if (width < maxWidth && freeCode == codeLimit) {
+          ++width;
+          codeLimit *= 2;
+          mask = (std::uint64_t{1} << width) - 1;
+        }
+        event = nextEvent();
+      }
     }
-    previous = out + pos;
-    previousLength = stringLength;
+    previous = pos;
     oldCode = code;
     pos += stringLength;
   }
@@ -223,8 +242,8 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
   freeCode_ = static_cast<std::uint16_t>(freeCode);
   codeLimit_ = codeLimit;
   oldCode_ = static_cast<int>(oldCode);
-  previousStart_ = static_cast<std::size_t>(previous - out);
-  previousLength_ = previousLength;
+  previousStart_ = previous;
+  previousLength_ = pos - previous;
   return pos;
 }
 
@@ -243,8 +262,11 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
     return pos + 1;
   }
   if (code == clearCode_) {
-    // Only the counters go back: entries at or above the free code are
-    // never looked at.
+    // Only the counters go back, and the lengths of the entries made since
+    // the last Clear code: the fast path takes the length of an entry not
+    // defined yet as that of an odd code.
+    std::fill(length_.begin() + firstFree_,
+              length_.begin() + std::min<std::size_t>(freeCode_ + 1U, length_.size()), kOddLength);
     freeCode_ = firstFree_;
     codeWidth_ = initWidth_;
     codeLimit_ = 2U * clearCode_;

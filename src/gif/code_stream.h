@@ -50,7 +50,8 @@ class CodeStream {
   static constexpr std::size_t kChunk = 16;
 
   // Where the pixels go, in decoding order; nothing is written outside it.
-  // It is expected to start as 0: a pixel never delivered keeps that.
+  // A pixel never delivered keeps what the output held, but for the up to
+  // kChunk bytes behind the last one delivered at Done, which are set to 0.
   void Attach(std::span<std::uint8_t> output);
 
   // Decodes until count pixels are in the output (or it is full), or until
@@ -66,9 +67,16 @@ class CodeStream {
   // Decoding is finished: the held data is used up after the zero-length block.
   bool Done() const { return done_; }
 
+  // The pixels delivered into the output; after a stop in NextPixels, those
+  // before the code that stopped it. A chunked copy may have written up to
+  // kChunk - 1 bytes past them.
+  std::size_t Produced() const { return produced_; }
+
  private:
   static constexpr std::size_t kTableSize = 4096;
-  static constexpr unsigned kNever = 0xFFFFFFFF;
+  // The length of Clear, End of Information and the entries not defined
+  // yet: no string of the fast path fits it.
+  static constexpr std::uint16_t kOddLength = 0xFFFF;
   // A refill is due when a code starts this near the end of the held data.
   static constexpr std::size_t kRefillDistance = 4;
 

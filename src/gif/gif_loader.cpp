@@ -107,10 +107,20 @@ class PictureDecoder {
 
   void Run() {
     if (!interlaced_ && width_ <= kMaxPictureWidth && (!scale_ || height_ <= kMaxPictureHeight)) {
+      // The pixels are not zeroed beforehand: those never delivered are set
+      // to 0 afterwards, on a stop as well.
       stream_.Attach(pixels_);
-      stream_.NextPixels(pixels_.size());
+      std::size_t decoded = 0;
+      try {
+        decoded = stream_.NextPixels(pixels_.size());
+      } catch (...) {
+        ClearFrom(stream_.Produced());
+        throw;
+      }
+      ClearFrom(decoded);
       return;
     }
+    ClearFrom(0);
     if (scale_) {
       BuildScaleTables();
     }
@@ -153,6 +163,11 @@ class PictureDecoder {
   }
 
  private:
+  void ClearFrom(std::size_t pos) {
+    std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(std::min(pos, pixels_.size())),
+              pixels_.end(), std::uint8_t{0});
+  }
+
   void BuildScaleTables() {
     MarkKept<kMaxPictureWidth>(colKeep_, width_);
     MarkKept<kMaxPictureHeight>(rowKeep_, height_);
@@ -246,9 +261,11 @@ void DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palet
   } else if (picture.Size() < pixelCount + kPictureSlack) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, "picture");
   }
-  HeapBlock inputBuffer = heap.Reserve(kInputBufferSize, "InputBuffer");
+  HeapBlock inputBuffer = heap.ReserveUninitialized(kInputBufferSize, "InputBuffer");
   const std::span<std::uint8_t> record = picture.Bytes();
-  std::fill_n(record.data(), pixelCount + kPictureSlack, std::uint8_t{0});
+  // The pixels between are the decoder's to write or clear.
+  std::fill_n(record.data(), kPictureHeaderSize, std::uint8_t{0});
+  record[kPictureHeaderSize + pixelCount] = 0;
   // A picture with no pixels has nothing to decode: with a width of 0 no row
   // would ever be complete.
   if (pixelCount > 0) {

@@ -43,7 +43,22 @@ HeapBlock Heap::Reserve(std::size_t size, std::string_view place) {
   if (size > budget_ - inUse_) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
   }
-  std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]());
+  return Take(
+      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]()),
+      size, place);
+}
+
+HeapBlock Heap::ReserveUninitialized(std::size_t size, std::string_view place) {
+  if (size > budget_ - inUse_) {
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
+  }
+  return Take(
+      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]), size,
+      place);
+}
+
+HeapBlock Heap::Take(std::unique_ptr<std::uint8_t[]> data, std::size_t size,
+                     std::string_view place) {
   if (!data) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
   }

@@ -44,10 +44,13 @@ class Heap {
   // Reserves size bytes, zeroed; a reservation that cannot be met throws the
   // run-time error 203 naming place.
   HeapBlock Reserve(std::size_t size, std::string_view place);
+  // The same without the zeroing, for a block its user fills before reading.
+  HeapBlock ReserveUninitialized(std::size_t size, std::string_view place);
   std::size_t InUse() const { return inUse_; }
 
  private:
   friend class HeapBlock;
+  HeapBlock Take(std::unique_ptr<std::uint8_t[]> data, std::size_t size, std::string_view place);
   std::size_t budget_;
   std::size_t inUse_ = 0;
 };

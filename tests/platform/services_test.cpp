@@ -108,6 +108,23 @@ TEST(Heap, ReservationBeyondTheBudgetIsRuntimeError203) {
   EXPECT_EQ(heap.Reserve(2000, "x").Size(), 2000u);
 }
 
+// The variant that leaves the bytes as they are counts against the same budget.
+TEST(Heap, UninitializedReservationSharesTheBudget) {
+  Heap heap(2000);
+  HeapBlock a = heap.ReserveUninitialized(1500, "InputBuffer");
+  EXPECT_EQ(a.Size(), 1500u);
+  EXPECT_EQ(heap.InUse(), 1500u);
+  try {
+    heap.Reserve(501, "picture");
+    FAIL() << "reserved past the budget";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Line(), "Runtime error 203 at picture.");
+  }
+  EXPECT_THROW(heap.ReserveUninitialized(501, "InputBuffer"), Stop);
+  a = HeapBlock();
+  EXPECT_EQ(heap.InUse(), 0u);
+}
+
 TEST(ByteReader, ShortReadIsRuntimeError100) {
   const std::uint8_t bytes[3] = {1, 2, 3};
   ByteReader reader(bytes, "LoadFont");
