@@ -40,25 +40,20 @@ void HeapBlock::Release() {
 }
 
 HeapBlock Heap::Reserve(std::size_t size, std::string_view place) {
-  if (size > budget_ - inUse_) {
-    throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
-  }
-  return Take(
-      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]()),
-      size, place);
+  return Allocate(size, place, true);
 }
 
 HeapBlock Heap::ReserveUninitialized(std::size_t size, std::string_view place) {
+  return Allocate(size, place, false);
+}
+
+HeapBlock Heap::Allocate(std::size_t size, std::string_view place, bool zeroed) {
   if (size > budget_ - inUse_) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
   }
-  return Take(
-      std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size == 0 ? 1 : size]), size,
-      place);
-}
-
-HeapBlock Heap::Take(std::unique_ptr<std::uint8_t[]> data, std::size_t size,
-                     std::string_view place) {
+  const std::size_t bytes = size == 0 ? 1 : size;
+  std::unique_ptr<std::uint8_t[]> data(zeroed ? new (std::nothrow) std::uint8_t[bytes]()
+                                              : new (std::nothrow) std::uint8_t[bytes]);
   if (!data) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
   }

@@ -50,7 +50,7 @@ class Heap {
 
  private:
   friend class HeapBlock;
-  HeapBlock Take(std::unique_ptr<std::uint8_t[]> data, std::size_t size, std::string_view place);
+  HeapBlock Allocate(std::size_t size, std::string_view place, bool zeroed);
   std::size_t budget_;
   std::size_t inUse_ = 0;
 };
