@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace torlin {
 
@@ -28,6 +29,9 @@ void SetPictureSize(std::span<std::uint8_t> record, std::uint16_t width, std::ui
 inline constexpr std::size_t kPaletteEntries = 256;
 inline constexpr std::size_t kPaletteSize = kPaletteEntries * 3;
 using Palette = std::array<std::uint8_t, kPaletteSize>;
+
+// The magic both font formats open with, XQV and XQS alike.
+inline constexpr std::string_view kFontMagic = "QORFONT";
 
 // GlyphRecord: code, vertical offset, width, height, then width x height pixels.
 inline constexpr std::size_t kGlyphHeaderSize = 4;

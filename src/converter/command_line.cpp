@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
 
@@ -22,17 +23,6 @@ constexpr std::array<OptionEntry, 5> kOptions = {{
     {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
     {"--", false, "  treat every word after it as a file name"},
 }};
-
-constexpr std::string_view kExtensionGif = ".GIF";
-constexpr std::string_view kExtensionTtt = ".TTT";
-constexpr std::string_view kExtensionXqv = ".XQV";
-
-std::string WithExtension(std::string name, std::string_view extension) {
-  if (!HasDot(name)) {
-    name += extension;
-  }
-  return name;
-}
 
 DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
   if (value == "none") {
@@ -106,10 +96,6 @@ std::vector<std::string> OptionHelpLines() {
     lines.push_back(line);
   }
   return lines;
-}
-
-bool HasDot(std::string_view name) {
-  return name.find('.') != std::string_view::npos;
 }
 
 std::string PictureName(const std::vector<std::string>& arguments) {

@@ -26,9 +26,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words);
 // The options part of the help text, one line per option.
 std::vector<std::string> OptionHelpLines();
 
-// A name has an extension when it holds a "." anywhere, in a directory part too.
-bool HasDot(std::string_view name);
-
 std::string PictureName(const std::vector<std::string>& arguments);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);

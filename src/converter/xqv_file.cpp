@@ -6,20 +6,18 @@
 #include <string_view>
 #include <utility>
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
-#include "converter/command_line.h"
 #include "platform/files.h"
 
 namespace torlin {
 namespace {
 
-constexpr std::string_view kMagic = "QORFONT";
 constexpr std::size_t kFirstValueOffset = 7;
 constexpr std::size_t kSecondValueOffset = 8;
 constexpr std::size_t kColourIndexOffset = 9;
 constexpr std::size_t kGlyphCountOffset = 10;
-constexpr std::string_view kExtensionXqv = ".XQV";
 
 }  // namespace
 
@@ -48,7 +46,7 @@ void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_
     throw Stop::Fatal(messages::kFontTooLarge);
   }
   const std::span<std::uint8_t> bytes = buffer_.Bytes();
-  std::copy(kMagic.begin(), kMagic.end(), bytes.begin());
+  std::copy(kFontMagic.begin(), kFontMagic.end(), bytes.begin());
   bytes[kFirstValueOffset] = first;
   bytes[kSecondValueOffset] = second;
   bytes[kColourIndexOffset] = 0;
@@ -56,10 +54,7 @@ void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_
 }
 
 void XqvOutput::WriteFont(std::string name) const {
-  if (!HasDot(name)) {
-    name += kExtensionXqv;
-  }
-  if (!WriteFileReplacing(name, Bytes())) {
+  if (!WriteFileReplacing(WithExtension(std::move(name), kExtensionXqv), Bytes())) {
     throw Stop::Fatal(messages::kWriteError);
   }
 }

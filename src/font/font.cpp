@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/file_names.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -22,10 +23,9 @@ constexpr std::uint8_t kSpace = 32;
 constexpr std::string_view kPlace = "LoadFont";
 
 std::string CompleteName(std::string_view name) {
-  std::string completed(name);
-  if (completed.find('.') == std::string::npos) {
-    completed += kXqsExtension;
-    completed.resize(std::min(completed.size(), kMaxNameLength));
+  std::string completed = WithExtension(std::string(name), kExtensionXqs);
+  if (!HasDot(name)) {
+    completed.resize(std::min(completed.size(), kMaxNameLength));  // as DOS cut the string
   }
   return completed;
 }
@@ -92,7 +92,7 @@ void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
 
   ByteReader reader(*file, kPlace);
   const auto header = reader.Read(kXqsHeaderSize);
-  if (!std::equal(kXqsMagic.begin(), kXqsMagic.end(), header.begin())) {
+  if (!std::equal(kFontMagic.begin(), kFontMagic.end(), header.begin())) {
     throw Stop::FontFail(completed + std::string(messages::kNotXqs));
   }
   const std::size_t count = header[kXqsCountByte];

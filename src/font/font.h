@@ -15,10 +15,8 @@
 namespace torlin {
 
 // The file header: the magic, two bytes nobody reads, the record count.
-inline constexpr std::string_view kXqsMagic = "QORFONT";
 inline constexpr std::size_t kXqsHeaderSize = 10;
 inline constexpr std::size_t kXqsCountByte = 9;
-inline constexpr std::string_view kXqsExtension = ".XQS";
 inline constexpr std::string_view kSystemFontName = "system.xqs";
 
 struct GlyphHeader {

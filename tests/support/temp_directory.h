@@ -12,22 +12,17 @@
 #include <string>
 
 #include "platform/files.h"
+#include "support/scratch.h"
 
 namespace torlin::testing {
 
-class TempDirectory {
+class TempDirectory : public ScratchDirectory {
  public:
-  TempDirectory() {
-    std::string pattern = ::testing::TempDir() + "torlin_XXXXXX";
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    path_ = pattern;
-    previous_ = std::filesystem::current_path();
+  TempDirectory()
+      : previous_(std::filesystem::current_path()), path_(ScratchDirectory::Path().string()) {
     std::filesystem::current_path(path_);
   }
-  ~TempDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
+  ~TempDirectory() { std::filesystem::current_path(previous_); }
   TempDirectory(const TempDirectory&) = delete;
   TempDirectory& operator=(const TempDirectory&) = delete;
 
@@ -40,8 +35,8 @@ class TempDirectory {
   }
 
  private:
-  std::string path_;
   std::filesystem::path previous_;
+  std::string path_;
 };
 
 }  // namespace torlin::testing
