@@ -153,14 +153,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, GlyphCountByteTest,
 using TempDir = torlin::testing::ScratchDirectory;
 using torlin::testing::Listing;
 
-std::string ReadFile(const std::string& name) {
-  return torlin::testing::ReadText(name);
-}
-
-void WriteTextFile(const std::string& name, const std::string& content) {
-  torlin::testing::WriteText(name, content);
-}
-
 class XqvWriteTest : public ::testing::Test {
  protected:
   XqvWriteTest() {
@@ -197,7 +189,7 @@ TEST_P(XqvNameTest, WritesTheWholeFileUnderItsName) {
     ASSERT_EQ(::mkdir((dir / c.directory).c_str(), 0755), 0);
   }
   output.WriteFont(dir / c.given);
-  EXPECT_EQ(ReadFile(dir / c.written), Expected());
+  EXPECT_EQ(testing::ReadText(dir / c.written), Expected());
   const std::set<std::string> entries =
       Listing(c.directory.empty() ? dir.Path().string() : dir / c.directory);
   EXPECT_EQ(entries.size(), 1U) << "a temporary file was left behind";
@@ -212,10 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(XqvWriteTest, ReplacesAnExistingWritableFileKeepingItsMode) {
   const std::string name = dir / "FONT.XQV";
-  WriteTextFile(name, "an older font that is much longer than the new one will be, surely");
+  testing::WriteText(name, "an older font that is much longer than the new one will be, surely");
   ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
   output.WriteFont(name);
-  EXPECT_EQ(ReadFile(name), Expected());
+  EXPECT_EQ(testing::ReadText(name), Expected());
   struct stat info {};
   ASSERT_EQ(::stat(name.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640U);
@@ -292,7 +284,7 @@ std::string FullDevice(const TempDir& dir) {
 
 std::string ExistingFont(const TempDir& dir, mode_t mode) {
   const std::string name = dir / "FONT.XQV";
-  WriteTextFile(name, "the user's old font");
+  testing::WriteText(name, "the user's old font");
   EXPECT_EQ(::chmod(name.c_str(), mode), 0);
   return name;
 }

@@ -34,14 +34,6 @@ using torlin::testing::ReadText;
 using torlin::testing::SourceRoot;
 using torlin::testing::WriteText;
 
-std::string ReadFile(const std::string& name) {
-  return ReadText(name);
-}
-
-void WriteFile(const std::string& name, const std::string& content) {
-  WriteText(name, content);
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -60,9 +52,9 @@ class SampleDir : public torlin::testing::ScratchDirectory {
   SampleDir() {
     const std::string samples = SourceRoot().string() + "/samples/";
     for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
-      const std::string content = ReadFile(samples + file);
+      const std::string content = ReadText(samples + file);
       EXPECT_FALSE(content.empty()) << "no sample " << samples << file;
-      WriteFile(*this / file, content);
+      WriteText(*this / file, content);
     }
   }
 };
@@ -144,8 +136,8 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
     ASSERT_GE(lines.size(), 2U) << run.out;
     EXPECT_EQ(lines.back(), kSampleSummary);
     EXPECT_EQ(lines[lines.size() - 2], "");
-    ExpectSameFont(ReadFile(dir / c.written),
-                   ReadFile(SourceRoot().string() + "/samples/SAMPLE.XQV"));
+    ExpectSameFont(ReadText(dir / c.written),
+                   ReadText(SourceRoot().string() + "/samples/SAMPLE.XQV"));
     EXPECT_EQ(Without(Listing(dir.Path()), c.written), Without(before, c.written))
         << "nothing but the font may change";
   } else {
@@ -160,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
                       SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
                       SampleCase{"ReplacesAnOldFont",
-                                 [](const SampleDir& dir) { WriteFile(dir / "SAMPLE.XQV", "old"); },
+                                 [](const SampleDir& dir) { WriteText(dir / "SAMPLE.XQV", "old"); },
                                  {"SAMPLE"},
                                  "SAMPLE.XQV"},
                       SampleCase{"FullDevice",
@@ -171,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  ""},
                       SampleCase{"ReadOnlyOldFont",
                                  [](const SampleDir& dir) {
-                                   WriteFile(dir / "SAMPLE.XQV", "the user's old font");
+                                   WriteText(dir / "SAMPLE.XQV", "the user's old font");
                                    EXPECT_EQ(::chmod((dir / "SAMPLE.XQV").c_str(), 0444), 0);
                                  },
                                  {"SAMPLE"},
