@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every check: the GCC build with all tests, the
-# Clang build under AddressSanitizer + UndefinedBehaviorSanitizer with the
-# tests and a bounded fuzzing run, then clang-format and clang-tidy.
+# Release build that scripts/run.sh makes with the end-to-end tests against it,
+# the README's benchmark build, the Clang build under AddressSanitizer +
+# UndefinedBehaviorSanitizer with the tests and a bounded fuzzing run, then
+# clang-format and clang-tidy. Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,13 +12,24 @@ jobs=$(nproc)
 
 echo "== GCC build and tests"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
-  -DTORLIN_BENCH=ON >/dev/null
+  -DTORLIN_BENCH=ON -DTORLIN_WERROR=ON >/dev/null
 cmake --build build/gcc -j "$jobs"
 ctest --test-dir build/gcc --output-on-failure -j "$jobs"
 
+echo "== Release build of scripts/run.sh, the sample and the end-to-end tests against it"
+TORLIN_BUILD_DIR="$PWD/build/release-check" TORLIN_WERROR=ON bash scripts/run.sh </dev/null
+cmp out/SAMPLE.XQV samples/SAMPLE.XQV
+TORLIN_BINARY="$PWD/build/release-check/torlin" build/gcc/tests/e2e/torlin_e2e_tests
+
+echo "== The README's benchmark build"
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORLIN_BENCH=ON -DTORLIN_TESTS=OFF \
+  -DTORLIN_WERROR=ON >/dev/null
+cmake --build build/bench -j "$jobs"
+build/bench/bench/torlin_gif_bench --benchmark_min_time=0.01 >/dev/null
+
 echo "== Clang build under ASan + UBSan, tests and fuzzing"
 cmake -S . -B build/san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-  -DTORLIN_SANITIZE=ON -DTORLIN_FUZZ=ON >/dev/null
+  -DTORLIN_SANITIZE=ON -DTORLIN_FUZZ=ON -DTORLIN_WERROR=ON >/dev/null
 cmake --build build/san -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/san --output-on-failure -j "$jobs"

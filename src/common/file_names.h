@@ -17,11 +17,12 @@ inline bool HasDot(std::string_view name) {
   return name.find('.') != std::string_view::npos;
 }
 
-inline std::string WithExtension(std::string name, std::string_view extension) {
+inline std::string WithExtension(std::string_view name, std::string_view extension) {
+  std::string completed(name);
   if (!HasDot(name)) {
-    name += extension;
+    completed += extension;
   }
-  return name;
+  return completed;
 }
 
 }  // namespace torlin

@@ -53,8 +53,8 @@ void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_
   bytes[kGlyphCountOffset] = glyphCount;
 }
 
-void XqvOutput::WriteFont(std::string name) const {
-  if (!WriteFileReplacing(WithExtension(std::move(name), kExtensionXqv), Bytes())) {
+void XqvOutput::WriteFont(std::string_view name) const {
+  if (!WriteFileReplacing(WithExtension(name, kExtensionXqv), Bytes())) {
     throw Stop::Fatal(messages::kWriteError);
   }
 }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "common/records.h"
 #include "platform/heap.h"
@@ -33,7 +33,7 @@ class XqvOutput {
   void WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_t glyphCount);
   // Writes the assembled file under name (".XQV" added when it has no dot).
   // A file that cannot be written throws the Fatal stop "write error".
-  void WriteFont(std::string name) const;
+  void WriteFont(std::string_view name) const;
 
   // 1-based position of the next free byte.
   std::uint16_t OutputPosition() const { return outputPosition_; }
