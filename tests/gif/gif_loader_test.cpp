@@ -133,6 +133,48 @@ TEST_P(GiflibAgreement, SamePixelsAndColoursAsGiflib) {
 INSTANTIATE_TEST_SUITE_P(Pictures, GiflibAgreement, ::testing::ValuesIn(kGiflibCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The same file with one more Clear code in front of its code stream.
+Bytes WithLeadingClear(const Bytes& file) {
+  Palette palette{};
+  const GifHeader header = ReadHeader(file, palette, {});
+  Bytes data;
+  std::size_t at = header.dataOffset;
+  for (std::size_t length = file.at(at); length != 0; length = file.at(at)) {
+    data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                file.begin() + static_cast<std::ptrdiff_t>(at + 1 + length));
+    at += 1 + length;
+  }
+  testing::CodeWriter codes;
+  codes.Put(1U << header.minCodeSize, header.minCodeSize + 1);
+  for (const std::uint8_t byte : data) {
+    codes.Put(byte, 8);
+  }
+  Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.dataOffset));
+  const Bytes blocks = testing::SubBlocks(codes.Data(), 255);
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1), file.end());
+  return out;
+}
+
+TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
+  for (const auto& [bits, interlaced] : {std::pair{8, false}, std::pair{2, true}}) {
+    const Picture source = MakePicture(320, 200, Pattern::kFontSheet, 1 << bits, 9);
+    const Bytes file = EncodeGif(source, {.colourBits = bits, .interlaced = interlaced});
+    const Bytes cleared = WithLeadingClear(file);
+    ASSERT_NE(cleared, file);
+    const testing::LoadResult plain = RunLoader(file);
+    const testing::LoadResult extra = RunLoader(cleared);
+    ASSERT_EQ(plain.gifFail, 0);
+    ASSERT_EQ(extra.gifFail, 0) << bits << " bits";
+    EXPECT_EQ(testing::Difference(testing::RecordPixels(extra.record), source.pixels), "")
+        << bits << " bits";
+    const testing::ReferenceResult reference =
+        testing::ReferenceLoad(cleared, false, testing::StartPalette(), kPictureBufferSize,
+                               kBlockFill);
+    EXPECT_EQ(testing::Difference(reference.record, extra.record), "") << "the plain decoder";
+  }
+}
+
 struct HeaderCase {
   const char* name;
   Bytes file;
@@ -174,6 +216,9 @@ const HeaderCase kHeaderCases[] = {
     {"side_1024", Plain({.width = 1024, .height = 1024}), {}, 0, 320, 200},
     {"min_code_size_12", Plain({.minCodeSize = 12}), {}, 3},
     {"min_code_size_11", Plain({.minCodeSize = 11}), {}, 0, 4, 1},
+    {"min_code_size_1", Plain({.minCodeSize = 1}), {}, 3},
+    {"min_code_size_0", Plain({.minCodeSize = 0}), {}, 3},
+    {"min_code_size_2", Plain({.minCodeSize = 2}), {}, 0, 4, 1},
     {"width_0_is_empty", Plain({.width = 0, .height = 7}, {}), {}, 0, 0, 7},
     {"height_0_is_empty", Plain({.width = 9, .height = 0}, {}), {}, 0, 9, 0},
     {"strict_refuses_gif89a", Plain({.signature = "GIF89a"}), {.strictSignature = true}, 1},
