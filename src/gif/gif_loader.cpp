@@ -16,6 +16,9 @@ namespace torlin {
 namespace {
 
 constexpr std::string_view kSignature87 = "GIF87a";
+// Only these are tested without the strict switch: the version after them
+// varies, and other decoders do not look at it either.
+constexpr std::string_view kSignatureStart = "GIF";
 constexpr std::size_t kSignatureSize = 6;
 constexpr std::size_t kScreenDescriptorSize = 7;
 constexpr std::size_t kScreenPackedByte = 4;
@@ -220,6 +223,12 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
   if (options.strictSignature &&
       (file.size() < kSignatureSize ||
        std::memcmp(file.data(), kSignature87.data(), kSignatureSize) != 0)) {
+    GifFail(1);
+  }
+  // A PNG, a ZIP or a picture of any other kind named ".GIF" is refused
+  // right away; a file too short to tell ends inside its header (number 2).
+  if (file.size() >= kSignatureStart.size() &&
+      std::memcmp(file.data(), kSignatureStart.data(), kSignatureStart.size()) != 0) {
     GifFail(1);
   }
   HeaderReader reader(file);

@@ -168,9 +168,8 @@ TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
     ASSERT_EQ(extra.gifFail, 0) << bits << " bits";
     EXPECT_EQ(testing::Difference(testing::RecordPixels(extra.record), source.pixels), "")
         << bits << " bits";
-    const testing::ReferenceResult reference =
-        testing::ReferenceLoad(cleared, false, testing::StartPalette(), kPictureBufferSize,
-                               kBlockFill);
+    const testing::ReferenceResult reference = testing::ReferenceLoad(
+        cleared, false, testing::StartPalette(), kPictureBufferSize, kBlockFill);
     EXPECT_EQ(testing::Difference(reference.record, extra.record), "") << "the plain decoder";
   }
 }
@@ -224,7 +223,26 @@ const HeaderCase kHeaderCases[] = {
     {"strict_refuses_gif89a", Plain({.signature = "GIF89a"}), {.strictSignature = true}, 1},
     {"strict_refuses_a_short_file", Bytes{'G', 'I', 'F'}, {.strictSignature = true}, 1},
     {"strict_accepts_gif87a", Plain({}), {.strictSignature = true}, 0, 4, 1},
-    {"any_signature_otherwise", Plain({.signature = "ABCDEF"}), {}, 0, 4, 1},
+    {"any_version_otherwise", Plain({.signature = "GIF99z"}), {}, 0, 4, 1},
+    {"gif89a_otherwise", Plain({.signature = "GIF89a"}), {}, 0, 4, 1},
+    // Files of other kinds named ".GIF": number 1 when the first three bytes
+    // are not "GIF", number 2 when the file is too short to tell.
+    {"not_gif_bytes", Plain({.signature = "ABCDEF"}), {}, 1},
+    {"lower_case_gif89a", Plain({.signature = "gif89a"}), {}, 1},
+    {"png",
+     Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+     {},
+     1},
+    {"zip",
+     Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0, 0x21, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {},
+     1},
+    {"tga", Bytes(1000, 0), {}, 1},
+    {"three_bytes_not_gif", Bytes{'P', 'N', 'G'}, {}, 1},
+    {"empty", Bytes{}, {}, 2},
+    {"two_bytes", Bytes{'G', 'X'}, {}, 2},
+    {"gif_alone", Bytes{'G', 'I', 'F'}, {}, 2},
+    {"gif89a_alone", Bytes{'G', 'I', 'F', '8', '9', 'a'}, {}, 2},
 };
 
 class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};
