@@ -103,18 +103,18 @@ std::string PictureName(const std::vector<std::string>& arguments) {
 }
 
 std::string CodeListName(const std::vector<std::string>& arguments) {
-  return WithExtension(arguments.size() >= 3 ? arguments[2] : arguments.at(0), kExtensionTtt);
+  if (arguments.size() >= 3) {
+    return WithExtension(arguments[2], kExtensionTtt);
+  }
+  // "torlin FONT.GIF" reads FONT.TTT, never the picture itself.
+  return WithoutExtension(arguments.at(0)) + std::string(kExtensionTtt);
 }
 
 std::string OutputName(const std::vector<std::string>& arguments) {
-  std::string name;
   if (arguments.size() >= 2) {
-    name = arguments[1];
-  } else {
-    name = PictureName(arguments);
-    name.erase(name.find('.'));
+    return WithExtension(arguments[1], kExtensionXqv);
   }
-  return WithExtension(name, kExtensionXqv);
+  return WithoutExtension(PictureName(arguments)) + std::string(kExtensionXqv);
 }
 
 }  // namespace torlin

@@ -151,6 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sample, SampleTest,
     ::testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
                       SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
+                      // The code list of "SAMPLE.GIF" is SAMPLE.TTT, not the picture.
+                      SampleCase{
+                          "PictureWithItsExtension", nullptr, {"./SAMPLE.GIF"}, "SAMPLE.XQV"},
+                      SampleCase{"DotsInTheDirectoryPart",
+                                 [](const SampleDir& dir) {
+                                   EXPECT_EQ(::mkdir((dir / "v1.0").c_str(), 0755), 0);
+                                 },
+                                 {"v1.0/../SAMPLE"},
+                                 "SAMPLE.XQV"},
                       SampleCase{"ReplacesAnOldFont",
                                  [](const SampleDir& dir) { WriteText(dir / "SAMPLE.XQV", "old"); },
                                  {"SAMPLE"},
