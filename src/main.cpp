@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     screen.RestoreOnStop();
     console.Restore();
     console.WriteErrorLine(stop.Line());
+    if (!stop.Detail().empty()) {
+      console.WriteErrorLine(stop.DetailLine());
+    }
     return stop.ExitCode();
   }
 }

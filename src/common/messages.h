@@ -2,9 +2,13 @@
 // of the program's own stops, kept in one place so tests and code agree.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace torlin::messages {
+
+// Lines of TORLIN's own on standard error, beside the seed's stop lines.
+inline constexpr std::string_view kOwnPrefix = "torlin: ";
 
 inline constexpr std::string_view kFatalPrefix = "MERVASK by QOR > ";
 inline constexpr std::string_view kGifFailPrefix = "Error while reading file #";
@@ -23,6 +27,16 @@ inline constexpr std::string_view kDisplayNotBuilt =
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
+
+// What each number of "Error while reading file #N" means, by number.
+inline constexpr std::array<std::string_view, 6> kGifFailReasons = {
+    "",
+    "not a GIF file",
+    "the file ends inside its header",
+    "the image data is corrupt",
+    "the image data ends early",
+    "the picture is wider or higher than 1024 pixels",
+};
 
 inline constexpr std::string_view kBannerYellow = "QOR's";
 inline constexpr std::string_view kBannerRest =

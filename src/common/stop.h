@@ -41,12 +41,20 @@ class Stop : public std::runtime_error {
   std::string Line() const;
   int ExitCode() const;
 
+  // The same stop with a detail: the file and the system's reason, or what
+  // a number means. main writes it on the line after the stop line.
+  Stop WithDetail(std::string_view detail) const;
+  const std::string& Detail() const { return detail_; }
+  // "torlin: " and the detail; empty when there is none.
+  std::string DetailLine() const;
+
  private:
   Stop(StopKind kind, int number, std::string message);
 
   StopKind kind_;
   int number_;
   std::string message_;
+  std::string detail_;
 };
 
 }  // namespace torlin

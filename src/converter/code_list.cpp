@@ -100,7 +100,7 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
 CodeListFile ReadCodeList(const std::string& name, Console& console) {
   const FileContents file = ReadWholeFile(name);
   if (file.status == FileStatus::kCannotOpen) {
-    throw Stop::Fatal(messages::kTttNotFound);
+    throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
   }
   if (file.status == FileStatus::kReadFailed) {
     throw Stop::RuntimeError(kRuntimeShortRead, "ReadCodeList");

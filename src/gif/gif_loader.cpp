@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "common/messages.h"
 #include "common/stop.h"
 #include "gif/code_stream.h"
 #include "platform/files.h"
@@ -296,9 +297,19 @@ void LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, 
              bool allocate, Heap& heap, const GifOptions& options) {
   const FileContents contents = ReadWholeFile(fileName);
   if (contents.status != FileStatus::kOk) {
-    GifFail(4);
+    throw Stop::GifFail(4).WithDetail(fileName + ": " + SystemErrorText(contents.error));
   }
-  DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  try {
+    DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  } catch (const Stop& stop) {
+    if (stop.Kind() != StopKind::kGifFail || stop.Number() < 1 ||
+        stop.Number() >= static_cast<int>(messages::kGifFailReasons.size())) {
+      throw;
+    }
+    throw stop.WithDetail(
+        fileName + ": " +
+        std::string(messages::kGifFailReasons[static_cast<std::size_t>(stop.Number())]));
+  }
 }
 
 }  // namespace torlin
