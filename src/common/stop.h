@@ -21,6 +21,8 @@ enum class StopKind : std::uint8_t {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOwnStop = 1;
 inline constexpr int kExitBreak = 255;
+// A completed run that gave a warning, under --strict; the font is written.
+inline constexpr int kExitWarnings = 3;
 inline constexpr int kRuntimeShortRead = 100;
 inline constexpr int kRuntimeOutOfMemory = 203;
 

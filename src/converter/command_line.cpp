@@ -16,11 +16,13 @@ struct OptionEntry {
   std::string_view help;
 };
 
-constexpr std::array<OptionEntry, 5> kOptions = {{
+constexpr std::array<OptionEntry, 7> kOptions = {{
     {"--help", false, "show this help and exit (also -h)"},
     {"--version", false, "show the version and exit"},
     {"--display", true, "=window|terminal|none  how the capture screen is shown"},
     {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
+    {"--strict", false, "exit with code 3 when the run gave a warning (the font is written)"},
+    {"--quiet", false, "write no warnings"},
     {"--", false, "  treat every word after it as a file name"},
 }};
 
@@ -59,6 +61,10 @@ void ApplyOption(CommandLine& line, std::string_view word) {
     line.version = true;
   } else if (option->name == "--display") {
     line.display = ParseDisplay(value, word);
+  } else if (option->name == "--strict") {
+    line.strict = true;
+  } else if (option->name == "--quiet") {
+    line.quiet = true;
   } else if (option->name == "--screenshot") {
     if (value.empty()) {
       throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
