@@ -174,6 +174,49 @@ TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
   }
 }
 
+TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int inkX, inkY;  // the only non-zero pixel; -1: none
+    bool interlaced;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"within_320x200", 400, 250, 319, 199, false, false},
+      {"right_of_column_319", 400, 150, 320, 0, false, true},
+      {"below_line_199", 100, 250, 0, 200, false, true},
+      {"below_line_199_interlaced", 100, 250, 5, 221, true, true},
+      {"within_interlaced", 330, 210, 10, 199, true, false},
+      {"no_ink", 1024, 1024, -1, -1, false, false},
+      {"small_picture", 320, 200, 319, 199, false, false},
+  };
+  for (const Case& c : cases) {
+    Picture picture{c.width, c.height,
+                    Bytes(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height))};
+    if (c.inkX >= 0) {
+      picture.pixels[static_cast<std::size_t>(c.inkY * c.width + c.inkX)] = 3;
+    }
+    const Bytes file = EncodeGif(picture, {.colourBits = 2, .interlaced = c.interlaced});
+    EXPECT_EQ(InkBeyondRecord(file), c.expected) << c.name;
+  }
+  // A stream that fails counts what came before the failure.
+  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}));
+  Picture noise = MakePicture(400, 300, Pattern::kNoise, 256, 4);
+  for (std::size_t i = 0; i < noise.pixels.size(); ++i) {
+    if (i % 400 >= 320 || i / 400 >= 200) {
+      noise.pixels[i] = 0;
+    }
+  }
+  for (const bool ink : {false, true}) {
+    noise.pixels[330] = ink ? 1 : 0;
+    Bytes cut = EncodeGif(noise, {.colourBits = 8});
+    ASSERT_GT(cut.size(), 40000U);
+    cut.resize(cut.size() - 100);
+    EXPECT_EQ(InkBeyondRecord(cut), ink);
+  }
+}
+
 struct HeaderCase {
   const char* name;
   Bytes file;
