@@ -29,5 +29,9 @@ int main(int argc, char** argv) {
   codes.Put(4, 3).Put(7, 3).Put(6, 3).Put(1, 3).Put(6, 4).Put(5, 4);
   write("code_after_clear_not_in_table.gif",
         MakeFile({.width = 8, .height = 2}, SubBlocks(codes.Data(), 1)));
+  // Clear codes in a row, End of Information after a Clear code, then a table code.
+  CodeWriter clears;
+  clears.Put(4, 3).Put(4, 3).Put(1, 3).Put(4, 3).Put(5, 3).Put(2, 3).Put(3, 3).Put(6, 3).Put(5, 4);
+  write("clears_in_a_row.gif", MakeFile({.width = 5, .height = 1}, SubBlocks(clears.Data(), 2)));
   return 0;
 }

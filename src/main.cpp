@@ -56,13 +56,21 @@ int main(int argc, char** argv) {
     }
     Heap heap;
     RunEnvironment environment{console, heap, screen, FontDirectories(), line.screenshot};
-    RunConverter(line, environment);
+    const RunReport report = RunConverter(line, environment);
     console.Restore();
-    return kExitSuccess;
+    if (!line.quiet) {
+      for (const std::string& warning : report.warnings) {
+        console.WriteErrorLine(warning);
+      }
+    }
+    return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
     screen.RestoreOnStop();
     console.Restore();
     console.WriteErrorLine(stop.Line());
+    if (!stop.Detail().empty()) {
+      console.WriteErrorLine(stop.DetailLine());
+    }
     return stop.ExitCode();
   }
 }

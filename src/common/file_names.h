@@ -1,6 +1,6 @@
-// The DOS naming rule every file of a run follows: a name has an extension
-// when it holds a "." anywhere, a directory part included, and otherwise gets
-// its default one. Names are never changed in case.
+// The naming rule every file of a run follows: a name has an extension when
+// its last path component (what follows the last "/") holds a ".", and
+// otherwise gets its default one. Names are never changed in case.
 #pragma once
 
 #include <string>
@@ -13,8 +13,15 @@ inline constexpr std::string_view kExtensionTtt = ".TTT";
 inline constexpr std::string_view kExtensionXqv = ".XQV";
 inline constexpr std::string_view kExtensionXqs = ".XQS";
 
+// Where the last path component starts: dots in directories ("./", "../",
+// "v1.0/") say nothing about the file's own extension.
+inline std::size_t LastComponentStart(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
 inline bool HasDot(std::string_view name) {
-  return name.find('.') != std::string_view::npos;
+  return name.find('.', LastComponentStart(name)) != std::string_view::npos;
 }
 
 inline std::string WithExtension(std::string_view name, std::string_view extension) {
@@ -23,6 +30,12 @@ inline std::string WithExtension(std::string_view name, std::string_view extensi
     completed += extension;
   }
   return completed;
+}
+
+// The name with the first "." of its last component and everything after it removed.
+inline std::string WithoutExtension(std::string_view name) {
+  const std::size_t dot = name.find('.', LastComponentStart(name));
+  return std::string(name.substr(0, dot));
 }
 
 }  // namespace torlin

@@ -51,6 +51,16 @@ std::string Stop::Line() const {
   return {};
 }
 
+Stop Stop::WithDetail(std::string_view detail) const {
+  Stop stop = *this;
+  stop.detail_ = std::string(detail);
+  return stop;
+}
+
+std::string Stop::DetailLine() const {
+  return detail_.empty() ? std::string() : std::string(messages::kOwnPrefix) + detail_;
+}
+
 int Stop::ExitCode() const {
   switch (kind_) {
     case StopKind::kRuntimeError:

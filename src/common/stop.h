@@ -21,6 +21,8 @@ enum class StopKind : std::uint8_t {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOwnStop = 1;
 inline constexpr int kExitBreak = 255;
+// A completed run that gave a warning, under --strict; the font is written.
+inline constexpr int kExitWarnings = 3;
 inline constexpr int kRuntimeShortRead = 100;
 inline constexpr int kRuntimeOutOfMemory = 203;
 
@@ -41,12 +43,20 @@ class Stop : public std::runtime_error {
   std::string Line() const;
   int ExitCode() const;
 
+  // The same stop with a detail: the file and the system's reason, or what
+  // a number means. main writes it on the line after the stop line.
+  Stop WithDetail(std::string_view detail) const;
+  const std::string& Detail() const { return detail_; }
+  // "torlin: " and the detail; empty when there is none.
+  std::string DetailLine() const;
+
  private:
   Stop(StopKind kind, int number, std::string message);
 
   StopKind kind_;
   int number_;
   std::string message_;
+  std::string detail_;
 };
 
 }  // namespace torlin

@@ -1,6 +1,9 @@
 // ReadValue and ReadCodeList over the DOS line rules.
 #include "converter/code_list.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
@@ -18,12 +21,14 @@ bool IsDigit(char c) {
 }  // namespace
 
 std::uint16_t CodeListReader::ReadValue() {
+  emptyLineRead_ = 0;
   for (;;) {
     if (position_ >= line_.size()) {
       if (file_.AtEnd()) {
         return 0;
       }
       line_ = file_.ReadLine();
+      ++lineNumber_;
       position_ = 0;
       if (!line_.empty() && line_[0] == ';') {
         line_.clear();
@@ -34,6 +39,7 @@ std::uint16_t CodeListReader::ReadValue() {
         if (afterDropped_) {
           continue;
         }
+        emptyLineRead_ = lineNumber_;
         return 0;
       }
       afterDropped_ = false;
@@ -59,6 +65,22 @@ std::uint16_t CodeListReader::ReadValue() {
   }
 }
 
+bool CodeListReader::ValuesFollow() {
+  const auto holdsValue = [](std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return IsDigit(c) || c == '#'; });
+  };
+  if (holdsValue(std::string_view(line_).substr(std::min(position_, line_.size())))) {
+    return true;
+  }
+  while (!file_.AtEnd()) {
+    const std::string line = file_.ReadLine();
+    if ((line.empty() || line[0] != ';') && holdsValue(line)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console) {
   CodeListReader reader(text);
   CodeListFile result;
@@ -77,8 +99,10 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
     }
     ++list.count;
   };
+  std::uint32_t endingEmptyLine = 0;
   do {
     value = reader.ReadValue();
+    endingEmptyLine = reader.EmptyLineRead();
     if (reader.AtRangeSlash()) {
       const std::uint16_t count = reader.ReadValue();
       for (std::uint32_t j = 0; j < count; ++j) {
@@ -94,13 +118,16 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
       append(value);
     }
   } while (value != 0);
+  if (endingEmptyLine != 0 && reader.ValuesFollow()) {
+    result.emptyLineEnd = endingEmptyLine;
+  }
   return result;
 }
 
 CodeListFile ReadCodeList(const std::string& name, Console& console) {
   const FileContents file = ReadWholeFile(name);
   if (file.status == FileStatus::kCannotOpen) {
-    throw Stop::Fatal(messages::kTttNotFound);
+    throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
   }
   if (file.status == FileStatus::kReadFailed) {
     throw Stop::RuntimeError(kRuntimeShortRead, "ReadCodeList");

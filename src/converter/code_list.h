@@ -27,6 +27,9 @@ struct CodeList {
 struct CodeListFile {
   std::uint8_t marker = 0;  // the marker colour: the third value's low 8 bits
   CodeList list;
+  // The number of the empty line that ended the list while more values
+  // follow it (the usual slip of a blank line between two parts); 0: none.
+  std::uint32_t emptyLineEnd = 0;
 };
 
 // What a "#" at the very end of its line yields: the carriage return that ends it.
@@ -42,11 +45,18 @@ class CodeListReader {
   // The value just read was directly followed by "/".
   bool AtRangeSlash() const { return position_ < line_.size() && line_[position_] == '/'; }
 
+  // The number of the empty line that gave the value just read, 0 when another did.
+  std::uint32_t EmptyLineRead() const { return emptyLineRead_; }
+  // Any value left in the file after the one just read: reads the rest of it.
+  bool ValuesFollow();
+
  private:
   DosTextReader file_;
   std::string line_;  // the current line; characters before position_ are used up
   std::size_t position_ = 0;
-  bool afterDropped_ = false;  // the last line read was a comment or a dropped empty line
+  bool afterDropped_ = false;     // the last line read was a comment or a dropped empty line
+  std::uint32_t lineNumber_ = 0;  // of the current line, from 1
+  std::uint32_t emptyLineRead_ = 0;
 };
 
 // Parses a code list held in memory, writing the progress lines to console.

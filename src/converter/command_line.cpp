@@ -16,11 +16,13 @@ struct OptionEntry {
   std::string_view help;
 };
 
-constexpr std::array<OptionEntry, 5> kOptions = {{
+constexpr std::array<OptionEntry, 7> kOptions = {{
     {"--help", false, "show this help and exit (also -h)"},
     {"--version", false, "show the version and exit"},
     {"--display", true, "=window|terminal|none  how the capture screen is shown"},
     {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
+    {"--strict", false, "exit with code 3 when the run gave a warning (the font is written)"},
+    {"--quiet", false, "write no warnings"},
     {"--", false, "  treat every word after it as a file name"},
 }};
 
@@ -59,6 +61,10 @@ void ApplyOption(CommandLine& line, std::string_view word) {
     line.version = true;
   } else if (option->name == "--display") {
     line.display = ParseDisplay(value, word);
+  } else if (option->name == "--strict") {
+    line.strict = true;
+  } else if (option->name == "--quiet") {
+    line.quiet = true;
   } else if (option->name == "--screenshot") {
     if (value.empty()) {
       throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
@@ -103,18 +109,18 @@ std::string PictureName(const std::vector<std::string>& arguments) {
 }
 
 std::string CodeListName(const std::vector<std::string>& arguments) {
-  return WithExtension(arguments.size() >= 3 ? arguments[2] : arguments.at(0), kExtensionTtt);
+  if (arguments.size() >= 3) {
+    return WithExtension(arguments[2], kExtensionTtt);
+  }
+  // "torlin FONT.GIF" reads FONT.TTT, never the picture itself.
+  return WithoutExtension(arguments.at(0)) + std::string(kExtensionTtt);
 }
 
 std::string OutputName(const std::vector<std::string>& arguments) {
-  std::string name;
   if (arguments.size() >= 2) {
-    name = arguments[1];
-  } else {
-    name = PictureName(arguments);
-    name.erase(name.find('.'));
+    return WithExtension(arguments[1], kExtensionXqv);
   }
-  return WithExtension(name, kExtensionXqv);
+  return WithoutExtension(PictureName(arguments)) + std::string(kExtensionXqv);
 }
 
 }  // namespace torlin

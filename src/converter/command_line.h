@@ -17,6 +17,8 @@ struct CommandLine {
   bool version = false;
   std::optional<DisplayKind> display;  // unset: the default display
   std::string screenshot;              // empty: no screenshot
+  bool strict = false;                 // a warning makes the exit code kExitWarnings
+  bool quiet = false;                  // no warnings written
 };
 
 // Splits options from positional arguments. Throws the Fatal stop naming an

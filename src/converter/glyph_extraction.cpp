@@ -76,9 +76,12 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
   while (bandEnd < lines_ && GetPixel(kBarColumn, bandEnd) != 0) {
     ++bandEnd;
   }
+  const auto rowIndex = static_cast<std::uint16_t>(log_.rows.size());
+  log_.rows.push_back({top, static_cast<std::uint16_t>(bandEnd - top)});
   if (bandEnd == top) {
     return;
   }
+  std::uint16_t position = 0;
   std::uint16_t x = kFirstGlyphColumn;
   for (;;) {
     while (x < columns_ && !ColumnHasInk(x, top, bandEnd)) {
@@ -108,9 +111,12 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
         --last;
       }
       ++glyphCount_;
-      EmitGlyph(codes_.Entry(glyphCount_), left, first, static_cast<std::uint8_t>(right - left),
-                static_cast<std::uint8_t>(last - first + 1),
-                static_cast<std::uint8_t>(first - top));
+      const GlyphBox box{left, first, static_cast<std::uint8_t>(right - left),
+                         static_cast<std::uint8_t>(last - first + 1),
+                         static_cast<std::uint8_t>(first - top)};
+      const std::uint8_t code = codes_.Entry(glyphCount_);
+      EmitGlyph(code, box.left, box.top, box.width, box.height, box.verticalOffset);
+      log_.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code});
       left = right;
     }
     x = end;

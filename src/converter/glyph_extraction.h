@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "common/records.h"
 #include "converter/capture_points.h"
@@ -17,6 +18,26 @@ namespace torlin {
 inline constexpr std::uint16_t kFirstGlyphColumn = 2;
 // The width field of a GlyphRecord is one byte; wider ink is cut into pieces.
 inline constexpr std::uint16_t kMaxGlyphWidth = 255;
+
+// What a capture learned, for the warnings of a run and anything else that
+// reports on it afterwards.
+struct CapturedRow {
+  std::uint16_t top = 0;
+  std::uint16_t bandHeight = 0;  // 0: no bar in column 1 on the top line
+};
+
+struct CapturedGlyph {
+  GlyphBox box;
+  std::uint16_t number = 0;    // glyph number n of the run, from 1
+  std::uint16_t row = 0;       // index into CaptureLog::rows
+  std::uint16_t position = 0;  // from 1, left to right within its row
+  std::uint8_t code = 0;
+};
+
+struct CaptureLog {
+  std::vector<CapturedRow> rows;  // in scanning order
+  std::vector<CapturedGlyph> glyphs;
+};
 
 class GlyphExtractor {
  public:
@@ -40,6 +61,11 @@ class GlyphExtractor {
   std::uint16_t RowCount() const { return rowCount_; }
   // The top lines of the marked rows, in increasing y.
   std::span<const std::uint16_t> RowList() const { return {rowList_.data(), rowCount_}; }
+  // The columns scanned (the width, at most 320) and the lines read.
+  std::uint16_t Columns() const { return columns_; }
+  std::uint16_t Lines() const { return lines_; }
+  // Every row scanned and every glyph emitted so far.
+  const CaptureLog& Log() const { return log_; }
 
  private:
   bool ColumnHasInk(std::uint16_t x, std::uint16_t bandTop, std::uint16_t bandEnd) const;
@@ -57,6 +83,7 @@ class GlyphExtractor {
   std::array<std::uint16_t, kMaxPictureHeight> rowList_{};
   std::uint16_t rowCount_ = 0;
   std::uint16_t glyphCount_ = 0;
+  CaptureLog log_;
 };
 
 }  // namespace torlin

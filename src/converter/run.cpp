@@ -10,6 +10,7 @@
 #include "converter/capture_feedback.h"
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
+#include "converter/run_warnings.h"
 #include "converter/xqv_file.h"
 #include "font/font.h"
 #include "gif/gif_loader.h"
@@ -72,11 +73,12 @@ void WriteUsage(Console& console) {
   console.EndLine();
 }
 
-void RunConverter(const CommandLine& line, RunEnvironment& environment) {
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   Console& console = environment.console;
   Heap& heap = environment.heap;
   Screen& screen = environment.screen;
   RunState state;
+  RunReport report;
 
   console.Clear();
   console.EndLine();
@@ -98,7 +100,8 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.glyphCount = 0;
   state.pictureBuffer = heap.Reserve(kPictureBufferSize, "picture buffer");
   state.outputBuffer = heap.Reserve(kOutputBufferSize, "OutputBuffer");
-  LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
+  const GifLoadReport picture =
+      LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
 
   screen.SetMode13();
   screen.SetPalette(state.palette, 0, kPaletteRegisters);
@@ -117,6 +120,9 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   }
   state.glyphCount = extractor.GlyphCount();
   state.rowCount = extractor.RowCount();
+  report.warnings = CollectWarnings(
+      {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
+  report.capture = extractor.Log();
   output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {
@@ -132,6 +138,7 @@ void RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.pictureBuffer = HeapBlock();
   output.GiveBack();
   WriteSummary(console, state);
+  return report;
 }
 
 }  // namespace torlin

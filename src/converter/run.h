@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "converter/command_line.h"
+#include "converter/glyph_extraction.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
@@ -21,9 +22,16 @@ struct RunEnvironment {
   std::string screenshot;                    // empty: no screenshot
 };
 
+// What a completed run hands back: its warnings, for main to write (or not)
+// and to turn into the exit code, and what the capture learned.
+struct RunReport {
+  std::vector<std::string> warnings;  // whole lines, each beginning "torlin: "
+  CaptureLog capture;
+};
+
 // Runs the whole sequence for the positional arguments of line. Returns on
-// success; every early end is a thrown Stop.
-void RunConverter(const CommandLine& line, RunEnvironment& environment);
+// success, once the font is written; every early end is a thrown Stop.
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment);
 
 // The banner line and the usage text, as the run writes them.
 void WriteBanner(Console& console);

@@ -54,8 +54,10 @@ void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_
 }
 
 void XqvOutput::WriteFont(std::string_view name) const {
-  if (!WriteFileReplacing(WithExtension(name, kExtensionXqv), Bytes())) {
-    throw Stop::Fatal(messages::kWriteError);
+  const std::string completed = WithExtension(name, kExtensionXqv);
+  int error = 0;
+  if (!WriteFileReplacing(completed, Bytes(), &error)) {
+    throw Stop::Fatal(messages::kWriteError).WithDetail(completed + ": " + SystemErrorText(error));
   }
 }
 

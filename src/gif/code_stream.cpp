@@ -81,7 +81,7 @@ void CodeStream::AfterNearEnd() {
 }
 
 void CodeStream::InitLzw(int initWidth, int maxWidth) {
-  if (initWidth > kMaxCodeWidth || initWidth < 1 || maxWidth > kMaxCodeWidth) {
+  if (initWidth > kMaxCodeWidth || initWidth < kMinInitWidth || maxWidth > kMaxCodeWidth) {
     GifFail(3);
   }
   initWidth_ = codeWidth_ = initWidth;
@@ -262,15 +262,19 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
     return pos + 1;
   }
   if (code == clearCode_) {
-    // Only the counters go back, and the lengths of the entries made since
-    // the last Clear code: the fast path takes the length of an entry not
-    // defined yet as that of an odd code.
-    std::fill(length_.begin() + firstFree_,
-              length_.begin() + std::min<std::size_t>(freeCode_ + 1U, length_.size()), kOddLength);
-    freeCode_ = firstFree_;
-    codeWidth_ = initWidth_;
-    codeLimit_ = 2U * clearCode_;
-    return StartString(ReadCode(codeWidth_), pos);
+    // Further Clear codes clear again and yield nothing; an End of
+    // Information code yields its pixel and leaves the next code a first one.
+    std::uint16_t next = code;
+    while (next == clearCode_) {
+      ClearTable();
+      next = ReadCode(codeWidth_);
+    }
+    if (next == eoiCode_) {
+      output_[pos] = kEoiPixel;
+      mode_ = Mode::kFirstCode;
+      return pos + 1;
+    }
+    return StartString(next, pos);
   }
   if (mode_ == Mode::kFirstCode) {
     return StartString(code, pos);
@@ -314,15 +318,28 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
   return end;
 }
 
+void CodeStream::ClearTable() {
+  // Only the counters go back, and the lengths of the entries made since
+  // the last Clear code: the fast path takes the length of an entry not
+  // defined yet as that of an odd code.
+  std::fill(length_.begin() + firstFree_,
+            length_.begin() + std::min<std::size_t>(freeCode_ + 1U, length_.size()), kOddLength);
+  freeCode_ = firstFree_;
+  codeWidth_ = initWidth_;
+  codeLimit_ = 2U * clearCode_;
+}
+
 std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
-  // Not tested against the table: a code the table does not hold yet puts
-  // the stream on its live chain until the next Clear code.
+  // No table entry can exist yet, so a table code here is corrupt data.
+  if (code >= firstFree_) {
+    GifFail(3);
+  }
   oldCode_ = code;
   firstChar_ = static_cast<std::uint8_t>(code);
   output_[pos] = firstChar_;
   previousStart_ = pos;
   previousLength_ = 1;
-  mode_ = code >= firstFree_ ? Mode::kChained : Mode::kLinked;
+  mode_ = Mode::kLinked;
   linkedBelow_ = firstFree_;
   return pos + 1;
 }

@@ -15,6 +15,8 @@ namespace torlin {
 
 inline constexpr std::size_t kInputBufferSize = 32050;
 inline constexpr int kMaxCodeWidth = 12;
+// A minimum code size below 2 would leave no room for a table code.
+inline constexpr int kMinInitWidth = 3;
 // The value handed out for an End of Information code: background.
 inline constexpr std::uint8_t kEoiPixel = 0;
 
@@ -26,22 +28,26 @@ inline constexpr std::uint8_t kEoiPixel = 0;
 //
 // Strings come out whole: a table entry is known by its length and the place
 // of its first occurrence in the output, so a code costs one copy of up to
-// 16 bytes at a time. Two things break that link, and both only in streams
-// no encoder writes: an End of Information code in the middle of the data
-// (its pixel stands between a string and the character that extends it), and
-// a code after a Clear code that the table does not hold yet (the strings of
-// older entries change when that code is defined). From either on, until the
-// next Clear code, new entries are kept as Prefix and Suffix and their strings
-// are taken from that live chain; the entries made before keep theirs.
+// 16 bytes at a time. One thing breaks that link, only in streams no encoder
+// writes: an End of Information code in the middle of the data (its pixel
+// stands between a string and the character that extends it). From there on,
+// until the next Clear code, new entries are kept as Prefix and Suffix and
+// their strings are taken from that live chain; the entries made before keep
+// theirs.
+//
+// The first code of a stream, and the code after a Clear code, must be a
+// single character (returned as it is), another Clear code (which clears
+// again and yields nothing) or End of Information (its pixel; the code after
+// it is again a first one). A table code there is corrupt data: number 3.
 class CodeStream {
  public:
   CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer);
 
   // Buffer empty, flags cleared, first refill.
   void StartBits();
-  // Table empty, width initWidth, no previous code. An initWidth above 12
-  // (a minimum code size above 11) is refused with number 3, as is a
-  // maxWidth above 12; the loader passes 12.
+  // Table empty, width initWidth, no previous code. An initWidth outside 3
+  // to 12 (a minimum code size outside 2 to 11) is refused with number 3, as
+  // is a maxWidth above 12; the loader passes 12.
   void InitLzw(int initWidth, int maxWidth);
 
   // Chunked copies write up to this many bytes past a string's end, when the
@@ -107,6 +113,8 @@ class CodeStream {
   std::size_t DecodeLinkedRun(std::size_t pos, std::size_t limit);
   // Decodes one code into the output at pos; returns the new end of output.
   std::size_t DecodeCode(std::size_t pos);
+  // The table and the width as at the start, for a Clear code.
+  void ClearTable();
   // The code at pos is itself: the first code of a stream or after a Clear code.
   std::size_t StartString(std::uint16_t code, std::size_t pos);
   // Stacks the live chain of code from its last character to its first.

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "common/messages.h"
 #include "common/stop.h"
 #include "gif/code_stream.h"
 #include "platform/files.h"
@@ -16,6 +18,9 @@ namespace torlin {
 namespace {
 
 constexpr std::string_view kSignature87 = "GIF87a";
+// Only these are tested without the strict switch: the version after them
+// varies, and other decoders do not look at it either.
+constexpr std::string_view kSignatureStart = "GIF";
 constexpr std::size_t kSignatureSize = 6;
 constexpr std::size_t kScreenDescriptorSize = 7;
 constexpr std::size_t kScreenPackedByte = 4;
@@ -222,6 +227,12 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
        std::memcmp(file.data(), kSignature87.data(), kSignatureSize) != 0)) {
     GifFail(1);
   }
+  // A PNG, a ZIP or a picture of any other kind named ".GIF" is refused
+  // right away; a file too short to tell ends inside its header (number 2).
+  if (file.size() >= kSignatureStart.size() &&
+      std::memcmp(file.data(), kSignatureStart.data(), kSignatureStart.size()) != 0) {
+    GifFail(1);
+  }
   HeaderReader reader(file);
   reader.Read(kSignatureSize);
   const std::uint8_t screenPacked = reader.Read(kScreenDescriptorSize)[kScreenPackedByte];
@@ -283,13 +294,85 @@ void LoadGifFromMemory(std::span<const std::uint8_t> file, HeapBlock& picture, P
   DecodePicture(file, picture, palette, scale, allocate, heap, options);
 }
 
-void LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
-             bool allocate, Heap& heap, const GifOptions& options) {
+bool InkBeyondRecord(std::span<const std::uint8_t> file) {
+  try {
+    Palette ignored{};
+    const GifHeader header = ReadHeader(file, ignored, {});
+    const std::uint16_t width = header.imageWidth;
+    const std::uint16_t height = header.imageHeight;
+    if ((width <= kMaxPictureWidth && height <= kMaxPictureHeight) || width > kMaxGifSide ||
+        height > kMaxGifSide) {
+      return false;
+    }
+    const std::size_t total = std::size_t{width} * height;
+    // Only a warning depends on it: a picture this large that finds no
+    // memory for a second look is not failed for that.
+    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
+                                               std::uint8_t[total + CodeStream::kChunk]);
+    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[kInputBufferSize]);
+    if (!pixels || !input) {
+      return false;
+    }
+    CodeStream stream(file.subspan(header.dataOffset), {input.get(), kInputBufferSize});
+    std::size_t decoded = 0;
+    try {
+      stream.StartBits();
+      stream.InitLzw(header.minCodeSize + 1, kMaxCodeWidth);
+      stream.Attach({pixels.get(), total + CodeStream::kChunk});
+      decoded = std::min(stream.NextPixels(total), total);
+    } catch (const Stop&) {
+      decoded = std::min(stream.Produced(), total);
+    }
+    // The picture's rows in the order they were decoded.
+    std::vector<std::uint16_t> rows;
+    rows.reserve(height);
+    if (header.interlaced) {
+      for (const InterlacePass& pass : kInterlacePasses) {
+        for (std::uint32_t y = pass.firstRow; y < height; y += pass.step) {
+          rows.push_back(static_cast<std::uint16_t>(y));
+        }
+      }
+    } else {
+      for (std::uint16_t y = 0; y < height; ++y) {
+        rows.push_back(y);
+      }
+    }
+    for (std::size_t k = 0; k < decoded; ++k) {
+      const std::size_t x = k % width;
+      if (pixels[k] != 0 && (x >= kMaxPictureWidth || rows[k / width] >= kMaxPictureHeight)) {
+        return true;
+      }
+    }
+  } catch (const Stop&) {
+    // A header that cannot be read has no part cut off.
+  }
+  return false;
+}
+
+GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
+                      bool allocate, Heap& heap, const GifOptions& options) {
   const FileContents contents = ReadWholeFile(fileName);
   if (contents.status != FileStatus::kOk) {
-    GifFail(4);
+    throw Stop::GifFail(4).WithDetail(fileName + ": " + SystemErrorText(contents.error));
   }
-  DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  try {
+    DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  } catch (const Stop& stop) {
+    if (stop.Kind() != StopKind::kGifFail || stop.Number() < 1 ||
+        stop.Number() >= static_cast<int>(messages::kGifFailReasons.size())) {
+      throw;
+    }
+    throw stop.WithDetail(
+        fileName + ": " +
+        std::string(messages::kGifFailReasons[static_cast<std::size_t>(stop.Number())]));
+  }
+  GifLoadReport report;
+  Palette ignored{};
+  const GifHeader header = ReadHeader(contents.bytes, ignored, options);
+  report.imageWidth = header.imageWidth;
+  report.imageHeight = header.imageHeight;
+  report.inkCutOff = !scale && InkBeyondRecord(contents.bytes);
+  return report;
 }
 
 }  // namespace torlin

@@ -33,10 +33,25 @@ struct GifHeader {
   std::size_t dataOffset = 0;
 };
 
+// What a load by name tells beyond the record: the picture's own size, and
+// whether the part of it that the record leaves out holds ink.
+struct GifLoadReport {
+  std::uint16_t imageWidth = 0;
+  std::uint16_t imageHeight = 0;
+  bool inkCutOff = false;  // only looked at unscaled
+};
+
 // Loads a GIF file by name. A file that cannot be opened or read: number 4;
-// the other failures as LoadGifFromMemory.
-void LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
-             bool allocate, Heap& heap, const GifOptions& options = {});
+// the other failures as LoadGifFromMemory. Every stop carries the file name
+// and its reason as its detail.
+GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
+                      bool allocate, Heap& heap, const GifOptions& options = {});
+
+// Whether a picture larger than 320 x 200 holds a non-zero pixel right of
+// column 319 or below line 199. Decodes the whole picture once more, into a
+// block of its full size; data that fails counts up to where it fails, and
+// a picture whose block cannot be had counts as holding none.
+bool InkBeyondRecord(std::span<const std::uint8_t> file);
 
 // The same on a file already in memory. With allocate false, picture is the
 // caller's block and must hold w' x h' + 6 bytes (w' = min(width, 320),

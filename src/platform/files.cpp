@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace torlin {
 namespace {
@@ -64,10 +65,16 @@ FileContents ReadWholeFile(const std::string& name) {
   FileContents result;
   FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
+    result.error = errno;
     return result;
   }
   struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd.Get(), &info) != 0) {
+    result.error = errno;
+    return result;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    result.error = EISDIR;
     return result;
   }
   if (S_ISREG(info.st_mode) && info.st_size > 0) {
@@ -81,6 +88,7 @@ FileContents ReadWholeFile(const std::string& name) {
     }
     if (n < 0) {
       result.status = FileStatus::kReadFailed;
+      result.error = errno;
       return result;
     }
     if (n == 0) {
@@ -92,20 +100,29 @@ FileContents ReadWholeFile(const std::string& name) {
   return result;
 }
 
-bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes) {
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes, int* error) {
+  // errno of the first failure; later clean-up calls must not replace it.
+  const auto fail = [error](int number) {
+    if (error != nullptr) {
+      *error = number;
+    }
+    return false;
+  };
   struct stat target {};
   const bool exists = ::stat(name.c_str(), &target) == 0;
-  if (exists && (S_ISDIR(target.st_mode) || (target.st_mode & kAnyWrite) == 0 ||
-                 ::access(name.c_str(), W_OK) != 0)) {
-    return false;
+  if (exists && S_ISDIR(target.st_mode)) {
+    return fail(EISDIR);
+  }
+  if (exists && ((target.st_mode & kAnyWrite) == 0 || ::access(name.c_str(), W_OK) != 0)) {
+    return fail(EACCES);
   }
   if (exists && !S_ISREG(target.st_mode)) {
-    return WriteInPlace(name, bytes);
+    return WriteInPlace(name, bytes) || fail(errno);
   }
   std::string temporary = name + ".XXXXXX";
   FileDescriptor fd(::mkstemp(temporary.data()));
   if (fd.Get() < 0) {
-    return false;
+    return fail(errno);
   }
   mode_t mode = 0666;
   if (exists) {
@@ -118,10 +135,15 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
   const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) &&
                        ::fsync(fd.Get()) == 0 && fd.Close();
   if (!written || ::rename(temporary.c_str(), name.c_str()) != 0) {
+    const int number = errno;
     ::unlink(temporary.c_str());
-    return false;
+    return fail(number);
   }
   return true;
+}
+
+std::string SystemErrorText(int error) {
+  return std::strerror(error);
 }
 
 bool FileExists(const std::string& name) {

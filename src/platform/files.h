@@ -18,6 +18,7 @@ enum class FileStatus : std::uint8_t {
 struct FileContents {
   FileStatus status = FileStatus::kCannotOpen;
   std::vector<std::uint8_t> bytes;
+  int error = 0;  // the errno of a failure, for the user's detail line
 };
 
 FileContents ReadWholeFile(const std::string& name);
@@ -25,8 +26,13 @@ FileContents ReadWholeFile(const std::string& name);
 // Writes bytes to a temporary file beside name, then renames it over name.
 // On any failure the temporary file is removed, an existing file of that name
 // keeps its content, and false comes back. An existing file without write
-// permission is refused, as DOS refuses a read-only file.
-bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes);
+// permission is refused, as DOS refuses a read-only file. error, when
+// given, receives the errno of a failure.
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes,
+                        int* error = nullptr);
+
+// The system's text for an errno value ("No such file or directory").
+std::string SystemErrorText(int error);
 
 bool FileExists(const std::string& name);
 

@@ -18,6 +18,7 @@ struct CodeListCase {
   std::vector<int> codes;  // the first entries of the list, as kept
   int count;               // CodeCount
   std::string progress;    // every progress line, each ended by "\n"
+  int emptyLineEnd = 0;    // the empty line that ended the list before more values
 };
 
 std::ostream& operator<<(std::ostream& out, const CodeListCase& c) {
@@ -49,7 +50,11 @@ const std::vector<CodeListCase> kCases = {
     {"BlankOnlyLineIsPassedOver", "0 0 1\r\n65\r\n   \r\n66\r\n", 1, {65, 66}, 2, ""},
     {"EmptyLinesAfterCommentAreSkipped", ";c\r\n\r\n\r\n15\r\n", 0, {}, 0, ""},
     {"EmptyLinesAfterCommentSkippedMarker", "0 0\r\n;c\r\n\r\n\r\n15\r\n", 15, {}, 0, ""},
-    {"EmptyLineEndsTheList", "0 0 1\r\n65\r\n\r\n66\r\n", 1, {65}, 1, ""},
+    {"EmptyLineEndsTheList", "0 0 1\r\n65\r\n\r\n66\r\n", 1, {65}, 1, "", 3},
+    {"EmptyLinesBeforeAHash", "0 0 1\r\n65\r\n\r\n\r\n#A\r\n", 1, {65}, 1, "", 3},
+    {"EmptyLineAtTheEndIsNoSlip", "0 0 1\r\n65\r\n\r\n", 1, {65}, 1, ""},
+    {"EmptyLineBeforeOnlyComments", "0 0 1\r\n65\r\n\r\n;5 6\r\n", 1, {65}, 1, ""},
+    {"WrittenZeroIsNoSlip", "0 0 1\r\n65 0 66\r\n", 1, {65}, 1, ""},
     {"EmptyLineAsRangeCount", "0 0 1\r\n65/\r\n\r\n66\r\n", 1, {66}, 1, "65\\0\\0\n"},
     {"RangeCountOnLaterLine",
      "0 0 1\r\n65/\r\n;count\r\n\r\n3\r\n",
@@ -88,6 +93,7 @@ TEST_P(CodeListTable, GivesMarkerCodesAndProgress) {
   }
   EXPECT_EQ(out.str(), c.progress);
   EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(file.emptyLineEnd, static_cast<std::uint32_t>(c.emptyLineEnd));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CodeListTable, ::testing::ValuesIn(kCases),

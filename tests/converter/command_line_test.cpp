@@ -36,15 +36,25 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, NameDerivation,
     ::testing::Values(
         NamesCase{{"FONT"}, "FONT.GIF", "FONT.TTT", "FONT.XQV"},
-        NamesCase{{"FONT.GIF"}, "FONT.GIF", "FONT.GIF", "FONT.XQV"},
-        NamesCase{{"FONT.PIC"}, "FONT.PIC", "FONT.PIC", "FONT.XQV"},
+        NamesCase{{"FONT.GIF"}, "FONT.GIF", "FONT.TTT", "FONT.XQV"},
+        NamesCase{{"FONT.PIC"}, "FONT.PIC", "FONT.TTT", "FONT.XQV"},
+        NamesCase{{"my.font.gif"}, "my.font.gif", "my.TTT", "my.XQV"},
         NamesCase{{"FONT", "OUT"}, "FONT.GIF", "FONT.TTT", "OUT.XQV"},
         NamesCase{{"FONT", "OUT.FNT"}, "FONT.GIF", "FONT.TTT", "OUT.FNT"},
         NamesCase{{"FONT", "OUT", "CODES"}, "FONT.GIF", "CODES.TTT", "OUT.XQV"},
         NamesCase{{"FONT", "OUT", "CODES.LST"}, "FONT.GIF", "CODES.LST", "OUT.XQV"},
-        NamesCase{{"A.B\\FONT"}, "A.B\\FONT", "A.B\\FONT", "A.XQV"},
-        NamesCase{{"..\\FONT"}, "..\\FONT", "..\\FONT", ".XQV"},
-        NamesCase{{"dir.d/font"}, "dir.d/font", "dir.d/font", "dir.XQV"},
+        // Only the last path component's dots count; a backslash is an
+        // ordinary character of a Linux name.
+        NamesCase{{"./FONT.GIF"}, "./FONT.GIF", "./FONT.TTT", "./FONT.XQV"},
+        NamesCase{{"../f/FONT"}, "../f/FONT.GIF", "../f/FONT.TTT", "../f/FONT.XQV"},
+        NamesCase{{"v1.0/F", "OUT"}, "v1.0/F.GIF", "v1.0/F.TTT", "OUT.XQV"},
+        NamesCase{{"a.b/FONT"}, "a.b/FONT.GIF", "a.b/FONT.TTT", "a.b/FONT.XQV"},
+        NamesCase{{"FONT", "v1.0/OUT", "v1.0/CODES"}, "FONT.GIF", "v1.0/CODES.TTT", "v1.0/OUT.XQV"},
+        NamesCase{
+            {"/tmp/x.y/FONT.GIF"}, "/tmp/x.y/FONT.GIF", "/tmp/x.y/FONT.TTT", "/tmp/x.y/FONT.XQV"},
+        NamesCase{{"A.B\\FONT"}, "A.B\\FONT", "A.TTT", "A.XQV"},
+        NamesCase{{"..\\FONT"}, "..\\FONT", ".TTT", ".XQV"},
+        NamesCase{{"dir.d/font"}, "dir.d/font.GIF", "dir.d/font.TTT", "dir.d/font.XQV"},
         NamesCase{{"font", "out", "codes", "more", "words"}, "font.GIF", "codes.TTT", "out.XQV"}));
 
 TEST(CommandLine, OptionsStandAnywhereAndAreNotArguments) {

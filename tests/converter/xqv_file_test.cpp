@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     Names, XqvNameTest,
     ::testing::Values(NameCase{"NoDotGetsXqv", "FONT", "FONT.XQV", ""},
                       NameCase{"OwnExtensionKept", "FONT.FNT", "FONT.FNT", ""},
-                      NameCase{"DotInDirectoryCounts", "A.B/FONT", "A.B/FONT", "A.B"}),
+                      NameCase{"DotInDirectoryIgnored", "A.B/FONT", "A.B/FONT.XQV", "A.B"},
+                      NameCase{"DotInLastComponent", "A.B/F.X", "A.B/F.X", "A.B"}),
     [](const ::testing::TestParamInfo<NameCase>& param) { return param.param.name; });
 
 TEST_F(XqvWriteTest, ReplacesAnExistingWritableFileKeepingItsMode) {
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(XqvWriteTest, FullDeviceIsWrittenInPlaceAndStaysADevice) {
-  EXPECT_THROW(output.WriteFont("/dev/./full"), Stop);
+  EXPECT_THROW(output.WriteFont(FullDevice(dir)), Stop);
   struct stat info {};
   ASSERT_EQ(::stat("/dev/full", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));

@@ -108,6 +108,7 @@ struct SampleCase {
   std::vector<std::string> arguments;
   std::string written;  // the XQV the run must write; empty when it must fail
   bool needsNonRoot = false;
+  std::string detail = {};  // the line after the stop line of a failure
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -142,7 +143,7 @@ TEST_P(SampleTest, ConvertsOrFailsCleanly) {
         << "nothing but the font may change";
   } else {
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Lines(run.err), std::vector<std::string>{kWriteErrorLine});
+    EXPECT_EQ(Lines(run.err), (std::vector<std::string>{kWriteErrorLine, c.detail}));
     EXPECT_EQ(Listing(dir.Path()), before) << "a failed write must change nothing";
   }
 }
@@ -151,6 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sample, SampleTest,
     ::testing::Values(SampleCase{"DefaultNames", nullptr, {"SAMPLE"}, "SAMPLE.XQV"},
                       SampleCase{"NamedOutput", nullptr, {"SAMPLE", "OUT.FNT"}, "OUT.FNT"},
+                      // The code list of "SAMPLE.GIF" is SAMPLE.TTT, not the picture.
+                      SampleCase{
+                          "PictureWithItsExtension", nullptr, {"./SAMPLE.GIF"}, "SAMPLE.XQV"},
+                      SampleCase{"DotsInTheDirectoryPart",
+                                 [](const SampleDir& dir) {
+                                   EXPECT_EQ(::mkdir((dir / "v1.0").c_str(), 0755), 0);
+                                 },
+                                 {"v1.0/../SAMPLE"},
+                                 "SAMPLE.XQV"},
                       SampleCase{"ReplacesAnOldFont",
                                  [](const SampleDir& dir) { WriteText(dir / "SAMPLE.XQV", "old"); },
                                  {"SAMPLE"},
@@ -160,21 +170,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_EQ(::symlink("/dev/full", (dir / "FULL.XQV").c_str()), 0);
                                  },
                                  {"SAMPLE", "FULL.XQV"},
-                                 ""},
+                                 "",
+                                 false,
+                                 "torlin: FULL.XQV: No space left on device"},
                       SampleCase{"ReadOnlyOldFont",
                                  [](const SampleDir& dir) {
                                    WriteText(dir / "SAMPLE.XQV", "the user's old font");
                                    EXPECT_EQ(::chmod((dir / "SAMPLE.XQV").c_str(), 0444), 0);
                                  },
                                  {"SAMPLE"},
-                                 ""},
+                                 "",
+                                 false,
+                                 "torlin: SAMPLE.XQV: Permission denied"},
                       SampleCase{"DirectoryWithoutWritePermission",
                                  [](const SampleDir& dir) {
                                    EXPECT_EQ(::mkdir((dir / "locked").c_str(), 0555), 0);
                                  },
                                  {"SAMPLE", "locked/SAMPLE.XQV"},
                                  "",
-                                 true}),
+                                 true,
+                                 "torlin: locked/SAMPLE.XQV: Permission denied"}),
     [](const ::testing::TestParamInfo<SampleCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -24,6 +24,7 @@ struct StopCase {
   std::vector<std::string> arguments;
   int exitCode;
   std::string errorLine;
+  std::string detailLine = {};  // TORLIN's own line after it; empty: none
 };
 
 std::ostream& operator<<(std::ostream& out, const StopCase& c) {
@@ -42,7 +43,8 @@ const StopCase kStops[] = {
      },
      {"FONT"},
      1,
-     "MERVASK by QOR > TTT file not found"},
+     "MERVASK by QOR > TTT file not found",
+     "torlin: FONT.TTT: No such file or directory"},
     {"CodeListIsADirectory",
      [](const auto& dir) {
        CopySample(dir);
@@ -50,12 +52,14 @@ const StopCase kStops[] = {
      },
      {"FONT", "OUT", "CODES"},
      1,
-     "MERVASK by QOR > TTT file not found"},
+     "MERVASK by QOR > TTT file not found",
+     "torlin: CODES.TTT: Is a directory"},
     {"MissingPicture",
      [](const auto& dir) { WriteText(dir / "FONT.TTT", kCodeList); },
      {"FONT"},
      1,
-     "Error while reading file #4"},
+     "Error while reading file #4",
+     "torlin: FONT.GIF: No such file or directory"},
     {"PictureEndsInItsHeader",
      [](const auto& dir) {
        WriteText(dir / "FONT.TTT", kCodeList);
@@ -63,7 +67,47 @@ const StopCase kStops[] = {
      },
      {"FONT"},
      1,
-     "Error while reading file #2"},
+     "Error while reading file #2",
+     "torlin: FONT.GIF: the file ends inside its header"},
+    {"PngNamedGif",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16));
+     },
+     {"FONT.GIF"},
+     1,
+     "Error while reading file #1",
+     "torlin: FONT.GIF: not a GIF file"},
+    {"ImageDataEndsEarly",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF", ReadText(SourceRoot() / "samples/SAMPLE.GIF").substr(0, 1200));
+     },
+     {"FONT"},
+     1,
+     "Error while reading file #4",
+     "torlin: FONT.GIF: the image data ends early"},
+    {"CorruptImageData",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       // A 1 x 1 picture whose first code (6, with a minimum code size of 2) is a table code.
+       WriteText(dir / "FONT.GIF",
+                 std::string("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\1\0\1\0\0\2\1\6\0;", 27));
+     },
+     {"FONT"},
+     1,
+     "Error while reading file #3",
+     "torlin: FONT.GIF: the image data is corrupt"},
+    {"PictureTooLarge",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF",
+                 std::string("GIF89a\1\0\1\0\0\0\0,\0\0\0\0\xD0\x07\1\0\0\2\1\4\0;", 27));
+     },
+     {"FONT"},
+     1,
+     "Error while reading file #5",
+     "torlin: FONT.GIF: the picture is wider or higher than 1024 pixels"},
     {"ForeignSystemFont",
      [](const auto& dir) {
        CopySample(dir);
@@ -95,7 +139,7 @@ TEST_P(StopsTest, WritesItsLineAndLeavesNoOutput) {
   c.prepare(dir.Path());
   const auto result = RunTorlin(c.arguments, dir.Path());
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
-  EXPECT_EQ(result.err, c.errorLine + "\n");
+  EXPECT_EQ(result.err, c.errorLine + "\n" + (c.detailLine.empty() ? "" : c.detailLine + "\n"));
   for (const char* output : {"FONT.XQV", "OUT.XQV"}) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / output)) << output;
   }

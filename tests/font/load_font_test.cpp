@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NoDotGetsXqsAppended", "font.XQS", kGood, "font", Loaded()},
         LoadCase{"MissingReportsCompletedName", "system.xqs", kGood, "system",
                  FontFail("system.XQS")},
-        LoadCase{"DotInDirectoryPartGetsNothing", "v1.0/font", kGood, "v1.0/font", Loaded()},
+        LoadCase{"DotInDirectoryPartIgnored", "v1.0/font.XQS", kGood, "v1.0/font", Loaded()},
         LoadCase{"MissingWithDotReportsNameAsGiven", "", {}, "font.bin", FontFail("font.bin")},
         LoadCase{"DirectoryOfThatNameCannotBeOpened", "font.xqs/inside", kGood, "font.xqs",
                  FontFail("font.xqs")}),

@@ -8,6 +8,7 @@
 
 #include "gif/gif_fixtures.h"
 #include "gif/loader_harness.h"
+#include "gif/reference_loader.h"
 
 namespace torlin {
 namespace {
@@ -89,6 +90,18 @@ const StreamCase kStreamCases[] = {
     // End of Information ends nothing: it takes a pixel (0) and decoding goes on.
     {"end_code_mid_picture", 3, 1, {4, 1, 5, 2}, 0, {1, 0, 2}, 4},
     // The data runs out after the sixth pixel (a code of padding bits, 0).
+    // What may follow a Clear code, and stand first in a stream: another
+    // Clear code (no pixel), End of Information (a pixel; the next code is
+    // first again), a single character, never a table code.
+    {"clear_clear", 4, 1, {4, 4, 1, 2, 6, 5}, 0, {1, 2, 1, 2}},
+    {"many_clears_mid_stream", 4, 1, {4, 4, 4, 1, 4, 4, 2, 6, 5}, 0, {1, 2, 2, 2}},
+    {"clear_then_end", 5, 1, {4, 5, 1, 2, 6, 5}, 0, {0, 1, 2, 1, 2}},
+    {"end_as_first_code", 3, 1, {5, 1, 2, 5}, 0, {0, 1, 2}, 4},
+    {"end_end_then_first_code", 4, 1, {4, 5, 5, 3, 6}, 0, {0, 0, 3, 3}},
+    {"table_code_after_clear", 4, 1, {4, 6}, 3, {}},
+    {"table_code_as_first_code", 4, 1, {6}, 3, {}},
+    {"table_code_after_two_clears", 4, 1, {4, 1, 4, 4, 7}, 3, {}},
+    {"table_code_after_clear_and_end", 4, 1, {4, 5, 6}, 3, {}},
     {"done_before_last_row",
      4,
      4,
@@ -109,9 +122,13 @@ TEST_P(HandBuiltStream, DecodesTheSameInAnySubBlockSize) {
   data.resize(data.size() + c.padding, 0);
   const Bytes file = MakeFile({.width = c.width, .height = c.height}, SubBlocks(data, blockSize));
   const testing::LoadResult loaded = testing::RunLoader(file);
+  const testing::ReferenceResult plain = testing::ReferenceLoad(
+      file, false, testing::StartPalette(), kPictureBufferSize, testing::kBlockFill);
   ASSERT_EQ(loaded.gifFail, c.expectedFail);
+  ASSERT_EQ(plain.gifFail, c.expectedFail) << "the plain decoder";
   if (c.expectedFail == 0) {
     EXPECT_EQ(testing::RecordPixels(loaded.record), c.expectedPixels);
+    EXPECT_EQ(testing::RecordPixels(plain.record), c.expectedPixels) << "the plain decoder";
   }
 }
 

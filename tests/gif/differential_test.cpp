@@ -74,8 +74,9 @@ TEST(Differential, EveryByteOfSmallFilesMutated) {
 }
 
 // Codes of every kind at the widths a decoder reads them with: literals,
-// table codes, the free code, one above it, Clear and End codes, and after a
-// Clear code any value at all, including codes the table does not hold yet.
+// table codes, the free code, one above it, Clear and End codes, and as a
+// first code mostly literals, sometimes any value at all, including codes
+// the table does not hold yet.
 Bytes RandomCodes(std::mt19937& random, int minCodeSize, int count) {
   testing::CodeWriter writer;
   const unsigned clear = 1U << minCodeSize;
@@ -99,7 +100,7 @@ Bytes RandomCodes(std::mt19937& random, int minCodeSize, int count) {
     } else if (kind < 40) {
       code = clear + 1;
     } else if (first) {
-      code = pick(0, (1U << width) - 1);
+      code = kind < 240 ? pick(0, (1U << width) - 1) : pick(0, clear - 1);
     } else if (kind < 5000) {
       code = pick(0, clear - 1);
     } else if (kind < 9998) {

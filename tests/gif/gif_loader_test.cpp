@@ -133,6 +133,90 @@ TEST_P(GiflibAgreement, SamePixelsAndColoursAsGiflib) {
 INSTANTIATE_TEST_SUITE_P(Pictures, GiflibAgreement, ::testing::ValuesIn(kGiflibCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The same file with one more Clear code in front of its code stream.
+Bytes WithLeadingClear(const Bytes& file) {
+  Palette palette{};
+  const GifHeader header = ReadHeader(file, palette, {});
+  Bytes data;
+  std::size_t at = header.dataOffset;
+  for (std::size_t length = file.at(at); length != 0; length = file.at(at)) {
+    data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                file.begin() + static_cast<std::ptrdiff_t>(at + 1 + length));
+    at += 1 + length;
+  }
+  testing::CodeWriter codes;
+  codes.Put(1U << header.minCodeSize, header.minCodeSize + 1);
+  for (const std::uint8_t byte : data) {
+    codes.Put(byte, 8);
+  }
+  Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(header.dataOffset));
+  const Bytes blocks = testing::SubBlocks(codes.Data(), 255);
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 1), file.end());
+  return out;
+}
+
+TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
+  for (const auto& [bits, interlaced] : {std::pair{8, false}, std::pair{2, true}}) {
+    const Picture source = MakePicture(320, 200, Pattern::kFontSheet, 1 << bits, 9);
+    const Bytes file = EncodeGif(source, {.colourBits = bits, .interlaced = interlaced});
+    const Bytes cleared = WithLeadingClear(file);
+    ASSERT_NE(cleared, file);
+    const testing::LoadResult plain = RunLoader(file);
+    const testing::LoadResult extra = RunLoader(cleared);
+    ASSERT_EQ(plain.gifFail, 0);
+    ASSERT_EQ(extra.gifFail, 0) << bits << " bits";
+    EXPECT_EQ(testing::Difference(testing::RecordPixels(extra.record), source.pixels), "")
+        << bits << " bits";
+    const testing::ReferenceResult reference = testing::ReferenceLoad(
+        cleared, false, testing::StartPalette(), kPictureBufferSize, kBlockFill);
+    EXPECT_EQ(testing::Difference(reference.record, extra.record), "") << "the plain decoder";
+  }
+}
+
+TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
+  struct Case {
+    const char* name;
+    int width, height;
+    int inkX, inkY;  // the only non-zero pixel; -1: none
+    bool interlaced;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"within_320x200", 400, 250, 319, 199, false, false},
+      {"right_of_column_319", 400, 150, 320, 0, false, true},
+      {"below_line_199", 100, 250, 0, 200, false, true},
+      {"below_line_199_interlaced", 100, 250, 5, 221, true, true},
+      {"within_interlaced", 330, 210, 10, 199, true, false},
+      {"no_ink", 1024, 1024, -1, -1, false, false},
+      {"small_picture", 320, 200, 319, 199, false, false},
+  };
+  for (const Case& c : cases) {
+    Picture picture{c.width, c.height,
+                    Bytes(static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height))};
+    if (c.inkX >= 0) {
+      picture.pixels[static_cast<std::size_t>(c.inkY * c.width + c.inkX)] = 3;
+    }
+    const Bytes file = EncodeGif(picture, {.colourBits = 2, .interlaced = c.interlaced});
+    EXPECT_EQ(InkBeyondRecord(file), c.expected) << c.name;
+  }
+  // A stream that fails counts what came before the failure.
+  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}));
+  Picture noise = MakePicture(400, 300, Pattern::kNoise, 256, 4);
+  for (std::size_t i = 0; i < noise.pixels.size(); ++i) {
+    if (i % 400 >= 320 || i / 400 >= 200) {
+      noise.pixels[i] = 0;
+    }
+  }
+  for (const bool ink : {false, true}) {
+    noise.pixels[330] = ink ? 1 : 0;
+    Bytes cut = EncodeGif(noise, {.colourBits = 8});
+    ASSERT_GT(cut.size(), 40000U);
+    cut.resize(cut.size() - 100);
+    EXPECT_EQ(InkBeyondRecord(cut), ink);
+  }
+}
+
 struct HeaderCase {
   const char* name;
   Bytes file;
@@ -174,12 +258,34 @@ const HeaderCase kHeaderCases[] = {
     {"side_1024", Plain({.width = 1024, .height = 1024}), {}, 0, 320, 200},
     {"min_code_size_12", Plain({.minCodeSize = 12}), {}, 3},
     {"min_code_size_11", Plain({.minCodeSize = 11}), {}, 0, 4, 1},
+    {"min_code_size_1", Plain({.minCodeSize = 1}), {}, 3},
+    {"min_code_size_0", Plain({.minCodeSize = 0}), {}, 3},
+    {"min_code_size_2", Plain({.minCodeSize = 2}), {}, 0, 4, 1},
     {"width_0_is_empty", Plain({.width = 0, .height = 7}, {}), {}, 0, 0, 7},
     {"height_0_is_empty", Plain({.width = 9, .height = 0}, {}), {}, 0, 9, 0},
     {"strict_refuses_gif89a", Plain({.signature = "GIF89a"}), {.strictSignature = true}, 1},
     {"strict_refuses_a_short_file", Bytes{'G', 'I', 'F'}, {.strictSignature = true}, 1},
     {"strict_accepts_gif87a", Plain({}), {.strictSignature = true}, 0, 4, 1},
-    {"any_signature_otherwise", Plain({.signature = "ABCDEF"}), {}, 0, 4, 1},
+    {"any_version_otherwise", Plain({.signature = "GIF99z"}), {}, 0, 4, 1},
+    {"gif89a_otherwise", Plain({.signature = "GIF89a"}), {}, 0, 4, 1},
+    // Files of other kinds named ".GIF": number 1 when the first three bytes
+    // are not "GIF", number 2 when the file is too short to tell.
+    {"not_gif_bytes", Plain({.signature = "ABCDEF"}), {}, 1},
+    {"lower_case_gif89a", Plain({.signature = "gif89a"}), {}, 1},
+    {"png",
+     Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+     {},
+     1},
+    {"zip",
+     Bytes{'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0, 0x21, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+     {},
+     1},
+    {"tga", Bytes(1000, 0), {}, 1},
+    {"three_bytes_not_gif", Bytes{'P', 'N', 'G'}, {}, 1},
+    {"empty", Bytes{}, {}, 2},
+    {"two_bytes", Bytes{'G', 'X'}, {}, 2},
+    {"gif_alone", Bytes{'G', 'I', 'F'}, {}, 2},
+    {"gif89a_alone", Bytes{'G', 'I', 'F', '8', '9', 'a'}, {}, 2},
 };
 
 class HeaderCheck : public ::testing::TestWithParam<HeaderCase> {};

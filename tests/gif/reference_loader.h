@@ -31,7 +31,7 @@ class ReferenceStream {
   }
 
   void InitLzw(int initWidth, int maxWidth) {
-    if (initWidth > 12) {
+    if (initWidth > 12 || initWidth < 3) {
       throw Stop::GifFail(3);
     }
     initWidth_ = codeWidth_ = initWidth;
@@ -58,16 +58,26 @@ class ReferenceStream {
       return kEoiPixel;
     }
     if (code == clearCode_) {
-      prefix_.fill(0);
-      suffix_.fill(0);
-      freeCode_ = firstFree_;
-      codeWidth_ = initWidth_;
-      codeLimit_ = 2 * clearCode_;
-      code = ReadCode(codeWidth_);
-      firstChar_ = oldCode_ = code;
-      return code;
+      // Clear codes in a row clear again; End of Information after one
+      // yields its pixel and leaves the next code a first code.
+      while (code == clearCode_) {
+        prefix_.fill(0);
+        suffix_.fill(0);
+        freeCode_ = firstFree_;
+        codeWidth_ = initWidth_;
+        codeLimit_ = 2 * clearCode_;
+        code = ReadCode(codeWidth_);
+      }
+      oldCode_ = -1;
+      if (code == eoiCode_) {
+        return kEoiPixel;
+      }
     }
     if (oldCode_ == -1) {
+      // No table entry exists yet.
+      if (code >= firstFree_) {
+        throw Stop::GifFail(3);
+      }
       firstChar_ = oldCode_ = code;
       return code;
     }

@@ -1,0 +1,27 @@
+// The warnings of a completed run: what the picture, the code list and the
+// capture show that would otherwise give a wrong font without a word.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "converter/code_list.h"
+#include "converter/glyph_extraction.h"
+#include "gif/gif_loader.h"
+
+namespace torlin {
+
+struct WarningInput {
+  const GlyphExtractor& capture;  // after every row has been scanned
+  std::uint8_t marker;
+  const CodeListFile& codeList;
+  const std::string& codeListName;
+  const GifLoadReport& picture;
+};
+
+// One line each, beginning "torlin: ", the most useful first; empty for a
+// clean run. Bounded: lists are cut short, so a run gives at most about 15.
+std::vector<std::string> CollectWarnings(const WarningInput& input);
+
+}  // namespace torlin

@@ -1,0 +1,245 @@
+// The warnings of a completed run, each from a small picture that shows its
+// cause, with the exact line the user reads.
+#include "converter/run_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/sheet.h"
+#include "converter/xqv_file.h"
+#include "platform/heap.h"
+
+namespace torlin {
+namespace {
+
+using testing::Sheet;
+
+constexpr std::uint8_t kMarker = 15;
+
+// Glyphs of one column each, one column apart, from column 2 on.
+Sheet& Dots(Sheet& sheet, std::uint16_t line, int count) {
+  for (int i = 0; i < count; ++i) {
+    sheet.Set(static_cast<std::uint16_t>(2 + 2 * i), line, 5);
+  }
+  return sheet;
+}
+
+// Two rows of three 3-wide glyphs, as a well-drawn picture has them.
+Sheet TwoGoodRows() {
+  Sheet sheet(40, 30);
+  sheet.Row(2, 4, kMarker).Row(12, 4, kMarker);
+  for (const std::uint16_t top : {std::uint16_t{2}, std::uint16_t{12}}) {
+    sheet.Draw(3, top, {"111.222.333", "1.1.2.2.3.3", "111.222.333"});
+  }
+  return sheet;
+}
+
+struct WarningCase {
+  const char* name;
+  std::function<Sheet()> sheet;
+  std::uint16_t codes;  // listed in the code list: 65, 66, ...
+  std::vector<std::string> expected;
+  std::uint32_t emptyLineEnd = 0;
+  GifLoadReport picture = {};
+  std::uint8_t marker = kMarker;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const WarningCase kCases[] = {
+    {"clean_run", TwoGoodRows, 6, {}},
+    {"renumbered_palette",
+     [] {
+       Sheet sheet = TwoGoodRows();
+       sheet.Set(0, 2, 3).Set(0, 12, 3).Set(0, 20, 9);
+       return sheet;
+     },
+     6,
+     {"torlin: no row found: column 0 holds no pixel of the marker colour 15, but colour 3 on "
+      "lines 2, 12, colour 9 on line 20 (a renumbered palette or a wrong marker colour?)"}},
+    {"many_lines_and_colours_are_cut_short",
+     [] {
+       Sheet sheet(10, 30);
+       for (std::uint16_t y = 0; y < 30; ++y) {
+         sheet.Set(0, y, static_cast<std::uint8_t>(1 + y % 5));
+       }
+       return sheet;
+     },
+     0,
+     {"torlin: no row found: column 0 holds no pixel of the marker colour 15, but colour 1 on "
+      "lines 0, 5, 10, 15 and 2 more, colour 2 on lines 1, 6, 11, 16 and 2 more, colour 3 on "
+      "lines 2, 7, 12, 17 and 2 more, and 2 more colours (a renumbered palette or a wrong marker "
+      "colour?)"}},
+    {"column_0_empty",
+     [] { return Sheet(40, 30); },
+     3,
+     {"torlin: no row found: column 0 holds no pixel of the marker colour 15 (column 0 is "
+      "empty)"}},
+    {"missing_bar",
+     [] {
+       Sheet sheet = TwoGoodRows();
+       for (std::uint16_t y = 12; y < 16; ++y) {
+         sheet.Set(1, y, 0);
+       }
+       sheet.Set(1, 20, 0);
+       return sheet;
+     },
+     3,
+     {"torlin: row on line 12: no bar in column 1 on the top line, so no glyph"}},
+    {"one_line_bars",
+     [] {
+       Sheet sheet(40, 30);
+       sheet.Row(2, 1, kMarker).Row(12, 1, kMarker);
+       sheet.Draw(3, 2, {"1.2.3"}).Draw(3, 12, {"1.2.3"});
+       return sheet;
+     },
+     6,
+     {"torlin: rows on lines 2, 12: the bar in column 1 is one line high"}},
+    {"rows_but_no_glyph",
+     [] {
+       Sheet sheet(40, 30);
+       sheet.Row(2, 4, kMarker);
+       return sheet;
+     },
+     5,
+     {"torlin: no glyph in the 1 marked row", "torlin: 0 glyphs but 5 codes: 5 codes left over"}},
+    {"more_glyphs_than_codes",
+     TwoGoodRows,
+     4,
+     {"torlin: 6 glyphs but 4 codes: 2 glyphs got code 0, from glyph 5 on (glyph 2 of the row on "
+      "line 12)"}},
+    {"fewer_glyphs_than_codes", TwoGoodRows, 7, {"torlin: 6 glyphs but 7 codes: 1 code left over"}},
+    {"codes_past_the_256th",
+     [] {
+       Sheet sheet(320, 10);
+       sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
+       Dots(sheet, 1, 159);
+       Dots(sheet, 4, 159);
+       return sheet;
+     },
+     300,
+     {"torlin: rows on lines 1, 4: the bar in column 1 is one line high",
+      "torlin: 318 glyphs but 300 codes: 62 glyphs got code 0, from glyph 257 on (glyph 98 of "
+      "the row on line 4); codes past the 256th are not kept"}},
+    {"glyphs_touching",
+     [] {
+       Sheet sheet(60, 10);
+       sheet.Row(0, 3, kMarker).Draw(2, 0, {"11.22.33.44444444.55", "1..2..3..4..4..4..5."});
+       return sheet;
+     },
+     5,
+     {"torlin: row on line 0: the glyph at columns 11 to 18 is 8 columns wide, where the row's "
+      "median is 2 (two glyphs touching?)"}},
+    {"glyph_past_a_short_bar",
+     [] {
+       Sheet sheet = TwoGoodRows();
+       // A descender on the line below the first band, and one above the second.
+       sheet.Draw(3, 5, {"1.1", "1.1"}).Draw(11, 11, {"3"});
+       return sheet;
+     },
+     6,
+     {"torlin: ink outside every band, running on from a glyph past its band's edge: 3 pixels, "
+      "the first at column 3 of line 6 (a bar in column 1 too short, or a marker below the "
+      "glyphs' tops?)"}},
+    {"caption_apart_from_every_band",
+     [] {
+       Sheet sheet = TwoGoodRows();
+       sheet.Draw(3, 20, {"12121212", "21212121"});
+       return sheet;
+     },
+     6,
+     {}},
+    {"bar_without_marker",
+     [] {
+       Sheet sheet = TwoGoodRows();
+       for (std::uint16_t y = 21; y < 25; ++y) {
+         sheet.Set(1, y, 4);
+       }
+       sheet.Draw(3, 21, {"111"}).Set(1, 28, 4);
+       return sheet;
+     },
+     6,
+     {"torlin: a bar in column 1 outside every band, on lines 21 to 24, line 28 (a marker "
+      "missing in column 0?)"}},
+    {"empty_line_in_the_code_list",
+     TwoGoodRows,
+     4,
+     {"torlin: F.TTT: the empty line 5 ended the code list, but more values follow it",
+      "torlin: 6 glyphs but 4 codes: 2 glyphs got code 0, from glyph 5 on (glyph 2 of the row on "
+      "line 12)"},
+     5},
+    {"cut_off_ink",
+     TwoGoodRows,
+     6,
+     {"torlin: the picture is 400 x 250 pixels; only its top-left 320 x 200 are used, and the "
+      "part cut off holds ink"},
+     0,
+     {400, 250, true}},
+};
+
+class RunWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(RunWarnings, GivesTheExactLines) {
+  const WarningCase& c = GetParam();
+  const Sheet sheet = c.sheet();
+  CodeListFile codeList;
+  codeList.marker = c.marker;
+  for (std::uint16_t i = 0; i < c.codes; ++i) {
+    if (i < kCodeListEntries) {
+      codeList.list.codes[i] = static_cast<std::uint8_t>(65 + i);
+    }
+  }
+  codeList.list.count = c.codes;
+  codeList.emptyLineEnd = c.emptyLineEnd;
+  Heap heap;
+  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  GlyphExtractor extractor(sheet.Record(), c.marker, codeList.list, output, nullptr);
+  extractor.FindRows();
+  output.StartOutput(Palette{});
+  for (const std::uint16_t top : extractor.RowList()) {
+    extractor.ScanRow(top);
+  }
+  const std::string name = "F.TTT";
+  EXPECT_EQ(CollectWarnings({extractor, c.marker, codeList, name, c.picture}), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(CaptureLog, KeepsEveryRowWithItsBandAndEveryGlyphWithItsPlace) {
+  const Sheet sheet = TwoGoodRows();
+  CodeList codes;
+  codes.codes[0] = 'A';
+  codes.count = 1;
+  Heap heap;
+  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  GlyphExtractor extractor(sheet.Record(), kMarker, codes, output, nullptr);
+  extractor.FindRows();
+  output.StartOutput(Palette{});
+  for (const std::uint16_t top : extractor.RowList()) {
+    extractor.ScanRow(top);
+  }
+  const CaptureLog& log = extractor.Log();
+  ASSERT_EQ(log.rows.size(), 2U);
+  EXPECT_EQ(log.rows[1].top, 12);
+  EXPECT_EQ(log.rows[1].bandHeight, 4);
+  ASSERT_EQ(log.glyphs.size(), 6U);
+  const CapturedGlyph& fifth = log.glyphs[4];
+  EXPECT_EQ(fifth.number, 5);
+  EXPECT_EQ(fifth.row, 1);
+  EXPECT_EQ(fifth.position, 2);
+  EXPECT_EQ(fifth.box.left, 7);
+  EXPECT_EQ(fifth.box.top, 12);
+  EXPECT_EQ(fifth.box.width, 3);
+  EXPECT_EQ(fifth.box.height, 3);
+  EXPECT_EQ(log.glyphs[0].code, 'A');
+  EXPECT_EQ(fifth.code, 0);
+}
+
+}  // namespace
+}  // namespace torlin

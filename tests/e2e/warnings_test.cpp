@@ -1,0 +1,122 @@
+// The real binary on pictures and code lists that give a wrong font without
+// an error: the warning lines on standard error, --strict and --quiet, and
+// the font written in every case.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/torlin_process.h"
+#include "gif/gif_fixtures.h"
+
+namespace torlin {
+namespace {
+
+using testing::ReadText;
+using testing::RunTorlin;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::WriteText;
+
+// Two rows of three glyphs, marked in colour `marker`, on a picture of
+// width x height; with cutOffInk, a dot right of column 319.
+std::string FontPicture(std::uint8_t marker, int width = 320, int height = 40,
+                        bool cutOffInk = false) {
+  testing::Picture picture{width, height,
+                           testing::Bytes(static_cast<std::size_t>(width * height), 0)};
+  const auto set = [&](int x, int y, std::uint8_t colour) {
+    picture.pixels[static_cast<std::size_t>(y * width + x)] = colour;
+  };
+  for (const int top : {2, 20}) {
+    set(0, top, marker);
+    for (int y = top; y < top + 8; ++y) {
+      set(1, y, 7);
+      for (const int left : {4, 12, 20}) {
+        for (int x = left; x < left + 5; ++x) {
+          set(x, y, 9);
+        }
+      }
+    }
+  }
+  if (cutOffInk) {
+    set(width - 1, 0, 9);
+  }
+  const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 4});
+  return {file.begin(), file.end()};
+}
+
+constexpr const char* kNoRow =
+    "torlin: no row found: column 0 holds no pixel of the marker colour 15, but colour 3 on "
+    "lines 2, 20 (a renumbered palette or a wrong marker colour?)\n";
+
+struct WarningRun {
+  const char* name;
+  std::string picture;
+  std::string codeList;
+  std::vector<std::string> options;
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const WarningRun& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kSixCodes = "0 0 15\r\n#A/6\r\n";
+
+const WarningRun kRuns[] = {
+    {"clean", FontPicture(15), kSixCodes, {"--strict"}, 0, ""},
+    {"renumbered_palette", FontPicture(3), kSixCodes, {}, 0, kNoRow},
+    {"strict_exits_with_3", FontPicture(3), kSixCodes, {"--strict"}, 3, kNoRow},
+    {"quiet_writes_none", FontPicture(3), kSixCodes, {"--quiet"}, 0, ""},
+    {"quiet_and_strict", FontPicture(3), kSixCodes, {"--quiet", "--strict"}, 3, ""},
+    {"empty_line_in_the_code_list",
+     FontPicture(15),
+     "0 0 15\r\n#A/3\r\n\r\n#D/3\r\n",
+     {},
+     0,
+     "torlin: FONT.TTT: the empty line 3 ended the code list, but more values follow it\n"
+     "torlin: 6 glyphs but 3 codes: 3 glyphs got code 0, from glyph 4 on (glyph 1 of the row on "
+     "line 20)\n"},
+    {"ink_cut_off",
+     FontPicture(15, 400, 40, true),
+     kSixCodes,
+     {},
+     0,
+     "torlin: the picture is 400 x 40 pixels; only its top-left 320 x 200 are used, and the "
+     "part cut off holds ink\n"},
+};
+
+class WarningsTest : public ::testing::TestWithParam<WarningRun> {};
+
+TEST_P(WarningsTest, WritesTheFontAndItsWarnings) {
+  const WarningRun& c = GetParam();
+  ScratchDirectory dir;
+  WriteText(dir.Path() / "FONT.GIF", c.picture);
+  WriteText(dir.Path() / "FONT.TTT", c.codeList);
+  std::vector<std::string> arguments = c.options;
+  arguments.push_back("FONT.GIF");
+  const auto result = RunTorlin(arguments, dir.Path());
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+  EXPECT_EQ(result.err, c.err);
+  EXPECT_NE(result.out.find("\npodane bylo kodow:"), std::string::npos) << result.out;
+  EXPECT_GE(ReadText(dir.Path() / "FONT.XQV").size(), 779U) << "the font is written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WarningsTest, ::testing::ValuesIn(kRuns),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(WarningsTest, TheSampleGivesNoneEvenUnderStrict) {
+  ScratchDirectory dir;
+  for (const char* file : {"SAMPLE.GIF", "SAMPLE.TTT"}) {
+    std::filesystem::copy_file(SourceRoot() / "samples" / file, dir.Path() / file);
+  }
+  const auto result = RunTorlin({"--strict", "SAMPLE.GIF"}, dir.Path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(ReadText(dir.Path() / "SAMPLE.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+}
+
+}  // namespace
+}  // namespace torlin
