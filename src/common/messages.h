@@ -38,3 +38,26 @@ inline constexpr std::string_view kSummaryGlyphs = " ...zapisano znakow:";
 inline constexpr std::string_view kSummaryRows = " rzedow:";
 
 }  // namespace torlin::messages
+
+// xqvtool: its own stop lines begin with the tool's name; the problems of a
+// malformed font name the byte offset where they start.
+namespace torlin::messages::xqvtool {
+
+inline constexpr std::string_view kPrefix = "xqvtool: ";
+inline constexpr std::string_view kVersionLine = "xqvtool (TORLIN) 1.0";
+inline constexpr std::string_view kCannotOpen = "cannot read ";
+inline constexpr std::string_view kCannotWrite = "cannot write ";
+inline constexpr std::string_view kAtByte = "at byte ";
+inline constexpr std::string_view kNoMagic = "not an XQV font: no \"QORFONT\" at its start";
+inline constexpr std::string_view kEndsInHeader = "the file ends inside its 11-byte header";
+inline constexpr std::string_view kEndsInPalette = "the file ends inside the palette";
+inline constexpr std::string_view kRecordPastEnd = "runs past the end of the file";
+inline constexpr std::string_view kBytesAfterLast = "bytes after the last glyph record";
+inline constexpr std::string_view kMissingRecords = "the file ends after ";
+inline constexpr std::string_view kNothingToDraw = "nothing to draw";
+inline constexpr std::string_view kNotInFont = "not in the font:";
+inline constexpr std::string_view kImageTooLarge = "the image would be too large";
+inline constexpr std::string_view kCannotEncode = "the image could not be encoded";
+inline constexpr std::string_view kSheetRefused = "no sheet: ";
+
+}  // namespace torlin::messages::xqvtool
