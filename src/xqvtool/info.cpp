@@ -72,8 +72,8 @@ std::vector<std::string> DescribeFont(const XqvFont& font, const std::string& na
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const XqvGlyph& glyph = font.glyphs[i];
     std::array<char, 96> row{};
-    std::snprintf(row.data(), row.size(), "%5zu  %6zu  %-8s  %7u  %5u  %6u  ", i + 1,
-                  glyph.offset, CodeText(glyph.code).c_str(), unsigned{glyph.verticalOffset},
+    std::snprintf(row.data(), row.size(), "%5zu  %6zu  %-8s  %7u  %5u  %6u  ", i + 1, glyph.offset,
+                  CodeText(glyph.code).c_str(), unsigned{glyph.verticalOffset},
                   unsigned{glyph.width}, unsigned{glyph.height});
     lines.push_back(std::string(row.data()) + ColourList(glyph));
   }

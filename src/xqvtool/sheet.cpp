@@ -42,13 +42,11 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
            std::to_string(glyph.height) + ")");
   }
   if (glyph.width > kSheetWidth - kSheetFirstColumn) {
-    Refuse(name + " is wider than " + std::to_string(kSheetWidth - kSheetFirstColumn) +
-           " columns");
+    Refuse(name + " is wider than " + std::to_string(kSheetWidth - kSheetFirstColumn) + " columns");
   }
   if (std::size_t{glyph.verticalOffset} + glyph.height > kSheetHeight) {
-    Refuse(name + " reaches below line " + std::to_string(kSheetHeight) +
-           " (vertical offset " + std::to_string(glyph.verticalOffset) + ", height " +
-           std::to_string(glyph.height) + ")");
+    Refuse(name + " reaches below line " + std::to_string(kSheetHeight) + " (vertical offset " +
+           std::to_string(glyph.verticalOffset) + ", height " + std::to_string(glyph.height) + ")");
   }
   for (std::size_t x = 0; x < glyph.width; ++x) {
     bool ink = false;
@@ -56,8 +54,7 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
       ink = glyph.Pixel(x, y) != 0;
     }
     if (!ink) {
-      Refuse(name + " has an empty column " + std::to_string(x) +
-             ", which a capture would cut at");
+      Refuse(name + " has an empty column " + std::to_string(x) + ", which a capture would cut at");
     }
   }
   for (const std::size_t y : {std::size_t{0}, std::size_t{glyph.height} - 1}) {

@@ -17,9 +17,9 @@ inline constexpr std::size_t kSheetHeight = 200;
 inline constexpr std::size_t kSheetFirstColumn = 2;  // right of the marker and the bar
 
 struct Sheet {
-  IndexedImage picture;   // kSheetWidth x kSheetHeight colour indices
+  IndexedImage picture;     // kSheetWidth x kSheetHeight colour indices
   std::uint8_t marker = 0;  // the row marker and bar colour, never 0
-  std::string codeList;   // the ".TTT" text, DOS line ends
+  std::string codeList;     // the ".TTT" text, DOS line ends
   std::size_t rows = 0;
 };
 

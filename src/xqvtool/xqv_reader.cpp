@@ -19,8 +19,7 @@ constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0x7E;
 
 [[noreturn]] void Malformed(std::size_t offset, const std::string& problem) {
-  throw Stop::Fatal(std::string(text::kAtByte) + std::to_string(offset) + ": " +
-                    problem);
+  throw Stop::Fatal(std::string(text::kAtByte) + std::to_string(offset) + ": " + problem);
 }
 
 }  // namespace
@@ -90,8 +89,7 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
                             std::string(text::kRecordPastEnd));
   }
   Malformed(position, std::string(text::kMissingRecords) + std::to_string(records) +
-                          " glyph records, but byte 10 counts " +
-                          std::to_string(font.countByte));
+                          " glyph records, but byte 10 counts " + std::to_string(font.countByte));
 }
 
 XqvFont ReadXqv(const std::string& name) {

@@ -32,7 +32,7 @@ struct XqvGlyph {
 };
 
 struct XqvFont {
-  std::size_t size = 0;  // the file's length in bytes
+  std::size_t size = 0;          // the file's length in bytes
   std::uint8_t first = 0;        // byte 7, 1 in every file the converter writes
   std::uint8_t second = 0;       // byte 8, 0 likewise
   std::uint8_t colourIndex = 0;  // byte 9, 0 likewise

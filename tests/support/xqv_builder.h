@@ -60,8 +60,17 @@ class XqvBuilder {
   }
 
   std::vector<std::uint8_t> Bytes() const {
-    std::vector<std::uint8_t> bytes = {'Q', 'O', 'R', 'F', 'O', 'N', 'T', first_, second_,
-                                       colourIndex_, static_cast<std::uint8_t>(glyphs_.size())};
+    std::vector<std::uint8_t> bytes = {'Q',
+                                       'O',
+                                       'R',
+                                       'F',
+                                       'O',
+                                       'N',
+                                       'T',
+                                       first_,
+                                       second_,
+                                       colourIndex_,
+                                       static_cast<std::uint8_t>(glyphs_.size())};
     bytes.insert(bytes.end(), palette_.begin(), palette_.end());
     for (const XqvGlyphSpec& glyph : glyphs_) {
       const std::size_t width = glyph.rows.empty() ? 0 : glyph.rows[0].size();

@@ -110,11 +110,15 @@ Bytes NoGlyphs() {
 
 std::vector<RoundTripCase> RoundTripCases() {
   return {
-      {"Sample", Sample()},          {"ScatteredCodes", ScatteredCodes()},
+      {"Sample", Sample()},
+      {"ScatteredCodes", ScatteredCodes()},
       {"DuplicatesAndZeros", DuplicatesAndZeros()},
-      {"Multicolour", Multicolour()}, {"Offsets", Offsets()},
-      {"TinyGlyphs", TinyGlyphs()},  {"WideGlyphs", WideGlyphs()},
-      {"FullHeight", FullHeight()},  {"ManyRows", ManyRows()},
+      {"Multicolour", Multicolour()},
+      {"Offsets", Offsets()},
+      {"TinyGlyphs", TinyGlyphs()},
+      {"WideGlyphs", WideGlyphs()},
+      {"FullHeight", FullHeight()},
+      {"ManyRows", ManyRows()},
       {"NoGlyphs", NoGlyphs()},
   };
 }
@@ -127,8 +131,7 @@ TEST_P(RoundTripTest, SheetThenTorlinGivesTheSameBytes) {
   const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
   ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
   EXPECT_EQ(sheet.err, "");
-  EXPECT_NE(sheet.out.find("convert them back with: torlin NEW\n"), std::string::npos)
-      << sheet.out;
+  EXPECT_NE(sheet.out.find("convert them back with: torlin NEW\n"), std::string::npos) << sheet.out;
 
   const ProcessResult run = RunTorlin({"NEW"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -211,8 +214,8 @@ TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   const std::string command = "torlin -- out.d/new.gif out.d/new.XQV out.d/new.TTT";
   EXPECT_NE(sheet.out.find("convert them back with: " + command + "\n"), std::string::npos)
       << sheet.out;
-  const ProcessResult run = RunTorlin({"--", "out.d/new.gif", "out.d/new.XQV", "out.d/new.TTT"},
-                                      dir.Path());
+  const ProcessResult run =
+      RunTorlin({"--", "out.d/new.gif", "out.d/new.XQV", "out.d/new.TTT"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), Multicolour());
 }

@@ -130,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, XqvMalformedTest, ::testing::ValuesIn(MalformedC
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(XqvReaderTest, EveryTruncationOfAGoodFileIsRefusedCleanly) {
-  const Bytes good =
-      XqvBuilder().Add({65, 1, {"12", "34"}}).Add({66, 0, {"5.5", "555"}}).Bytes();
+  const Bytes good = XqvBuilder().Add({65, 1, {"12", "34"}}).Add({66, 0, {"5.5", "555"}}).Bytes();
   for (std::size_t size = 0; size < good.size(); ++size) {
     EXPECT_THROW(ParseXqv(Bytes(good.begin(), good.begin() + static_cast<long>(size))), Stop)
         << size;
