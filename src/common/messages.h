@@ -2,6 +2,7 @@
 // of the program's own stops, kept in one place so tests and code agree.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace torlin::messages {
@@ -32,6 +33,14 @@ inline constexpr std::string_view kVersionLine = "TORLIN Converter 1.0";
 inline constexpr std::string_view kUsage1 = "converts GIF Font-Pictures to XQV font files";
 inline constexpr std::string_view kUsage2 = "max : 64 KB ... only 256-color files";
 inline constexpr std::string_view kUsage4 = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
+// The end of --help: what the exit codes mean and where the manual is.
+inline constexpr std::array<std::string_view, 5> kHelpExitCodes = {
+    "exit codes: 0    converted",
+    "            1    bad command line, unreadable picture or code list, missing system font,",
+    "                 unwritable output, font over 64 KB",
+    "            100  a file ended inside a record; 203 out of memory",
+    "            255  Ctrl-C"};
+inline constexpr std::string_view kHelpManual = "manual: man torlin";
 
 inline constexpr std::string_view kSummaryCodes = "podane bylo kodow:";
 inline constexpr std::string_view kSummaryGlyphs = " ...zapisano znakow:";
