@@ -8,8 +8,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The dependencies are found from the binaries where dpkg-shlibdeps (and the
+# file command CPack runs beside it) are there, else listed by hand.
 find_program(TORLIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TORLIN_DPKG_SHLIBDEPS)
+find_program(TORLIN_FILE_COMMAND file)
+if(TORLIN_DPKG_SHLIBDEPS AND TORLIN_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libpng16-16, libgif7")

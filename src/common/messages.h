@@ -38,8 +38,7 @@ inline constexpr std::array<std::string_view, 5> kHelpExitCodes = {
     "exit codes: 0    converted",
     "            1    bad command line, unreadable picture or code list, missing system font,",
     "                 unwritable output, font over 64 KB",
-    "            100  a file ended inside a record; 203 out of memory",
-    "            255  Ctrl-C"};
+    "            100  a file ended inside a record; 203 out of memory", "            255  Ctrl-C"};
 inline constexpr std::string_view kHelpManual = "manual: man torlin";
 
 inline constexpr std::string_view kSummaryCodes = "podane bylo kodow:";
