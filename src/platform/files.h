@@ -30,6 +30,9 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
 
 bool FileExists(const std::string& name);
 
+// Removes a regular file; false when it cannot.
+bool RemoveFile(const std::string& name);
+
 // The directory the running executable stands in, or empty when unknown.
 std::string ExecutableDirectory();
 

@@ -109,5 +109,9 @@ int main(int argc, char** argv) {
     const std::string line = stop.Kind() == StopKind::kFatal ? stop.Message() : stop.Line();
     std::cerr << messages::xqvtool::kPrefix << line << '\n';
     return kExitOwnStop;
+  } catch (const std::exception& error) {
+    // Out of memory for a huge font or image, mostly.
+    std::cerr << messages::xqvtool::kPrefix << error.what() << '\n';
+    return kExitOwnStop;
   }
 }

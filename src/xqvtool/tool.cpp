@@ -55,7 +55,10 @@ ToolOutput RunInfo(const std::string& font, bool json) {
   const XqvFont parsed = ReadXqv(font);
   ToolOutput output;
   if (json) {
-    output.out.push_back(FontJson(parsed, font).dump(kJsonIndent));
+    // A file name need not be UTF-8; its odd bytes are replaced, not refused.
+    output.out.push_back(FontJson(parsed, font)
+                             .dump(kJsonIndent, ' ', false,
+                                   nlohmann::ordered_json::error_handler_t::replace));
   } else {
     output.out = DescribeFont(parsed, font);
   }
@@ -100,8 +103,20 @@ ToolOutput RunSheet(const SheetOptions& options) {
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
+  // The pair goes together: when the picture cannot be written, the code
+  // list is put back as it was.
+  const FileContents previousList = ReadWholeFile(codeList);
   WriteOrStop(codeList, listBytes);
-  WriteOrStop(picture, gif);
+  try {
+    WriteOrStop(picture, gif);
+  } catch (const Stop&) {
+    if (previousList.status == FileStatus::kOk) {
+      WriteFileReplacing(codeList, previousList.bytes);
+    } else {
+      RemoveFile(codeList);
+    }
+    throw;
+  }
   ToolOutput output;
   output.out.push_back(picture + " and " + codeList + ": " + std::to_string(font.glyphs.size()) +
                        " glyphs in " + std::to_string(sheet.rows) + " rows, marker colour " +

@@ -220,5 +220,21 @@ TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), Multicolour());
 }
 
+TEST(SheetWriteTest, APictureThatCannotBeWrittenLeavesTheCodeListAsItWas) {
+  for (const bool listExisted : {false, true}) {
+    const ScratchDirectory dir;
+    WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+    std::filesystem::create_directory(dir.Path() / "NEW.GIF");
+    if (listExisted) {
+      WriteText(dir.Path() / "NEW.TTT", "0 0 1 65");
+    }
+    const auto before = Listing(dir.Path());
+    const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
+    EXPECT_EQ(sheet.exitCode, 1);
+    EXPECT_EQ(sheet.err, "xqvtool: cannot write NEW.GIF\n");
+    EXPECT_EQ(Listing(dir.Path()), before) << listExisted;
+  }
+}
+
 }  // namespace
 }  // namespace torlin::testing
