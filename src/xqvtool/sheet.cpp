@@ -25,6 +25,9 @@ constexpr unsigned kCodeZeroValue = 256;
 constexpr std::size_t kShortestRange = 3;
 constexpr std::size_t kCodeLineLength = 72;  // well inside the 255 characters a line may count
 
+// Every glyph fits one row, so a row is never left empty.
+static_assert(kSheetWidth - kSheetFirstColumn >= 255);
+
 [[noreturn]] void Refuse(const std::string& why) {
   throw Stop::Fatal(std::string(messages::xqvtool::kSheetRefused) + why);
 }
@@ -40,9 +43,6 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
   if (glyph.width == 0 || glyph.height == 0) {
     Refuse(name + " is empty (" + std::to_string(glyph.width) + " x " +
            std::to_string(glyph.height) + ")");
-  }
-  if (glyph.width > kSheetWidth - kSheetFirstColumn) {
-    Refuse(name + " is wider than " + std::to_string(kSheetWidth - kSheetFirstColumn) + " columns");
   }
   if (std::size_t{glyph.verticalOffset} + glyph.height > kSheetHeight) {
     Refuse(name + " reaches below line " + std::to_string(kSheetHeight) + " (vertical offset " +

@@ -56,9 +56,9 @@ ToolOutput RunInfo(const std::string& font, bool json) {
   ToolOutput output;
   if (json) {
     // A file name need not be UTF-8; its odd bytes are replaced, not refused.
-    output.out.push_back(FontJson(parsed, font)
-                             .dump(kJsonIndent, ' ', false,
-                                   nlohmann::ordered_json::error_handler_t::replace));
+    output.out.push_back(
+        FontJson(parsed, font)
+            .dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   } else {
     output.out = DescribeFont(parsed, font);
   }
