@@ -34,9 +34,14 @@ void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
 std::string CodeName(std::uint8_t code) {
   std::string name;
   if (IsPrintableCode(code)) {
-    name = "'" + std::string(1, static_cast<char>(code)) + "' ";
+    name += '\'';
+    name += static_cast<char>(code);
+    name += "' ";
   }
-  return name + "(" + std::to_string(code) + ")";
+  name += '(';
+  name += std::to_string(code);
+  name += ')';
+  return name;
 }
 
 // The command that converts the sheet back, file names spelled out where the
