@@ -4,8 +4,13 @@
 #include <array>
 #include <cstdio>
 
+#include "common/messages.h"
+#include "xqvtool/fill_in.h"
+
 namespace torlin {
 namespace {
+
+namespace text = messages::xqvtool;
 
 std::string CodeText(std::uint8_t code) {
   std::string text = std::to_string(code);
@@ -56,19 +61,14 @@ std::size_t PaletteEntriesUsed(const XqvFont& font) {
 
 std::vector<std::string> DescribeFont(const XqvFont& font, const std::string& name) {
   std::vector<std::string> lines;
-  lines.push_back(name + ": XQV font, " + std::to_string(font.size) + " bytes, " +
-                  std::to_string(font.glyphs.size()) + " glyph records");
-  lines.push_back("header: \"QORFONT\" " + std::to_string(font.first) + " " +
-                  std::to_string(font.second) + ", colour index " +
-                  std::to_string(font.colourIndex) + ", record count byte " +
-                  std::to_string(font.countByte));
-  lines.push_back("palette: " + std::to_string(PaletteEntriesSet(font)) +
-                  " of 256 entries not black, " + std::to_string(PaletteEntriesUsed(font)) +
-                  " used by the glyphs");
+  lines.push_back(FillIn(text::kInfoFile, name, font.size, font.glyphs.size()));
+  lines.push_back(
+      FillIn(text::kInfoHeader, font.first, font.second, font.colourIndex, font.countByte));
+  lines.push_back(FillIn(text::kInfoPalette, PaletteEntriesSet(font), PaletteEntriesUsed(font)));
   if (font.glyphs.empty()) {
     return lines;
   }
-  lines.emplace_back("glyph  offset  code      voffset  width  height  colours");
+  lines.emplace_back(text::kInfoColumns);
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const XqvGlyph& glyph = font.glyphs[i];
     std::array<char, 96> row{};

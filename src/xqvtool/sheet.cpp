@@ -7,9 +7,12 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
+#include "xqvtool/fill_in.h"
 
 namespace torlin {
 namespace {
+
+namespace text = messages::xqvtool;
 
 // What the converter itself writes into bytes 7 to 9.
 constexpr std::uint8_t kWrittenFirst = 1;
@@ -29,11 +32,11 @@ constexpr std::size_t kCodeLineLength = 72;  // well inside the 255 characters a
 static_assert(kSheetWidth - kSheetFirstColumn >= 255);
 
 [[noreturn]] void Refuse(const std::string& why) {
-  throw Stop::Fatal(std::string(messages::xqvtool::kSheetRefused) + why);
+  throw Stop::Fatal(FillIn(text::kSheetRefused, why));
 }
 
 std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
-  return "glyph " + std::to_string(index + 1) + " (code " + std::to_string(glyph.code) + ")";
+  return FillIn(text::kGlyphName, index + 1, glyph.code);
 }
 
 // A converter capture cuts a glyph tight and splits it at every empty column,
@@ -41,12 +44,10 @@ std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
 void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
   const std::string name = GlyphName(index, glyph);
   if (glyph.width == 0 || glyph.height == 0) {
-    Refuse(name + " is empty (" + std::to_string(glyph.width) + " x " +
-           std::to_string(glyph.height) + ")");
+    Refuse(FillIn(text::kGlyphEmpty, name, glyph.width, glyph.height));
   }
   if (std::size_t{glyph.verticalOffset} + glyph.height > kSheetHeight) {
-    Refuse(name + " reaches below line " + std::to_string(kSheetHeight) + " (vertical offset " +
-           std::to_string(glyph.verticalOffset) + ", height " + std::to_string(glyph.height) + ")");
+    Refuse(FillIn(text::kGlyphTooLow, name, kSheetHeight, glyph.verticalOffset, glyph.height));
   }
   for (std::size_t x = 0; x < glyph.width; ++x) {
     bool ink = false;
@@ -54,7 +55,7 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
       ink = glyph.Pixel(x, y) != 0;
     }
     if (!ink) {
-      Refuse(name + " has an empty column " + std::to_string(x) + ", which a capture would cut at");
+      Refuse(FillIn(text::kGlyphEmptyColumn, name, x));
     }
   }
   for (const std::size_t y : {std::size_t{0}, std::size_t{glyph.height} - 1}) {
@@ -63,29 +64,25 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
       ink = glyph.Pixel(x, y) != 0;
     }
     if (!ink) {
-      Refuse(name + " has an empty " + (y == 0 ? "top" : "bottom") +
-             " row, which a capture would leave out");
+      Refuse(FillIn(y == 0 ? text::kGlyphEmptyTop : text::kGlyphEmptyBottom, name));
     }
   }
   if (index >= kListedGlyphs && glyph.code != 0) {
-    Refuse(name + ": glyphs after the 256th always get code 0");
+    Refuse(FillIn(text::kGlyphCodedPast256, name));
   }
 }
 
 void CheckFont(const XqvFont& font) {
   if (font.size > kLargestFont) {
-    Refuse("the font has " + std::to_string(font.size) + " bytes, more than the " +
-           std::to_string(kLargestFont) + " the converter writes");
+    Refuse(FillIn(text::kFontTooBig, font.size, kLargestFont));
   }
   if (font.first != kWrittenFirst || font.second != kWrittenSecond ||
       font.colourIndex != kWrittenColourIndex) {
-    Refuse("bytes 7 to 9 hold " + std::to_string(font.first) + " " + std::to_string(font.second) +
-           " " + std::to_string(font.colourIndex) + ", the converter always writes 1 0 0");
+    Refuse(FillIn(text::kForeignHeader, font.first, font.second, font.colourIndex));
   }
   for (std::size_t i = 0; i < kPaletteSize; ++i) {
     if (font.palette[i] > kMaxComponent) {
-      Refuse("palette entry " + std::to_string(i / 3) + " holds " +
-             std::to_string(font.palette[i]) + ", above the 63 a picture can give");
+      Refuse(FillIn(text::kComponentTooHigh, i / 3, font.palette[i]));
     }
   }
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
@@ -115,8 +112,8 @@ std::vector<RowPlan> PlanRows(const XqvFont& font) {
     }
     row.end = i;
     if (row.top + row.band > kSheetHeight) {
-      Refuse(GlyphName(row.first, font.glyphs[row.first]) + " and those after it do not fit: " +
-             "the rows need more than " + std::to_string(kSheetHeight) + " lines");
+      Refuse(
+          FillIn(text::kRowsTooMany, GlyphName(row.first, font.glyphs[row.first]), kSheetHeight));
     }
     rows.push_back(row);
     top = row.top + row.band + 1;
@@ -200,8 +197,8 @@ Sheet LayOutSheet(const XqvFont& font, std::string_view fontName) {
   sheet.rows = rows.size();
 
   CodeListText list;
-  list.Comment("code list written by xqvtool sheet from " + CommentSafe(fontName));
-  list.Comment("two values without effect, then the marker colour");
+  list.Comment(FillIn(text::kListHeading, CommentSafe(fontName)));
+  list.Comment(std::string(text::kListLeading));
   list.Value("0");
   list.Value("0");
   list.Value(std::to_string(sheet.marker));
@@ -224,12 +221,11 @@ Sheet LayOutSheet(const XqvFont& font, std::string_view fontName) {
     }
     const std::size_t listedEnd = std::min(row.end, kListedGlyphs);
     if (row.first < listedEnd) {
-      list.Comment("row " + std::to_string(r + 1) + ": glyphs " + std::to_string(row.first + 1) +
-                   " to " + std::to_string(listedEnd));
+      list.Comment(FillIn(text::kListRow, r + 1, row.first + 1, listedEnd));
       ListCodes(font, row.first, listedEnd, list);
     }
   }
-  list.Comment("the end of the list");
+  list.Comment(std::string(text::kListEnd));
   list.Value("0");
   sheet.codeList = list.Text();
   return sheet;

@@ -9,6 +9,7 @@
 #include "font/font.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "xqvtool/fill_in.h"
 #include "xqvtool/indexed_image.h"
 #include "xqvtool/info.h"
 #include "xqvtool/render.h"
@@ -24,10 +25,10 @@ constexpr int kJsonIndent = 2;
 
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
-    throw Stop::Fatal(std::string(text::kCannotEncode) + ": " + name);
+    throw Stop::Fatal(FillIn(text::kCannotEncode, name));
   }
   if (!WriteFileReplacing(name, bytes)) {
-    throw Stop::Fatal(std::string(text::kCannotWrite) + name);
+    throw Stop::Fatal(FillIn(text::kCannotWrite, name));
   }
 }
 
@@ -104,7 +105,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const std::string codeList = CodeListNameFor(picture);
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
-    throw Stop::Fatal(std::string(text::kCannotEncode) + ": " + picture);
+    throw Stop::Fatal(FillIn(text::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
@@ -123,10 +124,9 @@ ToolOutput RunSheet(const SheetOptions& options) {
     throw;
   }
   ToolOutput output;
-  output.out.push_back(picture + " and " + codeList + ": " + std::to_string(font.glyphs.size()) +
-                       " glyphs in " + std::to_string(sheet.rows) + " rows, marker colour " +
-                       std::to_string(sheet.marker));
-  output.out.push_back("convert them back with: " + ConvertCommand(picture, codeList));
+  output.out.push_back(
+      FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
+  output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   return output;
 }
 

@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
+#include "xqvtool/fill_in.h"
 
 namespace torlin {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::uint8_t kFirstPrintable = 0x20;
 constexpr std::uint8_t kLastPrintable = 0x7E;
 
 [[noreturn]] void Malformed(std::size_t offset, const std::string& problem) {
-  throw Stop::Fatal(std::string(text::kAtByte) + std::to_string(offset) + ": " + problem);
+  throw Stop::Fatal(FillIn(text::kAtByte, offset, problem));
 }
 
 }  // namespace
@@ -81,26 +82,23 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
     return font;
   }
   if (lastAgreeing != 0) {
-    Malformed(lastAgreeing, std::string(text::kBytesAfterLast) + " (byte 10 counts " +
-                                std::to_string(agreeingRecords) + " records)");
+    Malformed(lastAgreeing, FillIn(text::kBytesAfterLast, agreeingRecords));
   }
   if (broken) {
-    Malformed(position, "glyph record " + std::to_string(records + 1) + " " +
-                            std::string(text::kRecordPastEnd));
+    Malformed(position, FillIn(text::kRecordPastEnd, records + 1));
   }
-  Malformed(position, std::string(text::kMissingRecords) + std::to_string(records) +
-                          " glyph records, but byte 10 counts " + std::to_string(font.countByte));
+  Malformed(position, FillIn(text::kMissingRecords, records, font.countByte));
 }
 
 XqvFont ReadXqv(const std::string& name) {
   const FileContents file = ReadWholeFile(name);
   if (file.status != FileStatus::kOk) {
-    throw Stop::Fatal(std::string(text::kCannotOpen) + name);
+    throw Stop::Fatal(FillIn(text::kCannotOpen, name));
   }
   try {
     return ParseXqv(file.bytes);
   } catch (const Stop& stop) {
-    throw Stop::Fatal(name + ": " + stop.Message());
+    throw Stop::Fatal(FillIn(text::kInFile, name, stop.Message()));
   }
 }
 
