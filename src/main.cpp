@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(words);
     if (line.help) {
       WriteUsage(console);
-      for (const std::string& option : OptionHelpLines()) {
+      for (const std::string& option : HelpLines()) {
         console.Write(option);
         console.EndLine();
       }

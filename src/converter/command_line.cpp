@@ -104,6 +104,14 @@ std::vector<std::string> OptionHelpLines() {
   return lines;
 }
 
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = OptionHelpLines();
+  lines.emplace_back();
+  lines.insert(lines.end(), messages::kHelpExitCodes.begin(), messages::kHelpExitCodes.end());
+  lines.emplace_back(messages::kHelpManual);
+  return lines;
+}
+
 std::string PictureName(const std::vector<std::string>& arguments) {
   return WithExtension(arguments.at(0), kExtensionGif);
 }

@@ -27,6 +27,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words);
 
 // The options part of the help text, one line per option.
 std::vector<std::string> OptionHelpLines();
+// Everything --help shows after the usage text: the option lines, then the
+// exit codes and where the manual is.
+std::vector<std::string> HelpLines();
 
 std::string PictureName(const std::vector<std::string>& arguments);
 std::string CodeListName(const std::vector<std::string>& arguments);

@@ -151,6 +151,10 @@ bool FileExists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool RemoveFile(const std::string& name) {
+  return ::unlink(name.c_str()) == 0;
+}
+
 std::string ExecutableDirectory() {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);

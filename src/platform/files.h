@@ -36,6 +36,9 @@ std::string SystemErrorText(int error);
 
 bool FileExists(const std::string& name);
 
+// Removes a regular file; false when it cannot.
+bool RemoveFile(const std::string& name);
+
 // The directory the running executable stands in, or empty when unknown.
 std::string ExecutableDirectory();
 

@@ -1,0 +1,117 @@
+// xqvtool's entry: the subcommands and their options declared once with
+// CLI11, which parses them and writes the help from the same declarations.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "platform/files.h"
+#include "xqvtool/tool.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+constexpr const char* kFooter =
+    "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
+    "byte offset), a sheet that cannot be laid out, an output that cannot be written;\n"
+    "2 a bad command line.\n"
+    "The manual: man xqvtool";
+
+// Where system.xqs is looked for after the current directory, as torlin does.
+std::vector<std::string> LabelFontDirectories() {
+  const std::string exe = torlin::ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  return {exe, exe + "/../share/torlin"};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace torlin;
+  CLI::App app{"Looks into XQV palette fonts, draws them and lays them out as font pictures.",
+               "xqvtool"};
+  app.set_version_flag("--version", std::string(messages::xqvtool::kVersionLine));
+  app.footer(kFooter);
+  app.require_subcommand(1);
+
+  std::string infoFont;
+  bool infoJson = false;
+  CLI::App* info = app.add_subcommand("info", "show the header, the palette use and every glyph");
+  info->add_option("FONT", infoFont, "the XQV font")->required();
+  info->add_flag("--json", infoJson, "the same as one JSON object");
+
+  RenderOptions render;
+  CLI::App* renderCommand = app.add_subcommand("render", "draw a text with the font as a PNG");
+  renderCommand->add_option("FONT", render.font, "the XQV font")->required();
+  renderCommand->add_option("TEXT", render.text, "the text; each byte is one character code")
+      ->required();
+  renderCommand->add_option("-o,--output", render.output, "the PNG to write")->required();
+  renderCommand->add_option("--scale", render.scale, "enlarge every pixel N times")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, kMaxScale));
+  renderCommand->add_option("--spacing", render.spacing, "empty columns between characters")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 255));
+
+  ChartOptions chart;
+  CLI::App* chartCommand =
+      app.add_subcommand("chart", "draw every glyph in a grid with its code under it as a PNG");
+  chartCommand->add_option("FONT", chart.font, "the XQV font")->required();
+  chartCommand->add_option("-o,--output", chart.output, "the PNG to write")->required();
+  chartCommand->add_option("--scale", chart.scale, "enlarge every pixel N times")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{1}, kMaxScale));
+
+  SheetOptions sheet;
+  CLI::App* sheetCommand = app.add_subcommand(
+      "sheet", "lay the font out as a font picture and code list that torlin converts back");
+  sheetCommand->add_option("FONT", sheet.font, "the XQV font")->required();
+  sheetCommand
+      ->add_option("-o,--output", sheet.output,
+                   "the GIF to write (.GIF added without a dot); the code list goes beside it "
+                   "with the extension .TTT")
+      ->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? kExitSuccess : kExitUsage;
+  }
+
+  try {
+    ToolOutput output;
+    if (info->parsed()) {
+      output = RunInfo(infoFont, infoJson);
+    } else if (renderCommand->parsed()) {
+      output = RunRender(render);
+    } else if (chartCommand->parsed()) {
+      chart.labelFontDirectories = LabelFontDirectories();
+      output = RunChart(chart);
+    } else {
+      output = RunSheet(sheet);
+    }
+    for (const std::string& line : output.out) {
+      std::cout << line << '\n';
+    }
+    for (const std::string& line : output.err) {
+      std::cerr << messages::xqvtool::kPrefix << line << '\n';
+    }
+    std::cout.flush();
+    return std::cout.good() ? kExitSuccess : kExitOwnStop;
+  } catch (const Stop& stop) {
+    const std::string line = stop.Kind() == StopKind::kFatal ? stop.Message() : stop.Line();
+    std::cerr << messages::xqvtool::kPrefix << line << '\n';
+    return kExitOwnStop;
+  } catch (const std::exception& error) {
+    // Out of memory for a huge font or image, mostly.
+    std::cerr << messages::xqvtool::kPrefix << error.what() << '\n';
+    return kExitOwnStop;
+  }
+}

@@ -1,0 +1,50 @@
+// Text drawn with a font, and the chart of all its glyphs with their codes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "font/font.h"
+#include "xqvtool/indexed_image.h"
+#include "xqvtool/xqv_reader.h"
+
+namespace torlin {
+
+// A space where the font has no glyph for it, as wide as the system font's.
+inline constexpr std::size_t kDefaultSpaceWidth = 4;
+inline constexpr std::size_t kChartColumns = 16;
+
+struct RenderedText {
+  IndexedImage image;
+  std::vector<std::uint8_t> missing;  // codes of the text the font lacks, each once, in order met
+};
+
+// The lowest line any glyph reaches: the height of a line of text.
+std::size_t LineHeight(const XqvFont& font);
+
+// The glyph drawn for a code: the last record of that code, as a font loader
+// that keeps one glyph per code ends up with; null when there is none.
+const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code);
+
+// Each byte of text is one character code. Glyphs stand at their vertical
+// offsets, spacing columns apart; characters the font lacks are left out.
+// Throws the Fatal stop "nothing to draw" when nothing is left.
+RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t spacing);
+
+// Every record in file order, kChartColumns to a line, each in a framed cell
+// with its code drawn under it with labels (the system font) in the colour
+// that stands out most from colour 0. Throws "nothing to draw" for no glyphs.
+IndexedImage RenderChart(const XqvFont& font, const FontRecord& labels);
+
+// Chart cell geometry, for the tests: the unscaled cell size, frames excluded.
+struct ChartCell {
+  std::size_t width = 0;
+  std::size_t height = 0;
+  std::size_t glyphTop = 0;  // the line of a vertical offset of 0 within the cell
+  std::size_t labelTop = 0;
+};
+ChartCell ChartCellOf(const XqvFont& font, const FontRecord& labels);
+
+}  // namespace torlin

@@ -1,0 +1,245 @@
+// LayOutSheet: the checks that make the round trip exact, the row packing and
+// the code list text.
+#include "xqvtool/sheet.h"
+
+#include <algorithm>
+
+#include "common/file_names.h"
+#include "common/messages.h"
+#include "common/stop.h"
+#include "xqvtool/fill_in.h"
+
+namespace torlin {
+namespace {
+
+namespace text = messages::xqvtool;
+
+// What the converter itself writes into bytes 7 to 9.
+constexpr std::uint8_t kWrittenFirst = 1;
+constexpr std::uint8_t kWrittenSecond = 0;
+constexpr std::uint8_t kWrittenColourIndex = 0;
+constexpr std::uint8_t kMaxComponent = 63;
+// The code list keeps 256 codes; later glyphs always get code 0.
+constexpr std::size_t kListedGlyphs = 256;
+// The largest font the converter assembles, header and palette included.
+constexpr std::size_t kLargestFont = 64500;
+// A code list value of 256 gives code 0 without ending the list, as 0 would.
+constexpr unsigned kCodeZeroValue = 256;
+constexpr std::size_t kShortestRange = 3;
+constexpr std::size_t kCodeLineLength = 72;  // well inside the 255 characters a line may count
+
+// Every glyph fits one row, so a row is never left empty.
+static_assert(kSheetWidth - kSheetFirstColumn >= 255);
+
+[[noreturn]] void Refuse(const std::string& why) {
+  throw Stop::Fatal(FillIn(text::kSheetRefused, why));
+}
+
+std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
+  return FillIn(text::kGlyphName, index + 1, glyph.code);
+}
+
+// A converter capture cuts a glyph tight and splits it at every empty column,
+// so only such a glyph comes back as it is.
+void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
+  const std::string name = GlyphName(index, glyph);
+  if (glyph.width == 0 || glyph.height == 0) {
+    Refuse(FillIn(text::kGlyphEmpty, name, glyph.width, glyph.height));
+  }
+  if (std::size_t{glyph.verticalOffset} + glyph.height > kSheetHeight) {
+    Refuse(FillIn(text::kGlyphTooLow, name, kSheetHeight, glyph.verticalOffset, glyph.height));
+  }
+  for (std::size_t x = 0; x < glyph.width; ++x) {
+    bool ink = false;
+    for (std::size_t y = 0; y < glyph.height && !ink; ++y) {
+      ink = glyph.Pixel(x, y) != 0;
+    }
+    if (!ink) {
+      Refuse(FillIn(text::kGlyphEmptyColumn, name, x));
+    }
+  }
+  for (const std::size_t y : {std::size_t{0}, std::size_t{glyph.height} - 1}) {
+    bool ink = false;
+    for (std::size_t x = 0; x < glyph.width && !ink; ++x) {
+      ink = glyph.Pixel(x, y) != 0;
+    }
+    if (!ink) {
+      Refuse(FillIn(y == 0 ? text::kGlyphEmptyTop : text::kGlyphEmptyBottom, name));
+    }
+  }
+  if (index >= kListedGlyphs && glyph.code != 0) {
+    Refuse(FillIn(text::kGlyphCodedPast256, name));
+  }
+}
+
+void CheckFont(const XqvFont& font) {
+  if (font.size > kLargestFont) {
+    Refuse(FillIn(text::kFontTooBig, font.size, kLargestFont));
+  }
+  if (font.first != kWrittenFirst || font.second != kWrittenSecond ||
+      font.colourIndex != kWrittenColourIndex) {
+    Refuse(FillIn(text::kForeignHeader, font.first, font.second, font.colourIndex));
+  }
+  for (std::size_t i = 0; i < kPaletteSize; ++i) {
+    if (font.palette[i] > kMaxComponent) {
+      Refuse(FillIn(text::kComponentTooHigh, i / 3, font.palette[i]));
+    }
+  }
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    CheckGlyph(i, font.glyphs[i]);
+  }
+}
+
+struct RowPlan {
+  std::size_t first = 0;  // index of the row's first glyph
+  std::size_t end = 0;    // one past its last
+  std::size_t top = 0;
+  std::size_t band = 0;  // lines from the top line to the bar's last line
+};
+
+std::vector<RowPlan> PlanRows(const XqvFont& font) {
+  std::vector<RowPlan> rows;
+  std::size_t top = 0;
+  std::size_t i = 0;
+  while (i < font.glyphs.size()) {
+    RowPlan row{i, i, top, 0};
+    std::size_t x = kSheetFirstColumn;
+    while (i < font.glyphs.size() && x + font.glyphs[i].width <= kSheetWidth) {
+      const XqvGlyph& glyph = font.glyphs[i];
+      row.band = std::max<std::size_t>(row.band, std::size_t{glyph.verticalOffset} + glyph.height);
+      x += glyph.width + 1U;
+      ++i;
+    }
+    row.end = i;
+    if (row.top + row.band > kSheetHeight) {
+      Refuse(
+          FillIn(text::kRowsTooMany, GlyphName(row.first, font.glyphs[row.first]), kSheetHeight));
+    }
+    rows.push_back(row);
+    top = row.top + row.band + 1;
+  }
+  return rows;
+}
+
+class CodeListText {
+ public:
+  void Comment(const std::string& text) {
+    EndValues();
+    text_ += "; " + text + "\r\n";
+  }
+  void Value(const std::string& value) {
+    if (!line_.empty() && line_.size() + 1 + value.size() > kCodeLineLength) {
+      EndValues();
+    }
+    line_ += line_.empty() ? value : " " + value;
+  }
+  void EndValues() {
+    if (!line_.empty()) {
+      text_ += line_ + "\r\n";
+      line_.clear();
+    }
+  }
+  const std::string& Text() {
+    EndValues();
+    return text_;
+  }
+
+ private:
+  std::string text_;
+  std::string line_;
+};
+
+// A name in a comment line: a line end or a Ctrl-Z in it would end the
+// comment and let the rest be read as values.
+std::string CommentSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      c = '?';
+    }
+  }
+  return safe;
+}
+
+unsigned ListValue(std::uint8_t code) {
+  return code == 0 ? kCodeZeroValue : code;
+}
+
+// The codes of glyphs first to end - 1, runs of consecutive codes as ranges.
+void ListCodes(const XqvFont& font, std::size_t first, std::size_t end, CodeListText& list) {
+  std::size_t i = first;
+  while (i < end) {
+    std::size_t run = 1;
+    while (i + run < end &&
+           font.glyphs[i + run].code == static_cast<std::uint8_t>(font.glyphs[i].code + run)) {
+      ++run;
+    }
+    const unsigned value = ListValue(font.glyphs[i].code);
+    if (run >= kShortestRange) {
+      list.Value(std::to_string(value) + "/" + std::to_string(run));
+      i += run;
+    } else {
+      list.Value(std::to_string(value));
+      ++i;
+    }
+  }
+  list.EndValues();
+}
+
+}  // namespace
+
+Sheet LayOutSheet(const XqvFont& font, std::string_view fontName) {
+  CheckFont(font);
+  const std::vector<RowPlan> rows = PlanRows(font);
+  Sheet sheet;
+  sheet.picture = IndexedImage(kSheetWidth, kSheetHeight);
+  sheet.marker = ContrastColour(font.palette);
+  sheet.rows = rows.size();
+
+  CodeListText list;
+  list.Comment(FillIn(text::kListHeading, CommentSafe(fontName)));
+  list.Comment(std::string(text::kListLeading));
+  list.Value("0");
+  list.Value("0");
+  list.Value(std::to_string(sheet.marker));
+  list.EndValues();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const RowPlan& row = rows[r];
+    sheet.picture.At(0, row.top) = sheet.marker;
+    for (std::size_t y = row.top; y < row.top + row.band; ++y) {
+      sheet.picture.At(1, y) = sheet.marker;
+    }
+    std::size_t x = kSheetFirstColumn;
+    for (std::size_t i = row.first; i < row.end; ++i) {
+      const XqvGlyph& glyph = font.glyphs[i];
+      for (std::size_t gy = 0; gy < glyph.height; ++gy) {
+        for (std::size_t gx = 0; gx < glyph.width; ++gx) {
+          sheet.picture.At(x + gx, row.top + glyph.verticalOffset + gy) = glyph.Pixel(gx, gy);
+        }
+      }
+      x += glyph.width + 1U;
+    }
+    const std::size_t listedEnd = std::min(row.end, kListedGlyphs);
+    if (row.first < listedEnd) {
+      list.Comment(FillIn(text::kListRow, r + 1, row.first + 1, listedEnd));
+      ListCodes(font, row.first, listedEnd, list);
+    }
+  }
+  list.Comment(std::string(text::kListEnd));
+  list.Value("0");
+  sheet.codeList = list.Text();
+  return sheet;
+}
+
+std::string CodeListNameFor(std::string_view pictureName) {
+  const std::size_t slash = pictureName.rfind('/');
+  const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = pictureName.rfind('.');
+  std::string name(pictureName);
+  if (dot != std::string_view::npos && dot >= base) {
+    name.erase(dot);
+  }
+  return name + std::string(kExtensionTtt);
+}
+
+}  // namespace torlin

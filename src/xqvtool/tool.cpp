@@ -1,0 +1,133 @@
+// The commands: read the font, build the result, write it in one piece.
+#include "xqvtool/tool.h"
+
+#include <span>
+
+#include "common/file_names.h"
+#include "common/messages.h"
+#include "common/stop.h"
+#include "font/font.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "xqvtool/fill_in.h"
+#include "xqvtool/indexed_image.h"
+#include "xqvtool/info.h"
+#include "xqvtool/render.h"
+#include "xqvtool/sheet.h"
+#include "xqvtool/xqv_reader.h"
+
+namespace torlin {
+namespace {
+
+namespace text = messages::xqvtool;
+
+constexpr int kJsonIndent = 2;
+
+void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) {
+    throw Stop::Fatal(FillIn(text::kCannotEncode, name));
+  }
+  if (!WriteFileReplacing(name, bytes)) {
+    throw Stop::Fatal(FillIn(text::kCannotWrite, name));
+  }
+}
+
+std::string CodeName(std::uint8_t code) {
+  std::string name;
+  if (IsPrintableCode(code)) {
+    name += '\'';
+    name += static_cast<char>(code);
+    name += "' ";
+  }
+  name += '(';
+  name += std::to_string(code);
+  name += ')';
+  return name;
+}
+
+// The command that converts the sheet back, file names spelled out where the
+// converter's own derivation would not find them.
+std::string ConvertCommand(const std::string& picture, const std::string& codeList) {
+  const std::string stem = codeList.substr(0, codeList.size() - kExtensionTtt.size());
+  if (!HasDot(stem) && !stem.starts_with('-') && picture == stem + std::string(kExtensionGif)) {
+    return "torlin " + stem;
+  }
+  return "torlin -- " + picture + " " + stem + std::string(kExtensionXqv) + " " + codeList;
+}
+
+}  // namespace
+
+ToolOutput RunInfo(const std::string& font, bool json) {
+  const XqvFont parsed = ReadXqv(font);
+  ToolOutput output;
+  if (json) {
+    // A file name need not be UTF-8; its odd bytes are replaced, not refused.
+    output.out.push_back(
+        FontJson(parsed, font)
+            .dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  } else {
+    output.out = DescribeFont(parsed, font);
+  }
+  return output;
+}
+
+ToolOutput RunRender(const RenderOptions& options) {
+  const XqvFont font = ReadXqv(options.font);
+  const RenderedText rendered = RenderText(font, options.text, options.spacing);
+  const IndexedImage image =
+      options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
+  WriteOrStop(options.output, EncodePng(image, font.palette));
+  ToolOutput output;
+  if (!rendered.missing.empty()) {
+    std::string line(text::kNotInFont);
+    for (std::size_t i = 0; i < rendered.missing.size(); ++i) {
+      line += (i == 0 ? " " : ", ") + CodeName(rendered.missing[i]);
+    }
+    output.err.push_back(line);
+  }
+  return output;
+}
+
+ToolOutput RunChart(const ChartOptions& options) {
+  const XqvFont font = ReadXqv(options.font);
+  Heap heap;
+  FontRecord labels;
+  LoadFont(kSystemFontName, labels, heap, options.labelFontDirectories);
+  const IndexedImage chart = RenderChart(font, labels);
+  WriteOrStop(options.output, EncodePng(Enlarge(chart, options.scale), font.palette));
+  return {};
+}
+
+ToolOutput RunSheet(const SheetOptions& options) {
+  const XqvFont font = ReadXqv(options.font);
+  const Sheet sheet = LayOutSheet(font, options.font);
+  const std::string picture = WithExtension(options.output, kExtensionGif);
+  const std::string codeList = CodeListNameFor(picture);
+  const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
+  if (gif.empty()) {
+    throw Stop::Fatal(FillIn(text::kCannotEncode, picture));
+  }
+  const std::span<const std::uint8_t> listBytes(
+      reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
+  // The pair goes together: when the picture cannot be written, the code
+  // list is put back as it was.
+  const FileContents previousList = ReadWholeFile(codeList);
+  WriteOrStop(codeList, listBytes);
+  try {
+    WriteOrStop(picture, gif);
+  } catch (const Stop&) {
+    if (previousList.status == FileStatus::kOk) {
+      WriteFileReplacing(codeList, previousList.bytes);
+    } else {
+      RemoveFile(codeList);
+    }
+    throw;
+  }
+  ToolOutput output;
+  output.out.push_back(
+      FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
+  output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
+  return output;
+}
+
+}  // namespace torlin

@@ -1,0 +1,46 @@
+// The four xqvtool commands over named files: each reads and writes through
+// the platform and hands back the lines to show, so main only prints them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace torlin {
+
+struct ToolOutput {
+  std::vector<std::string> out;  // lines for standard output
+  std::vector<std::string> err;  // notes for standard error; the run still succeeded
+};
+
+inline constexpr std::size_t kDefaultChartScale = 3;
+inline constexpr std::size_t kMaxScale = 64;
+
+struct RenderOptions {
+  std::string font;
+  std::string text;
+  std::string output;
+  std::size_t scale = 1;
+  std::size_t spacing = 1;
+};
+
+struct ChartOptions {
+  std::string font;
+  std::string output;
+  std::size_t scale = kDefaultChartScale;
+  std::vector<std::string> labelFontDirectories;  // where system.xqs is looked for after "."
+};
+
+struct SheetOptions {
+  std::string font;
+  std::string output;  // the picture; ".GIF" added when it has no dot
+};
+
+// Every command throws a Stop for a file it cannot read, a malformed font, a
+// refused layout or a file it cannot write; an output is then left untouched.
+ToolOutput RunInfo(const std::string& font, bool json);
+ToolOutput RunRender(const RenderOptions& options);
+ToolOutput RunChart(const ChartOptions& options);
+ToolOutput RunSheet(const SheetOptions& options);
+
+}  // namespace torlin

@@ -1,0 +1,123 @@
+// The XQV reader: records stepped through by their width and height, and the
+// count byte held against what was found.
+#include "xqvtool/xqv_reader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "platform/files.h"
+#include "xqvtool/fill_in.h"
+
+namespace torlin {
+namespace {
+
+namespace text = messages::xqvtool;
+
+constexpr std::size_t kCountModulus = 256;
+constexpr std::uint8_t kFirstPrintable = 0x20;
+constexpr std::uint8_t kLastPrintable = 0x7E;
+
+[[noreturn]] void Malformed(std::size_t offset, const std::string& problem) {
+  throw Stop::Fatal(FillIn(text::kAtByte, offset, problem));
+}
+
+}  // namespace
+
+XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
+  XqvFont font;
+  font.size = bytes.size();
+  const std::size_t magicHeld = std::min(bytes.size(), kXqvMagicSize);
+  for (std::size_t i = 0; i < magicHeld; ++i) {
+    if (bytes[i] != static_cast<std::uint8_t>(kFontMagic[i])) {
+      Malformed(i, std::string(text::kNoMagic));
+    }
+  }
+  if (bytes.size() <= kXqvCountByte) {
+    Malformed(bytes.size(), std::string(text::kEndsInHeader));
+  }
+  if (bytes.size() < kXqvRecordsOffset) {
+    Malformed(bytes.size(), std::string(text::kEndsInPalette));
+  }
+  font.first = bytes[kXqvFirstByte];
+  font.second = bytes[kXqvSecondByte];
+  font.colourIndex = bytes[kXqvColourIndexByte];
+  font.countByte = bytes[kXqvCountByte];
+  std::copy_n(bytes.begin() + kXqvPaletteOffset, kPaletteSize, font.palette.begin());
+
+  // Records are taken while whole ones follow. Every place where the number
+  // taken agrees with the count byte is a place the file could rightly end.
+  std::size_t position = kXqvRecordsOffset;
+  std::size_t lastAgreeing = font.countByte == 0 ? position : 0;
+  std::size_t agreeingRecords = 0;
+  bool broken = false;
+  while (position < bytes.size()) {
+    const std::size_t left = bytes.size() - position;
+    std::size_t needed = kGlyphHeaderSize;
+    if (left >= kGlyphHeaderSize) {
+      needed += std::size_t{bytes[position + 2]} * bytes[position + 3];
+    }
+    if (needed > left) {
+      broken = true;
+      break;
+    }
+    XqvGlyph glyph;
+    glyph.offset = position;
+    glyph.code = bytes[position];
+    glyph.verticalOffset = bytes[position + 1];
+    glyph.width = bytes[position + 2];
+    glyph.height = bytes[position + 3];
+    const auto pixels = bytes.subspan(position + kGlyphHeaderSize, needed - kGlyphHeaderSize);
+    glyph.pixels.assign(pixels.begin(), pixels.end());
+    font.glyphs.push_back(std::move(glyph));
+    position += needed;
+    if (font.glyphs.size() % kCountModulus == font.countByte) {
+      lastAgreeing = position;
+      agreeingRecords = font.glyphs.size();
+    }
+  }
+  const std::size_t records = font.glyphs.size();
+  if (!broken && records % kCountModulus == font.countByte) {
+    return font;
+  }
+  if (lastAgreeing != 0) {
+    Malformed(lastAgreeing, FillIn(text::kBytesAfterLast, agreeingRecords));
+  }
+  if (broken) {
+    Malformed(position, FillIn(text::kRecordPastEnd, records + 1));
+  }
+  Malformed(position, FillIn(text::kMissingRecords, records, font.countByte));
+}
+
+XqvFont ReadXqv(const std::string& name) {
+  const FileContents file = ReadWholeFile(name);
+  if (file.status != FileStatus::kOk) {
+    throw Stop::Fatal(FillIn(text::kCannotOpen, name));
+  }
+  try {
+    return ParseXqv(file.bytes);
+  } catch (const Stop& stop) {
+    throw Stop::Fatal(FillIn(text::kInFile, name, stop.Message()));
+  }
+}
+
+std::vector<std::uint8_t> ColoursUsed(const XqvGlyph& glyph) {
+  std::array<bool, kPaletteEntries> seen{};
+  for (const std::uint8_t pixel : glyph.pixels) {
+    seen[pixel] = true;
+  }
+  std::vector<std::uint8_t> colours;
+  for (std::size_t i = 1; i < kPaletteEntries; ++i) {
+    if (seen[i]) {
+      colours.push_back(static_cast<std::uint8_t>(i));
+    }
+  }
+  return colours;
+}
+
+bool IsPrintableCode(std::uint8_t code) {
+  return code >= kFirstPrintable && code <= kLastPrintable;
+}
+
+}  // namespace torlin
