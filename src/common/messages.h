@@ -2,7 +2,6 @@
 // of the program's own stops, kept in one place so tests and code agree.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 namespace torlin::messages {
@@ -28,15 +27,14 @@ inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
 
-// What each number of "Error while reading file #N" means, by number.
-inline constexpr std::array<std::string_view, 6> kGifFailReasons = {
-    "",
-    "not a GIF file",
-    "the file ends inside its header",
-    "the image data is corrupt",
-    "the image data ends early",
-    "the picture is wider or higher than 1024 pixels",
-};
+// What an "Error while reading file #N" means, on the line after it; the
+// loader's table gives each failure its number and one of these.
+inline constexpr std::string_view kGifNotGif = "not a GIF file";
+inline constexpr std::string_view kGifNotGif87a = "not a GIF87a file";
+inline constexpr std::string_view kGifHeaderEnds = "the file ends inside its header";
+inline constexpr std::string_view kGifCorruptData = "the image data is corrupt";
+inline constexpr std::string_view kGifDataEndsEarly = "the image data ends early";
+inline constexpr std::string_view kGifTooLarge = "the picture is wider or higher than 1024 pixels";
 
 // Warnings of a completed run, each one line after kOwnPrefix. The numbers
 // and lists between the pieces are filled in by the run.

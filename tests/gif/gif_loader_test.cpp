@@ -175,6 +175,7 @@ TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
 }
 
 TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
+  Heap heap;
   struct Case {
     const char* name;
     int width, height;
@@ -198,10 +199,10 @@ TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
       picture.pixels[static_cast<std::size_t>(c.inkY * c.width + c.inkX)] = 3;
     }
     const Bytes file = EncodeGif(picture, {.colourBits = 2, .interlaced = c.interlaced});
-    EXPECT_EQ(InkBeyondRecord(file), c.expected) << c.name;
+    EXPECT_EQ(InkBeyondRecord(file, heap), c.expected) << c.name;
   }
   // A stream that fails counts what came before the failure.
-  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}));
+  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}, heap));
   Picture noise = MakePicture(400, 300, Pattern::kNoise, 256, 4);
   for (std::size_t i = 0; i < noise.pixels.size(); ++i) {
     if (i % 400 >= 320 || i / 400 >= 200) {
@@ -213,7 +214,7 @@ TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
     Bytes cut = EncodeGif(noise, {.colourBits = 8});
     ASSERT_GT(cut.size(), 40000U);
     cut.resize(cut.size() - 100);
-    EXPECT_EQ(InkBeyondRecord(cut), ink);
+    EXPECT_EQ(InkBeyondRecord(cut, heap), ink);
   }
 }
 
