@@ -2,9 +2,38 @@
 // of the program's own stops, kept in one place so tests and code agree.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+namespace torlin {
+
+// The places a user can read in "Runtime error N at PLACE.": the blocks a run
+// reserves and the readers whose file ends in the middle of a record.
+enum class RuntimePlace : std::uint8_t {
+  kCounterBackground,  // the 1,000-byte counter background
+  kPictureBuffer,      // the run's 64,500-byte picture buffer
+  kOutputBuffer,       // the 64,500-byte buffer the XQV file is assembled in
+  kSystemFont,         // the system font's glyph block
+  kInputBuffer,        // the GIF loader's 32,050-byte input buffer
+  kPicture,            // the GIF loader's own picture block and working buffer
+  kLoadFont,           // reading the system font file
+  kReadCodeList,       // reading the code list file
+};
+
+}  // namespace torlin
+
 namespace torlin::messages {
+
+inline constexpr std::array<std::string_view, 8> kRuntimePlaces = {
+    "CounterBackground", "picture buffer", "OutputBuffer", "system font",
+    "InputBuffer",       "picture",        "LoadFont",     "ReadCodeList",
+};
+
+inline constexpr std::string_view PlaceText(RuntimePlace place) {
+  return kRuntimePlaces[static_cast<std::size_t>(place)];
+}
 
 // Lines of TORLIN's own on standard error, beside the seed's stop lines.
 inline constexpr std::string_view kOwnPrefix = "torlin: ";
@@ -74,9 +103,9 @@ inline constexpr std::string_view kBannerRest =
     " TORLIN Converter 1.0 - a GIF font picture to XQV converter";
 inline constexpr std::string_view kVersionLine = "TORLIN Converter 1.0";
 
-inline constexpr std::string_view kUsage1 = "converts GIF Font-Pictures to XQV font files";
-inline constexpr std::string_view kUsage2 = "max : 64 KB ... only 256-color files";
-inline constexpr std::string_view kUsage4 = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
+inline constexpr std::string_view kUsagePurpose = "converts GIF Font-Pictures to XQV font files";
+inline constexpr std::string_view kUsageLimits = "max : 64 KB ... only 256-color files";
+inline constexpr std::string_view kUsageLine = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
 
 inline constexpr std::string_view kSummaryCodes = "podane bylo kodow:";
 inline constexpr std::string_view kSummaryGlyphs = " ...zapisano znakow:";

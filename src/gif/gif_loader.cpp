@@ -171,7 +171,7 @@ class PictureDecoder {
         !interlaced_ && !scale_ ? std::min(height_, kMaxPictureHeight) : height_;
     const std::size_t total = std::size_t{width_} * rows;
     const std::size_t size = total + CodeStream::kChunk;
-    HeapBlock workBlock = heap_.ReserveUninitialized(size, "picture");
+    HeapBlock workBlock = heap_.ReserveUninitialized(size, RuntimePlace::kPicture);
     std::uint8_t* const work = workBlock.Bytes().data();
     stream_.Attach({work, size});
     const std::size_t decoded = std::min(stream_.NextPixels(total), total);
@@ -324,11 +324,11 @@ GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, 
   const std::uint16_t storedHeight = std::min(header.imageHeight, kMaxPictureHeight);
   const std::size_t pixelCount = std::size_t{storedWidth} * storedHeight;
   if (allocate) {
-    picture = heap.Reserve(pixelCount + kAllocatedSlack, "picture");
+    picture = heap.Reserve(pixelCount + kAllocatedSlack, RuntimePlace::kPicture);
   } else if (picture.Size() < pixelCount + kPictureSlack) {
-    throw Stop::RuntimeError(kRuntimeOutOfMemory, "picture");
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kPicture);
   }
-  HeapBlock inputBuffer = heap.ReserveUninitialized(kInputBufferSize, "InputBuffer");
+  HeapBlock inputBuffer = heap.ReserveUninitialized(kInputBufferSize, RuntimePlace::kInputBuffer);
   const std::span<std::uint8_t> record = picture.Bytes();
   // The pixels between are the decoder's to write or clear.
   std::fill_n(record.data(), kPictureHeaderSize, std::uint8_t{0});
@@ -372,8 +372,9 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
   }
   const std::size_t total = std::size_t{width} * height;
   try {
-    HeapBlock pixelBlock = heap.ReserveUninitialized(total + CodeStream::kChunk, "picture");
-    HeapBlock input = heap.ReserveUninitialized(kInputBufferSize, "InputBuffer");
+    HeapBlock pixelBlock =
+        heap.ReserveUninitialized(total + CodeStream::kChunk, RuntimePlace::kPicture);
+    HeapBlock input = heap.ReserveUninitialized(kInputBufferSize, RuntimePlace::kInputBuffer);
     const std::span<std::uint8_t> pixels = pixelBlock.Bytes();
     CodeStream stream(file.subspan(header.dataOffset), input.Bytes(), header.minCodeSize + 1,
                       kMaxCodeWidth);

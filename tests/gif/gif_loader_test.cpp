@@ -413,7 +413,7 @@ TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
   std::ofstream(name, std::ios::binary)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   Heap heap;
-  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
   Palette palette = testing::StartPalette();
   LoadGif(name, picture, palette, false, false, heap);
   EXPECT_EQ(
