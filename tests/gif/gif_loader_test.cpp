@@ -13,6 +13,7 @@
 #include "gif/loader_harness.h"
 #include "gif/reference_loader.h"
 #include "platform/heap.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -409,9 +410,9 @@ TEST(Allocate, AHeapTooSmallForTheInputBufferStopsWithRuntimeError203) {
 
 TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
   const Bytes file = EncodeGif(MakePicture(20, 10, Pattern::kNoise, 16), {.colourBits = 4});
-  const std::string name = ::testing::TempDir() + "torlin_gif_loader_test.gif";
-  std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const testing::ScratchDirectory dir;
+  const std::string name = dir / "FONT.GIF";
+  testing::WriteText(name, std::string(file.begin(), file.end()));
   Heap heap;
   HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
   Palette palette = testing::StartPalette();

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -141,25 +142,12 @@ TEST(ByteReader, ShortReadIsRuntimeError100) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("torlin-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
-  static std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Slurp(const std::filesystem::path& path) { return testing::ReadText(path); }
   std::size_t EntryCount() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
   }
-  std::filesystem::path dir_;
+  testing::ScratchDirectory scratch_;
+  const std::filesystem::path dir_ = scratch_.Path();
 };
 
 const std::vector<std::uint8_t> kBytes = {'n', 'e', 'w'};
