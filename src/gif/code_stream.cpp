@@ -350,9 +350,10 @@ std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
 
 void CodeStream::PushChain(int code) {
   // An entry made before the stream went onto the chain has its string in
-  // the output. An entry at or above the next free code is not defined yet
-  // and reads as cleared tables give it: prefix 0, suffix 0. A chain that
-  // runs longer than the table can hold loops back on itself; no string ends it.
+  // the output. Every entry's prefix is an older code, since a first code
+  // is never a table code, so a chain ends within the table; the stack
+  // limit and the undefined entry (read as cleared tables give it: prefix 0,
+  // suffix 0) only guard against a table that says otherwise.
   while (code >= firstFree_) {
     if (stackTop_ >= kTableSize) {
       Fail(StreamStatus::kCorruptCode);
