@@ -44,7 +44,7 @@ Bytes MakeFile(const BenchPicture& p) {
 void BenchTorlin(benchmark::State& state, const BenchPicture& p) {
   const Bytes file = MakeFile(p);
   Heap heap;
-  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
   Palette palette{};
   const int pixels = p.side == 0 ? 320 * 200 : p.side * p.side;
   for (auto _ : state) {
@@ -85,7 +85,7 @@ void BenchRatio(benchmark::State& state, const BenchPicture& p) {
   using Clock = std::chrono::steady_clock;
   const Bytes file = MakeFile(p);
   Heap heap;
-  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
   Palette palette{};
   Clock::duration ours{};
   Clock::duration theirs{};

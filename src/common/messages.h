@@ -3,9 +3,37 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+namespace torlin {
+
+// The places a user can read in "Runtime error N at PLACE.": the blocks a run
+// reserves and the readers whose file ends in the middle of a record.
+enum class RuntimePlace : std::uint8_t {
+  kCounterBackground,  // the 1,000-byte counter background
+  kPictureBuffer,      // the run's 64,500-byte picture buffer
+  kOutputBuffer,       // the 64,500-byte buffer the XQV file is assembled in
+  kSystemFont,         // the system font's glyph block
+  kInputBuffer,        // the GIF loader's 32,050-byte input buffer
+  kPicture,            // the GIF loader's own picture block and working buffer
+  kLoadFont,           // reading the system font file
+  kReadCodeList,       // reading the code list file
+};
+
+}  // namespace torlin
+
 namespace torlin::messages {
+
+inline constexpr std::array<std::string_view, 8> kRuntimePlaces = {
+    "CounterBackground", "picture buffer", "OutputBuffer", "system font",
+    "InputBuffer",       "picture",        "LoadFont",     "ReadCodeList",
+};
+
+inline constexpr std::string_view PlaceText(RuntimePlace place) {
+  return kRuntimePlaces[static_cast<std::size_t>(place)];
+}
 
 // Lines of TORLIN's own on standard error, beside the seed's stop lines.
 inline constexpr std::string_view kOwnPrefix = "torlin: ";
@@ -28,15 +56,14 @@ inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
 
-// What each number of "Error while reading file #N" means, by number.
-inline constexpr std::array<std::string_view, 6> kGifFailReasons = {
-    "",
-    "not a GIF file",
-    "the file ends inside its header",
-    "the image data is corrupt",
-    "the image data ends early",
-    "the picture is wider or higher than 1024 pixels",
-};
+// What an "Error while reading file #N" means, on the line after it; the
+// loader's table gives each failure its number and one of these.
+inline constexpr std::string_view kGifNotGif = "not a GIF file";
+inline constexpr std::string_view kGifNotGif87a = "not a GIF87a file";
+inline constexpr std::string_view kGifHeaderEnds = "the file ends inside its header";
+inline constexpr std::string_view kGifCorruptData = "the image data is corrupt";
+inline constexpr std::string_view kGifDataEndsEarly = "the image data ends early";
+inline constexpr std::string_view kGifTooLarge = "the picture is wider or higher than 1024 pixels";
 
 // Warnings of a completed run, each one line after kOwnPrefix. The numbers
 // and lists between the pieces are filled in by the run.
@@ -76,12 +103,13 @@ inline constexpr std::string_view kBannerRest =
     " TORLIN Converter 1.0 - a GIF font picture to XQV converter";
 inline constexpr std::string_view kVersionLine = "TORLIN Converter 1.0";
 
-inline constexpr std::string_view kUsage1 = "converts GIF Font-Pictures to XQV font files";
-inline constexpr std::string_view kUsage2 = "max : 64 KB ... only 256-color files";
-inline constexpr std::string_view kUsage4 = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
+inline constexpr std::string_view kUsagePurpose = "converts GIF Font-Pictures to XQV font files";
+inline constexpr std::string_view kUsageLimits = "max : 64 KB ... only 256-color files";
+inline constexpr std::string_view kUsageLine = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
 // The end of --help: what the exit codes mean and where the manual is.
-inline constexpr std::array<std::string_view, 5> kHelpExitCodes = {
+inline constexpr std::array<std::string_view, 6> kHelpExitCodes = {
     "exit codes: 0    converted",
+    "            3    converted with a warning, under --strict",
     "            1    bad command line, unreadable picture or code list, missing system font,",
     "                 unwritable output, font over 64 KB",
     "            100  a file ended inside a record; 203 out of memory", "            255  Ctrl-C"};

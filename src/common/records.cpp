@@ -4,11 +4,11 @@
 namespace torlin {
 
 std::uint16_t PictureWidth(std::span<const std::uint8_t> record) {
-  return static_cast<std::uint16_t>(record[0] | (record[1] << 8));
+  return LittleEndian16(record, 0);
 }
 
 std::uint16_t PictureHeight(std::span<const std::uint8_t> record) {
-  return static_cast<std::uint16_t>(record[2] | (record[3] << 8));
+  return LittleEndian16(record, 2);
 }
 
 void SetPictureSize(std::span<std::uint8_t> record, std::uint16_t width, std::uint16_t height) {

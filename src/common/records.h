@@ -20,6 +20,12 @@ inline constexpr std::uint16_t kMaxPictureWidth = 320;
 inline constexpr std::uint16_t kMaxPictureHeight = 200;
 inline constexpr std::size_t kPictureBufferSize = 64500;
 
+// The 16-bit little-endian word at bytes[at] and bytes[at + 1], as every
+// file format here stores its words.
+inline std::uint16_t LittleEndian16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
 std::uint16_t PictureWidth(std::span<const std::uint8_t> record);
 std::uint16_t PictureHeight(std::span<const std::uint8_t> record);
 // Writes the width and height words; the reserved byte is left as it is.

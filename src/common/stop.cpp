@@ -23,8 +23,8 @@ Stop Stop::FontFail(std::string_view message) {
   return {StopKind::kFontFail, 0, std::string(message)};
 }
 
-Stop Stop::RuntimeError(int number, std::string_view place) {
-  return {StopKind::kRuntimeError, number, std::string(place)};
+Stop Stop::RuntimeError(int number, RuntimePlace place) {
+  return {StopKind::kRuntimeError, number, std::string(messages::PlaceText(place))};
 }
 
 Stop Stop::Break() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/messages.h"
+
 namespace torlin {
 
 enum class StopKind : std::uint8_t {
@@ -31,7 +33,7 @@ class Stop : public std::runtime_error {
   static Stop Fatal(std::string_view message);
   static Stop GifFail(int number);
   static Stop FontFail(std::string_view message);
-  static Stop RuntimeError(int number, std::string_view place);
+  static Stop RuntimeError(int number, RuntimePlace place);
   static Stop Break();
 
   StopKind Kind() const { return kind_; }

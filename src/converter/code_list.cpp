@@ -130,7 +130,7 @@ CodeListFile ReadCodeList(const std::string& name, Console& console) {
     throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
   }
   if (file.status == FileStatus::kReadFailed) {
-    throw Stop::RuntimeError(kRuntimeShortRead, "ReadCodeList");
+    throw Stop::RuntimeError(kRuntimeShortRead, RuntimePlace::kReadCodeList);
   }
   return ParseCodeList(file.bytes, console);
 }

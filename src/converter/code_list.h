@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
+#include "converter/dos_text.h"
 #include "platform/console.h"
-#include "platform/dos_text.h"
 
 namespace torlin {
 

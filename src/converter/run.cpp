@@ -63,12 +63,12 @@ void WriteBanner(Console& console) {
 }
 
 void WriteUsage(Console& console) {
-  console.Write(messages::kUsage1);
+  console.Write(messages::kUsagePurpose);
   console.EndLine();
-  console.Write(messages::kUsage2);
+  console.Write(messages::kUsageLimits);
   console.EndLine();
   console.EndLine();
-  console.Write(messages::kUsage4);
+  console.Write(messages::kUsageLine);
   console.EndLine();
   console.EndLine();
 }
@@ -83,7 +83,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   console.Clear();
   console.EndLine();
   WriteBanner(console);
-  state.counterBackground = heap.Reserve(kCounterBackgroundSize, "CounterBackground");
+  state.counterBackground = heap.Reserve(kCounterBackgroundSize, RuntimePlace::kCounterBackground);
 
   if (line.arguments.empty()) {
     WriteUsage(console);
@@ -98,8 +98,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
 
   state.outputName = OutputName(line.arguments);
   state.glyphCount = 0;
-  state.pictureBuffer = heap.Reserve(kPictureBufferSize, "picture buffer");
-  state.outputBuffer = heap.Reserve(kOutputBufferSize, "OutputBuffer");
+  state.pictureBuffer = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
+  state.outputBuffer = heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer);
   const GifLoadReport picture =
       LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
 
@@ -123,7 +123,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   report.warnings = CollectWarnings(
       {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
   report.capture = extractor.Log();
-  output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
+  output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {
     const ScreenshotResult shot = SaveScreenshot(screen, environment.screenshot);
@@ -136,7 +136,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
 
   output.WriteFont(state.outputName);
   state.pictureBuffer = HeapBlock();
-  output.GiveBack();
+  output.ReleaseBuffer();
   WriteSummary(console, state);
   return report;
 }

@@ -70,7 +70,7 @@ std::span<const std::uint8_t> XqvOutput::Bytes() const {
   return buffer_.Bytes().first(std::min<std::size_t>(outputPosition_ - 1U, capacity_));
 }
 
-void XqvOutput::GiveBack() {
+void XqvOutput::ReleaseBuffer() {
   buffer_ = HeapBlock();
   capacity_ = 0;
   outputPosition_ = 1;

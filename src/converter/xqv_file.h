@@ -14,6 +14,9 @@ namespace torlin {
 
 inline constexpr std::size_t kOutputBufferSize = 64500;
 inline constexpr std::size_t kXqvHeaderSize = 11;
+// The fixed values of header bytes 7 and 8 that every XQV file carries.
+inline constexpr std::uint8_t kXqvByte7 = 1;
+inline constexpr std::uint8_t kXqvByte8 = 0;
 // Header and palette; the first glyph record starts here.
 inline constexpr std::size_t kXqvGlyphsOffset = kXqvHeaderSize + kPaletteSize;
 
@@ -42,7 +45,7 @@ class XqvOutput {
   // The file as assembled so far: the first OutputPosition - 1 bytes.
   std::span<const std::uint8_t> Bytes() const;
   // Returns the OutputBuffer to the heap once the file is written.
-  void GiveBack();
+  void ReleaseBuffer();
 
  private:
   HeapBlock buffer_;

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxNameLength = 255;
 constexpr std::size_t kGlyphDataSpare = 20;
 constexpr std::size_t kMaxGlyphData = 65535;
 constexpr std::uint8_t kSpace = 32;
-constexpr std::string_view kPlace = "LoadFont";
+constexpr RuntimePlace kPlace = RuntimePlace::kLoadFont;
 
 std::string CompleteName(std::string_view name) {
   std::string completed = WithExtension(std::string(name), kExtensionXqs);
@@ -98,7 +98,7 @@ void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
   const std::size_t count = header[kXqsCountByte];
   const std::size_t blockSize = CheckedBlockSize(*file, count, completed);
 
-  font.glyphData = heap.Reserve(blockSize, "system font");
+  font.glyphData = heap.Reserve(blockSize, RuntimePlace::kSystemFont);
   const std::span<std::uint8_t> block = font.glyphData.Bytes();
   std::uint16_t position = 1;
   for (std::size_t i = 0; i < count; ++i) {

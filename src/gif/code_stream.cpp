@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "common/stop.h"
-
 namespace torlin {
 namespace {
 
@@ -24,12 +22,19 @@ constexpr std::size_t RoundUp16(std::size_t n) {
 
 }  // namespace
 
-void GifFail(int number) {
-  throw Stop::GifFail(number);
+CodeStream::CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer,
+                       int initWidth, int maxWidth)
+    : blocks_(blocks), buffer_(inputBuffer) {
+  StartBits();
+  InitLzw(initWidth, maxWidth);
 }
 
-CodeStream::CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer)
-    : blocks_(blocks), buffer_(inputBuffer) {}
+void CodeStream::Fail(StreamStatus status) {
+  if (!Failed()) {
+    status_ = status;
+  }
+  done_ = true;
+}
 
 void CodeStream::StartBits() {
   bufLen_ = 0;
@@ -49,21 +54,21 @@ void CodeStream::Refill() {
   }
   bitPos_ &= 7;
   for (;;) {
-    if (filePos_ >= blocks_.size()) {
-      GifFail(4);
+    if (blockOffset_ >= blocks_.size() ||
+        (blocks_[blockOffset_] != 0 && blocks_.size() - blockOffset_ - 1 < blocks_[blockOffset_])) {
+      // What is held stays readable; the codes read from it decode nothing more.
+      Fail(StreamStatus::kDataEndedEarly);
+      break;
     }
-    const std::size_t length = blocks_[filePos_++];
+    const std::size_t length = blocks_[blockOffset_++];
     if (length == 0) {
       endOfData_ = true;
     } else {
-      if (blocks_.size() - filePos_ < length) {
-        GifFail(4);
-      }
-      std::memcpy(buffer_.data() + keep, blocks_.data() + filePos_, length);
-      filePos_ += length;
+      std::memcpy(buffer_.data() + keep, blocks_.data() + blockOffset_, length);
+      blockOffset_ += length;
       keep += length;
     }
-    if (keep + kSubBlockRoom >= kRefillMark || endOfData_ || filePos_ >= blocks_.size()) {
+    if (keep + kSubBlockRoom >= kRefillMark || endOfData_ || blockOffset_ >= blocks_.size()) {
       break;
     }
   }
@@ -73,16 +78,20 @@ void CodeStream::Refill() {
 
 void CodeStream::AfterNearEnd() {
   // Called for a read that started within kRefillDistance bytes of the end.
-  if (!endOfData_) {
+  if (!endOfData_ && !done_) {
     Refill();
-  } else if ((bitPos_ >> 3) >= bufLen_) {
+  } else if (endOfData_ && (bitPos_ >> 3) >= bufLen_) {
+    if (status_ == StreamStatus::kMoreData) {
+      status_ = StreamStatus::kEndOfData;
+    }
     done_ = true;
   }
 }
 
 void CodeStream::InitLzw(int initWidth, int maxWidth) {
   if (initWidth > kMaxCodeWidth || initWidth < kMinInitWidth || maxWidth > kMaxCodeWidth) {
-    GifFail(3);
+    Fail(StreamStatus::kBadCodeSize);
+    return;
   }
   initWidth_ = codeWidth_ = initWidth;
   maxWidth_ = maxWidth;
@@ -114,6 +123,9 @@ std::uint16_t CodeStream::NextPixel() {
       return 0;
     }
     produced_ = DecodeCode(produced_);
+    if (handed_ == produced_) {
+      return 0;  // the code failed and gave no pixel
+    }
   }
   return output_[handed_++];
 }
@@ -220,18 +232,12 @@ std::size_t CodeStream::DecodeLinkedRun(std::size_t pos, std::size_t limit) {
     if (code == freeCode) {
       out[pos + stringLength - 1] = out[pos];
     }
-    if (++freeCode == event) {
-      if (freeCode > maxCode + 1) {
-        // A full table stays full.
-        --freeCode;
-      } else {
-        if (width < maxWidth && freeCode == codeLimit) {
-          ++width;
-          codeLimit *= 2;
-          mask = (std::uint64_t{1} << width) - 1;
-        }
-        event = nextEvent();
-      }
+    if (freeCode + 1 == event) {
+      StepFreeCode(freeCode, width, codeLimit, maxCode, maxWidth);
+      mask = (std::uint64_t{1} << width) - 1;
+      event = nextEvent();
+    } else {
+      ++freeCode;
     }
     previous = pos;
     oldCode = code;
@@ -283,7 +289,8 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
     return DecodeChained(code, pos);
   }
   if (code > freeCode_) {
-    GifFail(3);
+    Fail(StreamStatus::kCorruptCode);
+    return pos;
   }
   if (done_) {
     // The held data ran out on this code: its first character is the last pixel.
@@ -294,11 +301,7 @@ std::size_t CodeStream::DecodeCode(std::size_t pos) {
   if (freeCode_ <= maxCode_) {
     from_[freeCode_] = output_.data() + previousStart_;
     length_[freeCode_] = static_cast<std::uint16_t>(previousLength_ + 1);
-    ++freeCode_;
-    if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
-      ++codeWidth_;
-      codeLimit_ *= 2;
-    }
+    StepFreeCode(freeCode_, codeWidth_, codeLimit_, maxCode_, maxWidth_);
   }
   const std::uint8_t* const source = from_[code];
   std::size_t end = pos + stringLength;
@@ -332,7 +335,8 @@ void CodeStream::ClearTable() {
 std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
   // No table entry can exist yet, so a table code here is corrupt data.
   if (code >= firstFree_) {
-    GifFail(3);
+    Fail(StreamStatus::kCorruptCode);
+    return pos;
   }
   oldCode_ = code;
   firstChar_ = static_cast<std::uint8_t>(code);
@@ -346,12 +350,14 @@ std::size_t CodeStream::StartString(std::uint16_t code, std::size_t pos) {
 
 void CodeStream::PushChain(int code) {
   // An entry made before the stream went onto the chain has its string in
-  // the output. An entry at or above the next free code is not defined yet
-  // and reads as cleared tables give it: prefix 0, suffix 0. A chain that
-  // runs longer than the table can hold loops back on itself; no string ends it.
+  // the output. Every entry's prefix is an older code, since a first code
+  // is never a table code, so a chain ends within the table; the stack
+  // limit and the undefined entry (read as cleared tables give it: prefix 0,
+  // suffix 0) only guard against a table that says otherwise.
   while (code >= firstFree_) {
     if (stackTop_ >= kTableSize) {
-      GifFail(3);
+      Fail(StreamStatus::kCorruptCode);
+      return;
     }
     const auto c = static_cast<std::size_t>(code);
     if (code < linkedBelow_) {
@@ -373,7 +379,8 @@ void CodeStream::PushChain(int code) {
 
 std::size_t CodeStream::DecodeChained(std::uint16_t code, std::size_t pos) {
   if (code > freeCode_) {
-    GifFail(3);
+    Fail(StreamStatus::kCorruptCode);
+    return pos;
   }
   stackTop_ = 0;
   if (code == freeCode_) {
@@ -381,6 +388,9 @@ std::size_t CodeStream::DecodeChained(std::uint16_t code, std::size_t pos) {
     PushChain(oldCode_);
   } else {
     PushChain(code);
+  }
+  if (Failed()) {
+    return pos;
   }
   const std::size_t length = stackTop_;
   const std::uint8_t first = stack_[length - 1];
@@ -395,11 +405,7 @@ std::size_t CodeStream::DecodeChained(std::uint16_t code, std::size_t pos) {
   if (freeCode_ <= maxCode_) {
     prefix_[freeCode_] = static_cast<std::uint16_t>(oldCode_);
     suffix_[freeCode_] = first;
-    ++freeCode_;
-    if (freeCode_ == codeLimit_ && codeWidth_ < maxWidth_) {
-      ++codeWidth_;
-      codeLimit_ *= 2;
-    }
+    StepFreeCode(freeCode_, codeWidth_, codeLimit_, maxCode_, maxWidth_);
   }
   oldCode_ = code;
   firstChar_ = first;

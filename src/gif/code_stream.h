@@ -10,15 +10,22 @@
 
 namespace torlin {
 
-// The loader's numbered stop (1 to 5); it does not return.
-[[noreturn]] void GifFail(int number);
-
 inline constexpr std::size_t kInputBufferSize = 32050;
 inline constexpr int kMaxCodeWidth = 12;
 // A minimum code size below 2 would leave no room for a table code.
 inline constexpr int kMinInitWidth = 3;
 // The value handed out for an End of Information code: background.
 inline constexpr std::uint8_t kEoiPixel = 0;
+
+// How a code stream stands. The stream only reports; what a failure means to
+// the user is the loader's to decide.
+enum class StreamStatus : std::uint8_t {
+  kMoreData,        // decoding goes on
+  kEndOfData,       // the held data is used up after the zero-length block
+  kCorruptCode,     // a code no table entry can stand for yet
+  kDataEndedEarly,  // the file ended inside a sub-block, or before the zero-length block
+  kBadCodeSize,     // a minimum code size outside 2 to 11, or a maximum width above 12
+};
 
 // One load's code stream. It reads the sub-blocks from `blocks` (which starts
 // at the length byte of the first data sub-block and runs to the end of the
@@ -38,17 +45,22 @@ inline constexpr std::uint8_t kEoiPixel = 0;
 // The first code of a stream, and the code after a Clear code, must be a
 // single character (returned as it is), another Clear code (which clears
 // again and yields nothing) or End of Information (its pixel; the code after
-// it is again a first one). A table code there is corrupt data: number 3.
+// it is again a first one). A table code there is corrupt data.
+//
+// A stream is never copied or moved: its tables point into its own arrays.
 class CodeStream {
  public:
-  CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer);
-
-  // Buffer empty, flags cleared, first refill.
-  void StartBits();
-  // Table empty, width initWidth, no previous code. An initWidth outside 3
-  // to 12 (a minimum code size outside 2 to 11) is refused with number 3, as
-  // is a maxWidth above 12; the loader passes 12.
-  void InitLzw(int initWidth, int maxWidth);
+  // Set up in full: the first refill, then the table empty at initWidth
+  // (the minimum code size + 1) with no previous code. The first failure
+  // wins: data that ends in the first refill, then an initWidth outside 3
+  // to 12 or a maxWidth above 12 (the loader passes 12).
+  CodeStream(std::span<const std::uint8_t> blocks, std::span<std::uint8_t> inputBuffer,
+             int initWidth, int maxWidth);
+  CodeStream(const CodeStream&) = delete;
+  CodeStream& operator=(const CodeStream&) = delete;
+  CodeStream(CodeStream&&) = delete;
+  CodeStream& operator=(CodeStream&&) = delete;
+  ~CodeStream() = default;
 
   // Chunked copies write up to this many bytes past a string's end, when the
   // output has room for them: an output this much longer than the picture
@@ -70,8 +82,11 @@ class CodeStream {
   // the output there is nothing to hand out, and 0 comes back.
   std::uint16_t NextPixel();
 
-  // Decoding is finished: the held data is used up after the zero-length block.
+  // Decoding is finished: the held data is used up after the zero-length
+  // block, or the stream failed.
   bool Done() const { return done_; }
+  StreamStatus Status() const { return status_; }
+  bool Failed() const { return status_ > StreamStatus::kEndOfData; }
 
   // The pixels delivered into the output; after a stop in NextPixels, those
   // before the code that stopped it. A chunked copy may have written up to
@@ -91,6 +106,26 @@ class CodeStream {
     kLinked,     // table strings are found in the output
     kChained,    // table strings are found by their live chain
   };
+
+  // Buffer empty, flags cleared, first refill.
+  void StartBits();
+  void InitLzw(int initWidth, int maxWidth);
+  // Ends decoding with a failure; an earlier failure stands.
+  void Fail(StreamStatus status);
+  // The entry at the free code is made: the next free code, and one more
+  // bit of width when it reaches the limit. A full table stays full.
+  template <typename Code, typename Limit>
+  static void StepFreeCode(Code& freeCode, int& width, Limit& codeLimit, unsigned maxCode,
+                           int maxWidth) {
+    if (freeCode > maxCode) {
+      return;
+    }
+    ++freeCode;
+    if (freeCode == codeLimit && width < maxWidth) {
+      ++width;
+      codeLimit *= 2;
+    }
+  }
 
   void Refill();
   std::uint16_t ReadCode(int n) {
@@ -123,12 +158,13 @@ class CodeStream {
 
   // Input side.
   std::span<const std::uint8_t> blocks_;
-  std::size_t filePos_ = 0;
+  std::size_t blockOffset_ = 0;  // of the next length byte in blocks_
   std::span<std::uint8_t> buffer_;
   std::size_t bufLen_ = 0;
   std::size_t bitPos_ = 0;
   bool endOfData_ = false;
   bool done_ = false;
+  StreamStatus status_ = StreamStatus::kMoreData;
 
   // Decoder side.
   int initWidth_ = 0;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "common/messages.h"
@@ -36,30 +34,72 @@ struct InterlacePass {
 };
 constexpr std::array<InterlacePass, 4> kInterlacePasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
-// Bytes of the header in order; a read past the end is number 2.
+// Each failure's number and meaning, in one place.
+struct GifFailure {
+  GifStatus status;
+  int number;
+  std::string_view reason;
+};
+constexpr std::array<GifFailure, 8> kGifFailures = {{
+    {GifStatus::kNotGif, 1, messages::kGifNotGif},
+    {GifStatus::kNotGif87a, 1, messages::kGifNotGif87a},
+    {GifStatus::kHeaderEnds, 2, messages::kGifHeaderEnds},
+    {GifStatus::kCorruptData, 3, messages::kGifCorruptData},
+    {GifStatus::kBadCodeSize, 3, messages::kGifCorruptData},
+    {GifStatus::kCannotOpen, 4, {}},
+    {GifStatus::kDataEndsEarly, 4, messages::kGifDataEndsEarly},
+    {GifStatus::kTooLarge, 5, messages::kGifTooLarge},
+}};
+
+const GifFailure* FindFailure(GifStatus status) {
+  for (const GifFailure& failure : kGifFailures) {
+    if (failure.status == status) {
+      return &failure;
+    }
+  }
+  return nullptr;
+}
+
+GifStatus FromStream(StreamStatus status) {
+  switch (status) {
+    case StreamStatus::kCorruptCode:
+      return GifStatus::kCorruptData;
+    case StreamStatus::kDataEndedEarly:
+      return GifStatus::kDataEndsEarly;
+    case StreamStatus::kBadCodeSize:
+      return GifStatus::kBadCodeSize;
+    default:
+      return GifStatus::kOk;
+  }
+}
+
+// Bytes of the header in order. A read past the end marks the header as
+// cut short and yields zeros, so the rest of the header reads to its end.
 class HeaderReader {
  public:
   explicit HeaderReader(std::span<const std::uint8_t> file) : file_(file) {}
   std::span<const std::uint8_t> Read(std::size_t count) {
-    if (file_.size() - pos_ < count) {
-      GifFail(2);
+    if (short_ || file_.size() - pos_ < count) {
+      short_ = true;
+      return std::span<const std::uint8_t>(zeros_).first(count);
     }
     const auto piece = file_.subspan(pos_, count);
     pos_ += count;
     return piece;
   }
   std::uint8_t ReadByte() { return Read(1)[0]; }
-  bool NextIs(std::uint8_t value) const { return pos_ < file_.size() && file_[pos_] == value; }
+  bool NextIs(std::uint8_t value) const {
+    return !short_ && pos_ < file_.size() && file_[pos_] == value;
+  }
   std::size_t Position() const { return pos_; }
+  bool CutShort() const { return short_; }
 
  private:
   std::span<const std::uint8_t> file_;
   std::size_t pos_ = 0;
+  bool short_ = false;
+  std::array<std::uint8_t, kPaletteSize> zeros_{};  // as long as the longest read
 };
-
-std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
 
 // A colour table of 2^((packed and 7) + 1) entries into the palette from
 // entry 0 on, as 6-bit DAC values.
@@ -101,8 +141,9 @@ void MarkKept(std::array<bool, kMaxGifSide + 1>& keep, std::uint16_t side) {
 class PictureDecoder {
  public:
   PictureDecoder(CodeStream& stream, const GifHeader& header, std::span<std::uint8_t> pixels,
-                 bool scale)
+                 bool scale, Heap& heap)
       : stream_(stream),
+        heap_(heap),
         width_(header.imageWidth),
         height_(header.imageHeight),
         storedWidth_(std::min(header.imageWidth, kMaxPictureWidth)),
@@ -110,19 +151,14 @@ class PictureDecoder {
         pixels_(pixels),
         scale_(scale) {}
 
+  // Decodes into the record; the stream's status tells how it ended.
   void Run() {
     if (!interlaced_ && width_ <= kMaxPictureWidth && (!scale_ || height_ <= kMaxPictureHeight)) {
       // The pixels are not zeroed beforehand: those never delivered are set
-      // to 0 afterwards, on a stop as well.
+      // to 0 afterwards, on a failure as well.
       stream_.Attach(pixels_);
-      std::size_t decoded = 0;
-      try {
-        decoded = stream_.NextPixels(pixels_.size());
-      } catch (...) {
-        ClearFrom(stream_.Produced());
-        throw;
-      }
-      ClearFrom(decoded);
+      const std::size_t decoded = stream_.NextPixels(pixels_.size());
+      ClearFrom(stream_.Failed() ? stream_.Produced() : decoded);
       return;
     }
     ClearFrom(0);
@@ -135,19 +171,20 @@ class PictureDecoder {
         !interlaced_ && !scale_ ? std::min(height_, kMaxPictureHeight) : height_;
     const std::size_t total = std::size_t{width_} * rows;
     const std::size_t size = total + CodeStream::kChunk;
-    std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[size]);
-    if (!work) {
-      throw Stop::RuntimeError(kRuntimeOutOfMemory, "picture");
-    }
-    stream_.Attach({work.get(), size});
+    HeapBlock workBlock = heap_.ReserveUninitialized(size, RuntimePlace::kPicture);
+    std::uint8_t* const work = workBlock.Bytes().data();
+    stream_.Attach({work, size});
     const std::size_t decoded = std::min(stream_.NextPixels(total), total);
+    if (stream_.Failed()) {
+      return;
+    }
     std::size_t k = 0;
     auto copyRow = [&](std::uint16_t y) {
       const std::size_t from = k++ * width_;
       if (from >= decoded) {
         return false;
       }
-      StoreRow(y, {work.get() + from, std::min<std::size_t>(width_, decoded - from)});
+      StoreRow(y, {work + from, std::min<std::size_t>(width_, decoded - from)});
       return true;
     };
     if (!interlaced_) {
@@ -206,6 +243,7 @@ class PictureDecoder {
   }
 
   CodeStream& stream_;
+  Heap& heap_;
   std::uint16_t width_;
   std::uint16_t height_;
   std::uint16_t storedWidth_;
@@ -220,18 +258,31 @@ class PictureDecoder {
 
 }  // namespace
 
+int GifFailNumber(GifStatus status) {
+  const GifFailure* failure = FindFailure(status);
+  return failure != nullptr ? failure->number : 0;
+}
+
+std::string_view GifFailReason(GifStatus status) {
+  const GifFailure* failure = FindFailure(status);
+  return failure != nullptr ? failure->reason : std::string_view();
+}
+
 GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
                      const GifOptions& options) {
+  GifHeader header;
   if (options.strictSignature &&
       (file.size() < kSignatureSize ||
        std::memcmp(file.data(), kSignature87.data(), kSignatureSize) != 0)) {
-    GifFail(1);
+    header.status = GifStatus::kNotGif87a;
+    return header;
   }
   // A PNG, a ZIP or a picture of any other kind named ".GIF" is refused
-  // right away; a file too short to tell ends inside its header (number 2).
+  // right away; a file too short to tell ends inside its header.
   if (file.size() >= kSignatureStart.size() &&
       std::memcmp(file.data(), kSignatureStart.data(), kSignatureStart.size()) != 0) {
-    GifFail(1);
+    header.status = GifStatus::kNotGif;
+    return header;
   }
   HeaderReader reader(file);
   reader.Read(kSignatureSize);
@@ -245,9 +296,8 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
     SkipExtension(reader);
   }
   const auto descriptor = reader.Read(kImageDescriptorSize);
-  GifHeader header;
-  header.imageWidth = Word(descriptor, 5);
-  header.imageHeight = Word(descriptor, 7);
+  header.imageWidth = LittleEndian16(descriptor, 5);
+  header.imageHeight = LittleEndian16(descriptor, 7);
   const std::uint8_t imagePacked = descriptor[9];
   header.interlaced = (imagePacked & kInterlacedFlag) != 0;
   if ((imagePacked & kColourTableFlag) != 0) {
@@ -255,24 +305,30 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
   }
   header.minCodeSize = reader.ReadByte();
   header.dataOffset = reader.Position();
+  if (reader.CutShort()) {
+    header.status = GifStatus::kHeaderEnds;
+  }
   return header;
 }
 
-void DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
-                   bool scale, bool allocate, Heap& heap, const GifOptions& options) {
+GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
+                        bool scale, bool allocate, Heap& heap, const GifOptions& options) {
   const GifHeader header = ReadHeader(file, palette, options);
+  if (header.status != GifStatus::kOk) {
+    return header.status;
+  }
   if (header.imageWidth > kMaxGifSide || header.imageHeight > kMaxGifSide) {
-    GifFail(5);
+    return GifStatus::kTooLarge;
   }
   const std::uint16_t storedWidth = std::min(header.imageWidth, kMaxPictureWidth);
   const std::uint16_t storedHeight = std::min(header.imageHeight, kMaxPictureHeight);
   const std::size_t pixelCount = std::size_t{storedWidth} * storedHeight;
   if (allocate) {
-    picture = heap.Reserve(pixelCount + kAllocatedSlack, "picture");
+    picture = heap.Reserve(pixelCount + kAllocatedSlack, RuntimePlace::kPicture);
   } else if (picture.Size() < pixelCount + kPictureSlack) {
-    throw Stop::RuntimeError(kRuntimeOutOfMemory, "picture");
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kPicture);
   }
-  HeapBlock inputBuffer = heap.ReserveUninitialized(kInputBufferSize, "InputBuffer");
+  HeapBlock inputBuffer = heap.ReserveUninitialized(kInputBufferSize, RuntimePlace::kInputBuffer);
   const std::span<std::uint8_t> record = picture.Bytes();
   // The pixels between are the decoder's to write or clear.
   std::fill_n(record.data(), kPictureHeaderSize, std::uint8_t{0});
@@ -280,49 +336,51 @@ void DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palet
   // A picture with no pixels has nothing to decode: with a width of 0 no row
   // would ever be complete.
   if (pixelCount > 0) {
-    CodeStream stream(file.subspan(header.dataOffset), inputBuffer.Bytes());
-    stream.StartBits();
-    stream.InitLzw(header.minCodeSize + 1, kMaxCodeWidth);
-    PictureDecoder decoder(stream, header, record.subspan(kPictureHeaderSize, pixelCount), scale);
+    CodeStream stream(file.subspan(header.dataOffset), inputBuffer.Bytes(), header.minCodeSize + 1,
+                      kMaxCodeWidth);
+    if (stream.Failed()) {
+      return FromStream(stream.Status());
+    }
+    PictureDecoder decoder(stream, header, record.subspan(kPictureHeaderSize, pixelCount), scale,
+                           heap);
     decoder.Run();
+    if (stream.Failed()) {
+      return FromStream(stream.Status());
+    }
   }
   SetPictureSize(record, storedWidth, storedHeight);
+  return GifStatus::kOk;
 }
 
 void LoadGifFromMemory(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
                        bool scale, bool allocate, Heap& heap, const GifOptions& options) {
-  DecodePicture(file, picture, palette, scale, allocate, heap, options);
+  const GifStatus status = DecodePicture(file, picture, palette, scale, allocate, heap, options);
+  if (status != GifStatus::kOk) {
+    throw Stop::GifFail(GifFailNumber(status));
+  }
 }
 
-bool InkBeyondRecord(std::span<const std::uint8_t> file) {
+bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
+  Palette ignored{};
+  const GifHeader header = ReadHeader(file, ignored, {});
+  const std::uint16_t width = header.imageWidth;
+  const std::uint16_t height = header.imageHeight;
+  if (header.status != GifStatus::kOk ||
+      (width <= kMaxPictureWidth && height <= kMaxPictureHeight) || width > kMaxGifSide ||
+      height > kMaxGifSide) {
+    return false;
+  }
+  const std::size_t total = std::size_t{width} * height;
   try {
-    Palette ignored{};
-    const GifHeader header = ReadHeader(file, ignored, {});
-    const std::uint16_t width = header.imageWidth;
-    const std::uint16_t height = header.imageHeight;
-    if ((width <= kMaxPictureWidth && height <= kMaxPictureHeight) || width > kMaxGifSide ||
-        height > kMaxGifSide) {
-      return false;
-    }
-    const std::size_t total = std::size_t{width} * height;
-    // Only a warning depends on it: a picture this large that finds no
-    // memory for a second look is not failed for that.
-    std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow)
-                                               std::uint8_t[total + CodeStream::kChunk]);
-    std::unique_ptr<std::uint8_t[]> input(new (std::nothrow) std::uint8_t[kInputBufferSize]);
-    if (!pixels || !input) {
-      return false;
-    }
-    CodeStream stream(file.subspan(header.dataOffset), {input.get(), kInputBufferSize});
-    std::size_t decoded = 0;
-    try {
-      stream.StartBits();
-      stream.InitLzw(header.minCodeSize + 1, kMaxCodeWidth);
-      stream.Attach({pixels.get(), total + CodeStream::kChunk});
-      decoded = std::min(stream.NextPixels(total), total);
-    } catch (const Stop&) {
-      decoded = std::min(stream.Produced(), total);
-    }
+    HeapBlock pixelBlock =
+        heap.ReserveUninitialized(total + CodeStream::kChunk, RuntimePlace::kPicture);
+    HeapBlock input = heap.ReserveUninitialized(kInputBufferSize, RuntimePlace::kInputBuffer);
+    const std::span<std::uint8_t> pixels = pixelBlock.Bytes();
+    CodeStream stream(file.subspan(header.dataOffset), input.Bytes(), header.minCodeSize + 1,
+                      kMaxCodeWidth);
+    stream.Attach(pixels);
+    const std::size_t decoded =
+        std::min(stream.Failed() ? stream.Produced() : stream.NextPixels(total), total);
     // The picture's rows in the order they were decoded.
     std::vector<std::uint16_t> rows;
     rows.reserve(height);
@@ -344,7 +402,8 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file) {
       }
     }
   } catch (const Stop&) {
-    // A header that cannot be read has no part cut off.
+    // Only a warning depends on it: a picture this large that finds no
+    // memory for a second look is not failed for that.
   }
   return false;
 }
@@ -353,25 +412,21 @@ GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& 
                       bool allocate, Heap& heap, const GifOptions& options) {
   const FileContents contents = ReadWholeFile(fileName);
   if (contents.status != FileStatus::kOk) {
-    throw Stop::GifFail(4).WithDetail(fileName + ": " + SystemErrorText(contents.error));
+    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
+        .WithDetail(fileName + ": " + SystemErrorText(contents.error));
   }
-  try {
-    DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
-  } catch (const Stop& stop) {
-    if (stop.Kind() != StopKind::kGifFail || stop.Number() < 1 ||
-        stop.Number() >= static_cast<int>(messages::kGifFailReasons.size())) {
-      throw;
-    }
-    throw stop.WithDetail(
-        fileName + ": " +
-        std::string(messages::kGifFailReasons[static_cast<std::size_t>(stop.Number())]));
+  const GifStatus status =
+      DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  if (status != GifStatus::kOk) {
+    throw Stop::GifFail(GifFailNumber(status))
+        .WithDetail(fileName + ": " + std::string(GifFailReason(status)));
   }
   GifLoadReport report;
   Palette ignored{};
   const GifHeader header = ReadHeader(contents.bytes, ignored, options);
   report.imageWidth = header.imageWidth;
   report.imageHeight = header.imageHeight;
-  report.inkCutOff = !scale && InkBeyondRecord(contents.bytes);
+  report.inkCutOff = !scale && InkBeyondRecord(contents.bytes, heap);
   return report;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/records.h"
 #include "platform/heap.h"
@@ -17,6 +18,25 @@ inline constexpr std::uint16_t kMaxGifSide = 1024;
 inline constexpr std::size_t kPictureSlack = 6;
 // What the loader reserves beyond w' x h' when it allocates the block.
 inline constexpr std::size_t kAllocatedSlack = 20;
+
+// How a load ends. The header reader and the code stream report; one table
+// beside the loader gives each failure its number 1 to 5 and its meaning.
+enum class GifStatus : std::uint8_t {
+  kOk,
+  kNotGif,         // the first three bytes are not "GIF"
+  kNotGif87a,      // under the strict signature switch
+  kHeaderEnds,     // the file ends inside its header
+  kCorruptData,    // a code no table entry can stand for yet
+  kBadCodeSize,    // a minimum code size outside 2 to 11
+  kCannotOpen,     // the file cannot be opened or read
+  kDataEndsEarly,  // the image data ends before a refill could be made
+  kTooLarge,       // wider or higher than 1,024
+};
+
+// The number of "Error while reading file #N" for a failure, and its meaning
+// (empty for kCannotOpen, whose meaning is the system's).
+int GifFailNumber(GifStatus status);
+std::string_view GifFailReason(GifStatus status);
 
 struct GifOptions {
   // Refuse (number 1) any signature but "GIF87a". Nothing in a run sets it.
@@ -31,6 +51,7 @@ struct GifHeader {
   std::uint8_t minCodeSize = 0;
   // Offset of the first data sub-block's length byte.
   std::size_t dataOffset = 0;
+  GifStatus status = GifStatus::kOk;  // kNotGif, kNotGif87a or kHeaderEnds when not read
 };
 
 // What a load by name tells beyond the record: the picture's own size, and
@@ -49,9 +70,9 @@ GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& 
 
 // Whether a picture larger than 320 x 200 holds a non-zero pixel right of
 // column 319 or below line 199. Decodes the whole picture once more, into a
-// block of its full size; data that fails counts up to where it fails, and
-// a picture whose block cannot be had counts as holding none.
-bool InkBeyondRecord(std::span<const std::uint8_t> file);
+// block of its full size from heap; data that fails counts up to where it
+// fails, and a picture whose block cannot be had counts as holding none.
+bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap);
 
 // The same on a file already in memory. With allocate false, picture is the
 // caller's block and must hold w' x h' + 6 bytes (w' = min(width, 320),
@@ -61,12 +82,14 @@ void LoadGifFromMemory(std::span<const std::uint8_t> file, HeapBlock& picture, P
                        bool scale, bool allocate, Heap& heap, const GifOptions& options = {});
 
 // Everything from the signature up to and including the minimum code size
-// byte; the colour tables go into palette. A file shorter than that: number 2.
+// byte; the colour tables go into palette. A file shorter than that ends
+// with kHeaderEnds.
 GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
                      const GifOptions& options);
 
-// The work of LoadGifFromMemory.
-void DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
-                   bool scale, bool allocate, Heap& heap, const GifOptions& options);
+// The work of LoadGifFromMemory; a failure comes back as its status, and
+// only memory running out is thrown (run-time error 203).
+GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
+                        bool scale, bool allocate, Heap& heap, const GifOptions& options);
 
 }  // namespace torlin

@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/messages.h"
+
 namespace torlin {
 
 class ByteReader {
  public:
-  ByteReader(std::span<const std::uint8_t> bytes, std::string_view place)
+  ByteReader(std::span<const std::uint8_t> bytes, RuntimePlace place)
       : bytes_(bytes), place_(place) {}
 
   std::span<const std::uint8_t> Read(std::size_t count);
@@ -22,7 +24,7 @@ class ByteReader {
  private:
   std::span<const std::uint8_t> bytes_;
   std::size_t position_ = 0;
-  std::string place_;
+  RuntimePlace place_;
 };
 
 }  // namespace torlin

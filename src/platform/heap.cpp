@@ -39,16 +39,16 @@ void HeapBlock::Release() {
   size_ = 0;
 }
 
-HeapBlock Heap::Reserve(std::size_t size, std::string_view place) {
+HeapBlock Heap::Reserve(std::size_t size, RuntimePlace place) {
   return Allocate(size, place, true);
 }
 
-HeapBlock Heap::ReserveUninitialized(std::size_t size, std::string_view place) {
+HeapBlock Heap::ReserveUninitialized(std::size_t size, RuntimePlace place) {
   return Allocate(size, place, false);
 }
 
-HeapBlock Heap::Allocate(std::size_t size, std::string_view place, bool zeroed) {
-  if (size > budget_ - inUse_) {
+HeapBlock Heap::Allocate(std::size_t size, RuntimePlace place, bool zeroed) {
+  if (size > budget_ - inUse_ || ++reservations_ == failingReservation_) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, place);
   }
   const std::size_t bytes = size == 0 ? 1 : size;

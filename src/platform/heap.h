@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "common/messages.h"
+
 namespace torlin {
 
 class Heap;
@@ -41,18 +43,28 @@ class Heap {
  public:
   explicit Heap(std::size_t budget = std::numeric_limits<std::size_t>::max()) : budget_(budget) {}
 
+  // A heap whose k-th reservation (from 1) fails, whatever its size: lets a
+  // test aim memory running out at one block without restating sizes.
+  static Heap FailingAt(std::size_t k) {
+    Heap heap;
+    heap.failingReservation_ = k;
+    return heap;
+  }
+
   // Reserves size bytes, zeroed; a reservation that cannot be met throws the
   // run-time error 203 naming place.
-  HeapBlock Reserve(std::size_t size, std::string_view place);
+  HeapBlock Reserve(std::size_t size, RuntimePlace place);
   // The same without the zeroing, for a block its user fills before reading.
-  HeapBlock ReserveUninitialized(std::size_t size, std::string_view place);
+  HeapBlock ReserveUninitialized(std::size_t size, RuntimePlace place);
   std::size_t InUse() const { return inUse_; }
 
  private:
   friend class HeapBlock;
-  HeapBlock Allocate(std::size_t size, std::string_view place, bool zeroed);
+  HeapBlock Allocate(std::size_t size, RuntimePlace place, bool zeroed);
   std::size_t budget_;
   std::size_t inUse_ = 0;
+  std::size_t reservations_ = 0;
+  std::size_t failingReservation_ = 0;  // 0: none
 };
 
 }  // namespace torlin

@@ -121,7 +121,7 @@ class CaptureFeedbackTest : public ::testing::Test {
 
   Heap heap_;
   FontRecord font_;
-  HeapBlock counterBackground_ = heap_.Reserve(1000, "CounterBackground");
+  HeapBlock counterBackground_ = heap_.Reserve(1000, RuntimePlace::kCounterBackground);
   FakeDisplay display_;
   Screen screen_{display_};
   CaptureFeedback feedback_{screen_, font_, counterBackground_.Bytes(), kMarker};

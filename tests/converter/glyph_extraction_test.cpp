@@ -89,7 +89,7 @@ CodeList Codes(std::initializer_list<std::uint8_t> codes) {
 // One extraction run over a sheet, as the run sequence drives it.
 struct Capture {
   Capture(const Sheet& sheet, std::uint8_t marker, const CodeList& codes)
-      : output(heap.Reserve(kOutputBufferSize, "OutputBuffer")),
+      : output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer)),
         extractor(sheet.Record(), marker, codes, output, &points) {
     extractor.FindRows();
     output.StartOutput(Palette{});
@@ -384,7 +384,7 @@ TEST(ExtractionTest, RecordsThatDoNotFitStopTheRun) {
     }
   }
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   CodeList codes;
   GlyphExtractor extractor(sheet.Record(), 9, codes, output, nullptr);
   extractor.FindRows();
@@ -407,7 +407,7 @@ TEST(ExtractionTest, RecordsThatDoNotFitStopTheRun) {
 TEST(ExtractionTest, GetPixelReadsNothingOutsideThePicture) {
   const Sheet sheet = Sheet(4, 2).Draw(0, 0, {"1234", "5678"});
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   CodeList codes;
   const GlyphExtractor extractor(sheet.Record(), 9, codes, output, nullptr);
   EXPECT_EQ(extractor.GetPixel(3, 1), 8);
@@ -423,7 +423,7 @@ TEST(ExtractionTest, HeightFieldBeyondTheBufferIsNotRead) {
   std::vector<std::uint8_t> record(sheet.Record().begin(), sheet.Record().end());
   SetPictureSize(record, 320, 150);
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   CodeList codes;
   GlyphExtractor extractor(record, 9, codes, output, nullptr);
   extractor.FindRows();

@@ -59,7 +59,7 @@ TEST_F(RunTest, WaitsForAKeyBeforeAndAfterTheCaptureScreen) {
   ASSERT_EQ(frame.size(), 64000U);
   const std::string gif = testing::ReadText(dir_.Path() / "FONT.GIF");
   Heap pictureHeap;
-  HeapBlock picture = pictureHeap.Reserve(kPictureBufferSize, "test");
+  HeapBlock picture = pictureHeap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   Palette palette{};
   LoadGifFromMemory(std::span(reinterpret_cast<const std::uint8_t*>(gif.data()), gif.size()),
                     picture, palette, false, false, pictureHeap);
@@ -82,29 +82,21 @@ TEST_F(RunTest, WaitsForAKeyBeforeAndAfterTheCaptureScreen) {
 }
 
 TEST_F(RunTest, MemoryRunningOutAtEachReservationIsRuntimeError203) {
-  // Before the picture buffer the run holds CounterBackground and the system
-  // font's glyph block: the font's pixel bytes plus 20.
-  const std::string font =
-      testing::ReadText(fs::path(TORLIN_BINARY_PATH).parent_path() / "system.xqs");
-  ASSERT_GT(font.size(), 10U);
-  const std::size_t records = static_cast<unsigned char>(font[9]);
-  const std::size_t beforePicture = 1000 + font.size() - 10 - 4 * records + 20;
-  const struct {
-    std::size_t budget;
-    const char* line;
-  } cases[] = {
-      {999, "Runtime error 203 at CounterBackground."},
-      {beforePicture - 1, "Runtime error 203 at system font."},
-      {beforePicture + 64499, "Runtime error 203 at picture buffer."},
-      {beforePicture + 64500 + 64499, "Runtime error 203 at OutputBuffer."},
+  // The run reserves CounterBackground, the system font's glyph block, the
+  // picture buffer, the OutputBuffer and the GIF loader's input buffer, in
+  // that order.
+  const char* const lines[] = {
+      "Runtime error 203 at CounterBackground.", "Runtime error 203 at system font.",
+      "Runtime error 203 at picture buffer.",    "Runtime error 203 at OutputBuffer.",
+      "Runtime error 203 at InputBuffer.",
   };
-  for (const auto& c : cases) {
-    Heap heap(c.budget);
+  for (std::size_t k = 1; k <= std::size(lines); ++k) {
+    Heap heap = Heap::FailingAt(k);
     try {
       Run(heap);
-      ADD_FAILURE() << "ran with " << c.budget << " bytes";
+      ADD_FAILURE() << "ran with reservation " << k << " failing";
     } catch (const Stop& stop) {
-      EXPECT_EQ(stop.Line(), c.line) << c.budget;
+      EXPECT_EQ(stop.Line(), lines[k - 1]) << k;
       EXPECT_EQ(stop.ExitCode(), 203);
     }
     EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));

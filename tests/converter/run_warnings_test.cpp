@@ -197,7 +197,7 @@ TEST_P(RunWarnings, GivesTheExactLines) {
   codeList.list.count = c.codes;
   codeList.emptyLineEnd = c.emptyLineEnd;
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   GlyphExtractor extractor(sheet.Record(), c.marker, codeList.list, output, nullptr);
   extractor.FindRows();
   output.StartOutput(Palette{});
@@ -217,7 +217,7 @@ TEST(CaptureLog, KeepsEveryRowWithItsBandAndEveryGlyphWithItsPlace) {
   codes.codes[0] = 'A';
   codes.count = 1;
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   GlyphExtractor extractor(sheet.Record(), kMarker, codes, output, nullptr);
   extractor.FindRows();
   output.StartOutput(Palette{});

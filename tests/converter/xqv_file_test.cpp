@@ -50,14 +50,14 @@ std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> bytes, std::size_t
 class XqvOutputTest : public ::testing::Test {
  protected:
   Heap heap;
-  XqvOutput output{heap.Reserve(kOutputBufferSize, "OutputBuffer")};
+  XqvOutput output{heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer)};
 };
 
 TEST_F(XqvOutputTest, FontWithoutGlyphsIsHeaderAndPalette) {
   const Palette palette = TestPalette();
   output.StartOutput(palette);
   EXPECT_EQ(output.OutputPosition(), 780);
-  output.WriteHeader(1, 0, 0);
+  output.WriteHeader(kXqvByte7, kXqvByte8, 0);
   EXPECT_EQ(output.OutputPosition(), 780);
 
   const std::span<const std::uint8_t> bytes = output.Bytes();
@@ -98,7 +98,7 @@ TEST_F(XqvOutputTest, NothingIsStoredPastTheBuffer) {
 
 TEST(XqvOutputLimitTest, ALargerBlockStillHolds64500Bytes) {
   Heap heap;
-  XqvOutput output(heap.Reserve(65536, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(65536, RuntimePlace::kOutputBuffer));
   output.StartOutput(Palette{});
   EXPECT_EQ(output.Room(), kGlyphRoom);
 }
@@ -121,7 +121,7 @@ TEST_P(GlyphCountByteTest, HeaderCountsRecordsModulo256) {
     set(2 + n % 159 * 2, y, static_cast<std::uint8_t>(n % 200 + 1));
   }
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   CodeList codes;
   GlyphExtractor extractor(picture, 9, codes, output, nullptr);
   extractor.FindRows();
@@ -129,7 +129,8 @@ TEST_P(GlyphCountByteTest, HeaderCountsRecordsModulo256) {
   for (std::uint16_t top : extractor.RowList()) {
     extractor.ScanRow(top);
   }
-  output.WriteHeader(1, 0, static_cast<std::uint8_t>(extractor.GlyphCount() & 0xFF));
+  output.WriteHeader(kXqvByte7, kXqvByte8,
+                     static_cast<std::uint8_t>(extractor.GlyphCount() & 0xFF));
 
   const std::span<const std::uint8_t> bytes = output.Bytes();
   EXPECT_EQ(extractor.GlyphCount(), glyphs);
@@ -160,12 +161,12 @@ class XqvWriteTest : public ::testing::Test {
     for (const std::uint8_t b : std::vector<std::uint8_t>{'A', 0, 2, 1, 5, 6}) {
       output.AppendByte(b);
     }
-    output.WriteHeader(1, 0, 1);
+    output.WriteHeader(kXqvByte7, kXqvByte8, 1);
   }
   std::string Expected() const { return {output.Bytes().begin(), output.Bytes().end()}; }
 
   Heap heap;
-  XqvOutput output{heap.Reserve(kOutputBufferSize, "OutputBuffer")};
+  XqvOutput output{heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer)};
   TempDir dir;
 };
 

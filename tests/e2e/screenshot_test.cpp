@@ -52,11 +52,11 @@ TEST(ScreenshotRun, ShowsThePaintedPictureTheCountAndTheDots) {
 
   // What the screen must show, built from the picture and the captured boxes.
   Heap heap;
-  HeapBlock picture = heap.Reserve(kPictureBufferSize, "test");
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   Palette palette{};
   LoadGifFromMemory(Bytes(testing::ReadText(samples / "SAMPLE.GIF")), picture, palette, false,
                     false, heap);
-  HeapBlock outputBlock = heap.Reserve(kOutputBufferSize, "test");
+  HeapBlock outputBlock = heap.Reserve(kOutputBufferSize, RuntimePlace::kPictureBuffer);
   XqvOutput output(std::move(outputBlock));
   output.StartOutput(palette);
   CodeList codes;

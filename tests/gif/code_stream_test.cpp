@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "gif/gif_fixtures.h"
@@ -141,12 +142,17 @@ INSTANTIATE_TEST_SUITE_P(Streams, HandBuiltStream,
                                   std::to_string(std::get<1>(param.param));
                          });
 
+// Its tables point into its own arrays: a copy would read the source's.
+static_assert(!std::is_copy_constructible_v<CodeStream>);
+static_assert(!std::is_copy_assignable_v<CodeStream>);
+static_assert(!std::is_move_constructible_v<CodeStream>);
+
 // A code stream read straight from its sub-blocks into an output of outputSize.
 struct DirectStream {
   DirectStream(const Bytes& blocks, int minCodeSize, std::size_t outputSize)
-      : buffer(kInputBufferSize), output(outputSize), stream(blocks, buffer) {
-    stream.StartBits();
-    stream.InitLzw(minCodeSize + 1, kMaxCodeWidth);
+      : buffer(kInputBufferSize),
+        output(outputSize),
+        stream(blocks, buffer, minCodeSize + 1, kMaxCodeWidth) {
     stream.Attach(output);
   }
   // Decodes count pixels; the output up to there, or "" when fewer came.

@@ -13,6 +13,7 @@
 #include "gif/loader_harness.h"
 #include "gif/reference_loader.h"
 #include "platform/heap.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -175,6 +176,7 @@ TEST(ExtraClearCode, InFrontOfAGiflibStreamChangesNoPixel) {
 }
 
 TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
+  Heap heap;
   struct Case {
     const char* name;
     int width, height;
@@ -198,10 +200,10 @@ TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
       picture.pixels[static_cast<std::size_t>(c.inkY * c.width + c.inkX)] = 3;
     }
     const Bytes file = EncodeGif(picture, {.colourBits = 2, .interlaced = c.interlaced});
-    EXPECT_EQ(InkBeyondRecord(file), c.expected) << c.name;
+    EXPECT_EQ(InkBeyondRecord(file, heap), c.expected) << c.name;
   }
   // A stream that fails counts what came before the failure.
-  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}));
+  EXPECT_FALSE(InkBeyondRecord(Bytes{'G', 'I', 'F'}, heap));
   Picture noise = MakePicture(400, 300, Pattern::kNoise, 256, 4);
   for (std::size_t i = 0; i < noise.pixels.size(); ++i) {
     if (i % 400 >= 320 || i / 400 >= 200) {
@@ -213,7 +215,7 @@ TEST(InkBeyondRecord, FindsInkOnlyInThePartTheRecordLeavesOut) {
     Bytes cut = EncodeGif(noise, {.colourBits = 8});
     ASSERT_GT(cut.size(), 40000U);
     cut.resize(cut.size() - 100);
-    EXPECT_EQ(InkBeyondRecord(cut), ink);
+    EXPECT_EQ(InkBeyondRecord(cut, heap), ink);
   }
 }
 
@@ -408,11 +410,11 @@ TEST(Allocate, AHeapTooSmallForTheInputBufferStopsWithRuntimeError203) {
 
 TEST(LoadGif, ReadsTheFileByNameAndStopsWith4WhenItIsMissing) {
   const Bytes file = EncodeGif(MakePicture(20, 10, Pattern::kNoise, 16), {.colourBits = 4});
-  const std::string name = ::testing::TempDir() + "torlin_gif_loader_test.gif";
-  std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  const testing::ScratchDirectory dir;
+  const std::string name = dir / "FONT.GIF";
+  testing::WriteText(name, std::string(file.begin(), file.end()));
   Heap heap;
-  HeapBlock picture = heap.Reserve(kPictureBufferSize, "picture");
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
   Palette palette = testing::StartPalette();
   LoadGif(name, picture, palette, false, false, heap);
   EXPECT_EQ(

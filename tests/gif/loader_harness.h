@@ -40,7 +40,7 @@ inline LoadResult RunLoader(std::span<const std::uint8_t> file, bool scale = fal
   LoadResult result;
   result.palette = StartPalette();
   Heap heap;
-  HeapBlock picture = heap.Reserve(blockSize, "test picture");
+  HeapBlock picture = heap.Reserve(blockSize, RuntimePlace::kPictureBuffer);
   std::fill(picture.Bytes().begin(), picture.Bytes().end(), kBlockFill);
   try {
     LoadGifFromMemory(file, picture, result.palette, scale, false, heap, options);

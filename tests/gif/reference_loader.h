@@ -206,6 +206,9 @@ inline ReferenceResult ReferenceLoad(std::span<const std::uint8_t> file, bool sc
   result.record.assign(blockSize, fill);
   try {
     const GifHeader header = ReadHeader(file, result.palette, GifOptions{});
+    if (header.status != GifStatus::kOk) {
+      throw Stop::GifFail(GifFailNumber(header.status));
+    }
     const int width = header.imageWidth;
     const int height = header.imageHeight;
     if (width > 1024 || height > 1024) {

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -29,8 +30,9 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::Fatal("bad parameters"), "MERVASK by QOR > bad parameters", 1},
       {Stop::GifFail(3), "Error while reading file #3", 1},
       {Stop::FontFail("system.xqs to nie XQS"), "Error > system.xqs to nie XQS", 1},
-      {Stop::RuntimeError(203, "OutputBuffer"), "Runtime error 203 at OutputBuffer.", 203},
-      {Stop::RuntimeError(100, "LoadFont"), "Runtime error 100 at LoadFont.", 100},
+      {Stop::RuntimeError(203, RuntimePlace::kOutputBuffer), "Runtime error 203 at OutputBuffer.",
+       203},
+      {Stop::RuntimeError(100, RuntimePlace::kLoadFont), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
   };
   for (const Case& c : cases) {
@@ -93,11 +95,11 @@ TEST(Console, WritesTurnABreakRequestIntoTheBreakStop) {
 
 TEST(Heap, ReservationBeyondTheBudgetIsRuntimeError203) {
   Heap heap(2000);
-  HeapBlock a = heap.Reserve(1000, "CounterBackground");
+  HeapBlock a = heap.Reserve(1000, RuntimePlace::kCounterBackground);
   EXPECT_EQ(a.Size(), 1000u);
   EXPECT_EQ(a.Bytes()[999], 0);
   try {
-    heap.Reserve(1001, "picture buffer");
+    heap.Reserve(1001, RuntimePlace::kPictureBuffer);
     FAIL() << "reserved past the budget";
   } catch (const Stop& stop) {
     EXPECT_EQ(stop.Line(), "Runtime error 203 at picture buffer.");
@@ -105,29 +107,29 @@ TEST(Heap, ReservationBeyondTheBudgetIsRuntimeError203) {
   }
   a = HeapBlock();  // given back
   EXPECT_EQ(heap.InUse(), 0u);
-  EXPECT_EQ(heap.Reserve(2000, "x").Size(), 2000u);
+  EXPECT_EQ(heap.Reserve(2000, RuntimePlace::kPicture).Size(), 2000u);
 }
 
 // The variant that leaves the bytes as they are counts against the same budget.
 TEST(Heap, UninitializedReservationSharesTheBudget) {
   Heap heap(2000);
-  HeapBlock a = heap.ReserveUninitialized(1500, "InputBuffer");
+  HeapBlock a = heap.ReserveUninitialized(1500, RuntimePlace::kInputBuffer);
   EXPECT_EQ(a.Size(), 1500u);
   EXPECT_EQ(heap.InUse(), 1500u);
   try {
-    heap.Reserve(501, "picture");
+    heap.Reserve(501, RuntimePlace::kPicture);
     FAIL() << "reserved past the budget";
   } catch (const Stop& stop) {
     EXPECT_EQ(stop.Line(), "Runtime error 203 at picture.");
   }
-  EXPECT_THROW(heap.ReserveUninitialized(501, "InputBuffer"), Stop);
+  EXPECT_THROW(heap.ReserveUninitialized(501, RuntimePlace::kInputBuffer), Stop);
   a = HeapBlock();
   EXPECT_EQ(heap.InUse(), 0u);
 }
 
 TEST(ByteReader, ShortReadIsRuntimeError100) {
   const std::uint8_t bytes[3] = {1, 2, 3};
-  ByteReader reader(bytes, "LoadFont");
+  ByteReader reader(bytes, RuntimePlace::kLoadFont);
   EXPECT_EQ(reader.ReadByte(), 1);
   EXPECT_EQ(reader.Read(2).size(), 2u);
   try {
@@ -140,25 +142,12 @@ TEST(ByteReader, ShortReadIsRuntimeError100) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("torlin-files-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
-  static std::string Slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static std::string Slurp(const std::filesystem::path& path) { return testing::ReadText(path); }
   std::size_t EntryCount() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
   }
-  std::filesystem::path dir_;
+  testing::ScratchDirectory scratch_;
+  const std::filesystem::path dir_ = scratch_.Path();
 };
 
 const std::vector<std::uint8_t> kBytes = {'n', 'e', 'w'};

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/records.h"
 #include "platform/files.h"
 
 namespace {
@@ -107,7 +108,8 @@ std::vector<Glyph> ParseSource(const std::string& text) {
 }
 
 std::vector<std::uint8_t> EncodeXqs(const std::vector<Glyph>& glyphs) {
-  std::vector<std::uint8_t> bytes = {'Q', 'O', 'R', 'F', 'O', 'N', 'T', 0, 0};
+  std::vector<std::uint8_t> bytes(torlin::kFontMagic.begin(), torlin::kFontMagic.end());
+  bytes.insert(bytes.end(), {0, 0});
   bytes.push_back(static_cast<std::uint8_t>(glyphs.size()));
   for (const Glyph& glyph : glyphs) {
     bytes.push_back(glyph.code);

@@ -1,5 +1,5 @@
 // The DOS line rules: line ends, Ctrl-Z and the 255-character cut.
-#include "platform/dos_text.h"
+#include "converter/dos_text.h"
 
 #include <gtest/gtest.h>
 

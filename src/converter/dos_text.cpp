@@ -1,5 +1,5 @@
 // The DOS line rules over a text held in memory.
-#include "platform/dos_text.h"
+#include "converter/dos_text.h"
 
 namespace torlin {
 namespace {
