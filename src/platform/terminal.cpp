@@ -141,11 +141,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-KeyHint::KeyHint(bool shown, std::string_view text) {
-  if (!shown) {
+KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
+  const char* name = shown && IsTerminal(keys) ? ::ttyname(keys) : nullptr;
+  if (name == nullptr) {
     return;
   }
-  fd_ = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     return;
   }

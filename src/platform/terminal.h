@@ -73,13 +73,13 @@ void DiscardPendingInput(int fd);
 // Writes every byte, going on after interruptions; false on a failed write.
 bool WriteAll(int fd, std::string_view bytes);
 
-// The dim hint on the controlling terminal while a key is awaited, erased
-// when it goes. Standard output is not touched, so a redirected log keeps
-// exactly the program's lines. Shown only when shown is true and a terminal
-// can be opened.
+// The dim hint on the terminal that keys come from (keys, when it is one)
+// while a key is awaited, erased when it goes. Standard output is not
+// touched, so a redirected log keeps exactly the program's lines. Shown only
+// when shown is true.
 class KeyHint {
  public:
-  KeyHint(bool shown, std::string_view text);
+  KeyHint(int keys, bool shown, std::string_view text);
   KeyHint(const KeyHint&) = delete;
   KeyHint& operator=(const KeyHint&) = delete;
   ~KeyHint();

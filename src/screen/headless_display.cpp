@@ -14,7 +14,7 @@ std::optional<Key> HeadlessDisplay::ReadKey(bool hinted) {
     return std::nullopt;
   }
   if (terminal_) {
-    const KeyHint hint(hinted, messages::kKeyHint);
+    const KeyHint hint(fd_, hinted, messages::kKeyHint);
     const SingleKeyMode mode(fd_);
     std::optional<Key> key = keys_.Read();
     ended_ = !key;

@@ -26,8 +26,6 @@ class HeadlessDisplay : public Display {
   // The same, with the hint only when hinted is true: a display that draws
   // on the terminal says so in its own picture.
   std::optional<Key> ReadKey(bool hinted);
-  // The keys come from a terminal.
-  bool FromTerminal() const { return terminal_; }
 
  private:
   int fd_;

@@ -73,7 +73,7 @@ std::optional<Key> WindowDisplay::ReadKey() {
     Draw();
   }
   window_->SetTitle(std::string(messages::kWindowTitleAtWait));
-  const KeyHint hint(terminal_.FromTerminal(), messages::kKeyHint);
+  const KeyHint hint(inputFd_, true, messages::kKeyHint);
   const SingleKeyMode mode(inputFd_);
   for (;;) {
     Poll();
