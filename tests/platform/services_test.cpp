@@ -32,6 +32,7 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::RuntimeError(203, "OutputBuffer"), "Runtime error 203 at OutputBuffer.", 203},
       {Stop::RuntimeError(100, "LoadFont"), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
+      {Stop::Tool("cannot open a window: x"), "torlin: cannot open a window: x", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.stop.Line(), c.line);
