@@ -1,7 +1,8 @@
 // What showing the capture costs: a whole run of a 1,000-glyph font with the
 // headless display, the window (SDL2's offscreen driver, the same drawing
 // without a display server) and the terminal display, in turn within each
-// iteration, and the window's extra time in frames of 1/60 s.
+// iteration, and the window's extra time in frames of 1/60 s, of which
+// opening and closing the window alone takes window_open_close_ms.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -123,7 +124,13 @@ void BenchCapture(benchmark::State& state) {
   WindowDisplay window(std::move(native), keys.ReadEnd());
   Display* displays[] = {&headless, &window, &terminal};
   Clock::duration spent[3] = {};
+  Clock::duration openClose{};
   for (auto _ : state) {
+    // The window's share that does not depend on the capture.
+    const auto opened = Clock::now();
+    window.Enter();
+    window.Leave();
+    openClose += Clock::now() - opened;
     for (int d = 0; d < 3; ++d) {
       if (!keys.TwoKeys()) {
         state.SkipWithError("no key pipe");
@@ -146,6 +153,7 @@ void BenchCapture(benchmark::State& state) {
   state.counters["window_ms"] = ms(spent[1]);
   state.counters["terminal_ms"] = ms(spent[2]);
   state.counters["window_extra_frames"] = (ms(spent[1]) - ms(spent[0])) / (1000.0 / 60.0);
+  state.counters["window_open_close_ms"] = ms(openClose);
 }
 
 }  // namespace

@@ -161,7 +161,14 @@ KeyHint::~KeyHint() {
   if (fd_ < 0) {
     return;
   }
-  WriteAll(fd_, escapes_ ? std::string("\r\x1b[K") : "\r" + std::string(length_, ' ') + "\r");
+  std::string erase = "\r";
+  if (escapes_) {
+    erase += "\x1b[K";
+  } else {
+    erase.append(length_, ' ');
+    erase += '\r';
+  }
+  WriteAll(fd_, erase);
   ::close(fd_);
 }
 
