@@ -8,6 +8,7 @@
 
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
+#include "gif/gif_fixtures.h"
 
 namespace torlin {
 namespace {
@@ -76,12 +77,13 @@ class TerminalDisplayRun : public ::testing::Test {
   // every byte sent to the terminal is counted. Around it the terminal's
   // settings are saved, and afterwards whatever input is left for the shell.
   // The shell itself ignores Ctrl-C, which is meant for torlin alone.
-  void Start(const std::string& arguments) {
+  void Start(const std::string& arguments, const std::string& environment = {}) {
     WriteText(dir_.Path() / "run.sh",
-              "trap true INT\nstty -a > before.txt\n" + Quoted(TorlinBinary()) + " " + arguments +
+              "trap true INT\nstty -a > before.txt\n" + environment + " " +
+                  Quoted(TorlinBinary()) + " " + arguments +
                   "\necho $? > rc.txt\nstty -a > after.txt\n"
                   "bash -c 'read -r -t 1 -n 8 left; printf \"left:[%s]\" \"$left\"' > left.txt\n");
-    pane_.Type("script -q -c 'sh run.sh' typescript");
+    pane_.Type("script -q -f -c 'sh run.sh' typescript");
   }
   // Waits for the run to end; its exit code.
   int Finished() {
@@ -178,6 +180,48 @@ TEST_F(TerminalDisplayRun, OutputToAFileKeepsTheLinesAndHintsOnTheTerminal) {
   EXPECT_EQ(Finished(), 0);
   EXPECT_EQ(ReadText(dir_.Path() / "log.txt"), expected.out);
   EXPECT_EQ(pane_.Text().find(kHint), std::string::npos) << pane_.Text();
+  ExpectTerminalAsBefore();
+}
+
+TEST_F(TerminalDisplayRun, DumbTerminalGetsNoEscapeSequences) {
+  // No terminal display there: the headless one, with its plain hint.
+  Start("FONT", "TERM=dumb");
+  ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
+  pane_.Press("x");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string sent = ReadText(dir_.Path() / "typescript");
+    return sent.find(kHint) != sent.rfind(kHint);  // the second wait's hint
+  }));
+  pane_.Press("y");
+  EXPECT_EQ(Finished(), 0);
+  const std::string sent = ReadText(dir_.Path() / "typescript");
+  // The typescript's own first line names the command; the run follows it.
+  const std::string run = sent.substr(sent.find('\n') + 1);
+  EXPECT_EQ(run.find('\x1b'), std::string::npos) << run;
+  EXPECT_NE(run.find(kSummary), std::string::npos) << run;
+}
+
+// Ten rows on the first ten lines, each down to the bottom, ink everywhere:
+// the records outgrow the font file while the picture is on the screen.
+std::string OversizedFontPicture() {
+  testing::Picture picture{320, 200, testing::Bytes(320U * 200U, 1)};
+  for (std::size_t y = 0; y < 200; ++y) {
+    picture.pixels[y * 320] = y < 10 ? 9 : 0;
+  }
+  const testing::Bytes gif = testing::EncodeGif(picture, {.colourBits = 4});
+  return {gif.begin(), gif.end()};
+}
+
+TEST_F(TerminalDisplayRun, StopDuringTheCaptureRestoresTheTerminalFirst) {
+  WriteText(dir_.Path() / "BIG.GIF", OversizedFontPicture());
+  WriteText(dir_.Path() / "BIG.TTT", "0 0 9\r\n#A/3\r\n");
+  Start("BIG 2> err.txt");
+  ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
+  pane_.Press("x");
+  EXPECT_EQ(Finished(), 1);
+  EXPECT_EQ(ReadText(dir_.Path() / "err.txt"), "MERVASK by QOR > font larger than 64 KB\n");
+  EXPECT_FALSE(fs::exists(dir_.Path() / "BIG.XQV"));
+  EXPECT_TRUE(pane_.Shows("65\\3\\3")) << "the text console is back: " << pane_.Text();
   ExpectTerminalAsBefore();
 }
 
