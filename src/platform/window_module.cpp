@@ -27,7 +27,9 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
     why = "cannot load the window display: " + std::string(kWindowModuleFile) + " not found";
     return nullptr;
   }
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded to the end: SDL2 and the X libraries leave exit handlers and
+  // memory behind that must stay valid (and attributable) until then.
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char* error = ::dlerror();
     why = "cannot load the window display: " + std::string(error != nullptr ? error : path);

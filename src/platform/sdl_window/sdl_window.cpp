@@ -221,7 +221,9 @@ std::size_t Poll(void* handle, TorlinWindowKey* keys, std::size_t capacity, int*
 void Close(void* handle) {
   Hide(handle);
   delete static_cast<Window*>(handle);
-  SDL_Quit();
+  // No SDL_Quit: it would unload the X libraries SDL opened itself, leaving
+  // what they still hold unreachable; the window is gone already, and the
+  // connection closes as the program ends right after.
 }
 
 constexpr TorlinWindowApi kApi = {
