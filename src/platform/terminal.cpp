@@ -152,8 +152,7 @@ KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
   }
   escapes_ = UnderstandsEscapes(fd_);
   length_ = text.size();
-  const std::string line =
-      escapes_ ? "\x1b[2m" + std::string(text) + "\x1b[0m" : std::string(text);
+  const std::string line = escapes_ ? "\x1b[2m" + std::string(text) + "\x1b[0m" : std::string(text);
   WriteAll(fd_, line);
 }
 

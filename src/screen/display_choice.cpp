@@ -31,7 +31,8 @@ WindowOpener ModuleWindowOpener(std::vector<std::string> directories) {
 }
 
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
-                                     const DisplaySetting& setting, const WindowOpener& openWindow) {
+                                     const DisplaySetting& setting,
+                                     const WindowOpener& openWindow) {
   std::string why;
   if (!requested) {
     if (!setting.inputIsTerminal) {

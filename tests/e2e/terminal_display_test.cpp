@@ -79,8 +79,8 @@ class TerminalDisplayRun : public ::testing::Test {
   // The shell itself ignores Ctrl-C, which is meant for torlin alone.
   void Start(const std::string& arguments, const std::string& environment = {}) {
     WriteText(dir_.Path() / "run.sh",
-              "trap true INT\nstty -a > before.txt\n" + environment + " " +
-                  Quoted(TorlinBinary()) + " " + arguments +
+              "trap true INT\nstty -a > before.txt\n" + environment + " " + Quoted(TorlinBinary()) +
+                  " " + arguments +
                   "\necho $? > rc.txt\nstty -a > after.txt\n"
                   "bash -c 'read -r -t 1 -n 8 left; printf \"left:[%s]\" \"$left\"' > left.txt\n");
     pane_.Type("script -q -f -c 'sh run.sh' typescript");
@@ -173,9 +173,10 @@ TEST_F(TerminalDisplayRun, OutputToAFileKeepsTheLinesAndHintsOnTheTerminal) {
   ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
   pane_.Press("x");
   // The terminal display needs standard output: the headless one hints again.
-  ASSERT_TRUE(WaitUntil([&] { return ReadText(dir_.Path() / "log.txt").find(kSummary) ==
-                                     std::string::npos &&
-                                     pane_.Text().find(kHint) != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] {
+    return ReadText(dir_.Path() / "log.txt").find(kSummary) == std::string::npos &&
+           pane_.Text().find(kHint) != std::string::npos;
+  }));
   pane_.Press("y");
   EXPECT_EQ(Finished(), 0);
   EXPECT_EQ(ReadText(dir_.Path() / "log.txt"), expected.out);

@@ -177,7 +177,8 @@ class WindowDisplayRun : public ::testing::Test {
   }
 
   std::map<std::string, std::optional<std::string>> Desktop() const {
-    return {{"DISPLAY", x_.Name()}, {"WAYLAND_DISPLAY", std::nullopt},
+    return {{"DISPLAY", x_.Name()},
+            {"WAYLAND_DISPLAY", std::nullopt},
             {"SDL_VIDEODRIVER", std::nullopt}};
   }
   // The window once it waits for a key (its title says so), or empty.
@@ -205,8 +206,8 @@ testing::DecodedPng ReferenceFrame() {
   ScratchDirectory reference;
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", reference.Path() / "FONT.GIF");
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", reference.Path() / "FONT.TTT");
-  const auto run = testing::RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"},
-                                      reference.Path());
+  const auto run =
+      testing::RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string png = ReadText(reference.Path() / "shot.png");
   testing::DecodedPng frame;
@@ -269,8 +270,7 @@ struct BreakCase {
   bool closeWindow;  // else Ctrl-C from the terminal
 };
 
-class WindowBreakTest : public WindowDisplayRun,
-                        public ::testing::WithParamInterface<BreakCase> {};
+class WindowBreakTest : public WindowDisplayRun, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(WindowBreakTest, EndsWith255AndNoFile) {
   TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
@@ -347,7 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "WAYLAND_DISPLAY are unset)"},
         OpenFailureCase{"WindowWhereNoServerAnswers",
                         {"--display=window", "FONT"},
-                        {{"DISPLAY", ":59999"}, {"WAYLAND_DISPLAY", std::nullopt},
+                        {{"DISPLAY", ":59999"},
+                         {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}},
                         false,
                         "torlin: cannot open a window: no display server answers: x11 not "

@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Got::kWindow, "", true},
         ChoiceCase{"SshWithOutputToAFileGetsNone", std::nullopt, kSshOutputToFile, true, Got::kNone,
                    "", false},
-        ChoiceCase{"DumbTerminalGetsNone", std::nullopt, kDumbTerminal, true, Got::kNone, "", false},
+        ChoiceCase{"DumbTerminalGetsNone", std::nullopt, kDumbTerminal, true, Got::kNone, "",
+                   false},
         // No batch run ever waits on a window, even where one could open.
         ChoiceCase{"MakefileOnADeskGetsNone", std::nullopt, kMakefileOnDesk, true, Got::kNone, "",
                    false},

@@ -50,9 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"F4", "OS", 0x3E}, SequenceCase{"F5", "[15~", 0x3F},
                       SequenceCase{"F10", "[21~", 0x44}, SequenceCase{"F12", "[24~", 0x86},
                       SequenceCase{"ShiftF12", "[24;2~", 0x86},
-                      SequenceCase{"ConsoleF1", "[[A", 0x3B}, SequenceCase{"ConsoleF5", "[[E", 0x3F},
-                      SequenceCase{"UnknownTilde", "[99~", 0}, SequenceCase{"UnknownFinal", "[Z", 0},
-                      SequenceCase{"NotASequence", "x", 0}),
+                      SequenceCase{"ConsoleF1", "[[A", 0x3B},
+                      SequenceCase{"ConsoleF5", "[[E", 0x3F},
+                      SequenceCase{"UnknownTilde", "[99~", 0},
+                      SequenceCase{"UnknownFinal", "[Z", 0}, SequenceCase{"NotASequence", "x", 0}),
     [](const auto& test) { return test.param.name; });
 
 // A pseudo-terminal: the test types on the master side, the code under test
@@ -110,17 +111,17 @@ TEST_P(TypedKeysTest, KeyWaitsReturn) {
   EXPECT_EQ(got, GetParam().waits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, TypedKeysTest,
-    ::testing::Values(
-        // The old fault: the rest of the sequence passed the second wait and
-        // was left for the shell.
-        TypedCase{"CursorKeyPassesTwoWaitsAndNoMore", "\x1b[Ax", {0, 0x48, 'x'}},
-        TypedCase{"FunctionKeyThenLetter", "\x1b[15~q", {0, 0x3F, 'q'}},
-        TypedCase{"LoneEscapeIsCharacter27", "\x1b", {27}},
-        TypedCase{"EscapeThenLetterAreTwoKeys", "\x1bx", {27, 'x'}},
-        TypedCase{"PlainKeysOneEach", "ab", {'a', 'b'}}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Terminal, TypedKeysTest,
+                         ::testing::Values(
+                             // The old fault: the rest of the sequence passed the second wait and
+                             // was left for the shell.
+                             TypedCase{
+                                 "CursorKeyPassesTwoWaitsAndNoMore", "\x1b[Ax", {0, 0x48, 'x'}},
+                             TypedCase{"FunctionKeyThenLetter", "\x1b[15~q", {0, 0x3F, 'q'}},
+                             TypedCase{"LoneEscapeIsCharacter27", "\x1b", {27}},
+                             TypedCase{"EscapeThenLetterAreTwoKeys", "\x1bx", {27, 'x'}},
+                             TypedCase{"PlainKeysOneEach", "ab", {'a', 'b'}}),
+                         [](const auto& test) { return test.param.name; });
 
 std::string Settings(int fd) {
   termios now{};

@@ -78,7 +78,8 @@ class MiniTerminal {
         if (n[k] == 0) {
           foreground_ = background_ = 0xFFFFFFFE;  // the terminal's own colours
         } else if ((n[k] == 38 || n[k] == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-          const auto rgb = static_cast<std::uint32_t>((n[k + 2] << 16) | (n[k + 3] << 8) | n[k + 4]);
+          const auto rgb =
+              static_cast<std::uint32_t>((n[k + 2] << 16) | (n[k + 3] << 8) | n[k + 4]);
           (n[k] == 38 ? foreground_ : background_) = rgb;
           k += 4;
         } else if (n[k] != 2) {
@@ -118,8 +119,10 @@ void ExpectShows(const MiniTerminal& terminal, const TerminalRenderer& renderer,
   const int rows = renderer.CellRows();
   for (int cy = 0; cy < rows; ++cy) {
     for (int cx = 0; cx < columns; ++cx) {
-      const std::size_t x = static_cast<std::size_t>(cx) * kScreenWidth / static_cast<std::size_t>(columns);
-      const std::size_t top = static_cast<std::size_t>(2 * cy) * kScreenHeight / static_cast<std::size_t>(2 * rows);
+      const std::size_t x =
+          static_cast<std::size_t>(cx) * kScreenWidth / static_cast<std::size_t>(columns);
+      const std::size_t top =
+          static_cast<std::size_t>(2 * cy) * kScreenHeight / static_cast<std::size_t>(2 * rows);
       const std::size_t bottom =
           static_cast<std::size_t>(2 * cy + 1) * kScreenHeight / static_cast<std::size_t>(2 * rows);
       const MiniTerminal::Cell& cell = terminal.At(cx, cy);
@@ -160,15 +163,14 @@ TEST_P(TerminalLayoutTest, FitsWithTheStatusLineAndKeepsProportions) {
   ExpectShows(terminal, renderer, frame, dac);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TerminalLayoutTest,
-    ::testing::Values(LayoutCase{"FullSize", {320, 101}, 320, 100},
-                      LayoutCase{"LargerThanNeeded", {400, 140}, 320, 100},
-                      LayoutCase{"HeightLimited", {200, 60}, 188, 59},
-                      LayoutCase{"WidthLimited", {80, 60}, 80, 25},
-                      LayoutCase{"ClassicTerminal", {80, 24}, 73, 23},
-                      LayoutCase{"Tiny", {3, 2}, 3, 1}),
-    [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalLayoutTest,
+                         ::testing::Values(LayoutCase{"FullSize", {320, 101}, 320, 100},
+                                           LayoutCase{"LargerThanNeeded", {400, 140}, 320, 100},
+                                           LayoutCase{"HeightLimited", {200, 60}, 188, 59},
+                                           LayoutCase{"WidthLimited", {80, 60}, 80, 25},
+                                           LayoutCase{"ClassicTerminal", {80, 24}, 73, 23},
+                                           LayoutCase{"Tiny", {3, 2}, 3, 1}),
+                         [](const auto& test) { return test.param.name; });
 
 TEST(TerminalRendererTest, SendsOnlyWhatChangedAndTheResultMatches) {
   TerminalRenderer renderer;
@@ -207,7 +209,8 @@ TEST(TerminalRendererTest, ColourSequenceOnlyWhereTheColourChanges) {
   // A flat frame: one colour sequence for the whole screen, then blanks.
   const std::string flat = renderer.Render(frame, dac);
   std::size_t colours = 0;
-  for (std::size_t at = flat.find("8;2;"); at != std::string::npos; at = flat.find("8;2;", at + 1)) {
+  for (std::size_t at = flat.find("8;2;"); at != std::string::npos;
+       at = flat.find("8;2;", at + 1)) {
     ++colours;
   }
   EXPECT_EQ(colours, 1U);

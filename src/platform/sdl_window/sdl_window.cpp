@@ -145,8 +145,8 @@ int Show(void* handle, const char* title, char* error, std::size_t errorSize) {
     Hide(handle);
     return 0;
   }
-  w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+  w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kWidth, kHeight);
   if (w->texture == nullptr) {
     CopyError(error, errorSize, "no texture");
     Hide(handle);
@@ -199,8 +199,9 @@ std::size_t Poll(void* handle, TorlinWindowKey* keys, std::size_t capacity, int*
       w->closed = true;
     } else if (event.type == SDL_KEYDOWN) {
       const SDL_Keysym& key = event.key.keysym;
-      const auto* entry = std::find_if(kNoCharacterKeys.begin(), kNoCharacterKeys.end(),
-                                       [&key](const ScanCodeEntry& e) { return e.key == key.scancode; });
+      const auto* entry =
+          std::find_if(kNoCharacterKeys.begin(), kNoCharacterKeys.end(),
+                       [&key](const ScanCodeEntry& e) { return e.key == key.scancode; });
       const std::uint8_t character = ControlCharacter(key);
       if (character == kCtrlC) {
         w->closed = true;  // Ctrl-C in the window is a break, as in the terminal
