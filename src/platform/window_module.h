@@ -44,8 +44,8 @@ using TorlinWindowEntryFunction = const TorlinWindowApi* (*)();
 namespace torlin {
 
 inline constexpr std::uint32_t kWindowModuleVersion = 1;
-inline constexpr std::size_t kWindowPixels = 320 * 200;
-inline constexpr std::size_t kWindowDacSize = 256 * 3;
+inline constexpr std::size_t kWindowPixels = std::size_t{320} * 200;
+inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
 inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";
 inline constexpr std::string_view kWindowModuleEntry = "TorlinWindowEntry";
 

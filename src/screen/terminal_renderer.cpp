@@ -95,8 +95,8 @@ std::string TerminalRenderer::Render(std::span<const std::uint8_t> visible,
   const std::uint32_t lines = std::uint32_t{cellRows_} * 2;
   std::vector<Cell> row(columns_);
   for (std::uint16_t cy = 0; cy < cellRows_; ++cy) {
-    const std::size_t topLine = std::size_t{2U * cy} * kScreenHeight / lines;
-    const std::size_t bottomLine = std::size_t{2U * cy + 1U} * kScreenHeight / lines;
+    const std::size_t topLine = std::size_t{cy} * 2U * kScreenHeight / lines;
+    const std::size_t bottomLine = (std::size_t{cy} * 2U + 1U) * kScreenHeight / lines;
     for (std::uint16_t cx = 0; cx < columns_; ++cx) {
       const std::size_t x = std::size_t{cx} * kScreenWidth / columns_;
       row[cx] = Cell{colours[visible[topLine * kScreenWidth + x]],
