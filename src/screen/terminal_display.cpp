@@ -18,8 +18,9 @@ constexpr TerminalSize kFallbackSize{80, 24};
 TerminalDisplay::TerminalDisplay(int input, int output) : output_(output), keys_(input) {}
 
 void TerminalDisplay::Send(std::string_view bytes) {
-  if (!bytes.empty() && WriteAll(output_, bytes)) {
-    bytesSent_ += bytes.size();
+  // A terminal that went away meanwhile costs the picture, not the run.
+  if (!bytes.empty()) {
+    WriteAll(output_, bytes);
   }
 }
 

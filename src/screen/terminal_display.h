@@ -28,9 +28,6 @@ class TerminalDisplay : public Display {
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
   std::optional<Key> ReadKey() override;
 
-  // Every byte sent to the terminal so far, for the measurements.
-  std::size_t BytesSent() const { return bytesSent_; }
-
  private:
   void Send(std::string_view bytes);
   void Draw();
@@ -43,7 +40,6 @@ class TerminalDisplay : public Display {
   bool shown_ = false;
   std::span<const std::uint8_t> visible_;
   std::span<const std::uint8_t> dac_;
-  std::size_t bytesSent_ = 0;
 };
 
 }  // namespace torlin

@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kEventInterval{10};
 }  // namespace
 
 WindowDisplay::WindowDisplay(std::unique_ptr<NativeWindow> window, int input)
-    : window_(std::move(window)), inputFd_(input), terminal_(input), input_(input) {}
+    : window_(std::move(window)), inputFd_(input), input_(input) {}
 
 void WindowDisplay::Enter() {
   if (shown_) {
@@ -66,15 +66,15 @@ void WindowDisplay::Present(std::span<const std::uint8_t> visible,
 }
 
 std::optional<Key> WindowDisplay::ReadKey() {
+  const KeyHint hint(inputFd_, true, messages::kKeyHint);
+  const SingleKeyMode mode(inputFd_);
   if (!shown_) {
-    return terminal_.ReadKey();
+    return input_.Read();
   }
   if (pacer_.Pending()) {
     Draw();
   }
   window_->SetTitle(std::string(messages::kWindowTitleAtWait));
-  const KeyHint hint(inputFd_, true, messages::kKeyHint);
-  const SingleKeyMode mode(inputFd_);
   for (;;) {
     Poll();
     CheckBreak();

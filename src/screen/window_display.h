@@ -13,8 +13,8 @@
 
 #include "platform/window_module.h"
 #include "screen/display.h"
-#include "screen/headless_display.h"
 #include "screen/present_pacer.h"
+#include "screen/terminal_keys.h"
 
 namespace torlin {
 
@@ -27,9 +27,10 @@ class WindowDisplay : public Display {
   void Enter() override;
   void Leave() override;
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
-  // Before the window shows, keys come from input as the headless display
-  // reads them. While it shows: a key queued in the window, else the first
-  // key from the window or from input; input at its end is no key then.
+  // Before the window shows, keys come from input alone, and its end passes
+  // the wait. While it shows: a key queued in the window, else the first key
+  // from the window or from input; input at its end is no key then. A
+  // terminal as input shows the hint and gives one key per press.
   std::optional<Key> ReadKey() override;
 
  private:
@@ -39,8 +40,7 @@ class WindowDisplay : public Display {
 
   std::unique_ptr<NativeWindow> window_;
   int inputFd_;
-  HeadlessDisplay terminal_;
-  TerminalKeyReader input_;
+  TerminalKeyReader input_;  // one reader for both stages, so nothing read ahead is lost
   PresentPacer pacer_;
   bool shown_ = false;
   std::deque<Key> queued_;

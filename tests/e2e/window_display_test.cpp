@@ -255,15 +255,34 @@ TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
   EXPECT_TRUE(WindowGone()) << "the window closes when the capture ends";
 }
 
-TEST_F(WindowDisplayRun, CursorKeyInTheWindowPassesTheWait) {
+struct PressCase {
+  std::string name;
+  std::string windowKey;  // an xdotool key name, or empty
+  std::string typed;      // bytes on standard input, or empty
+};
+
+class WindowKeyTest : public WindowDisplayRun, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(WindowKeyTest, PassesTheWait) {
   TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
   torlin.Type("a");
   const std::string window = WaitingWindow();
   ASSERT_FALSE(window.empty()) << torlin.Err();
-  x_.Run("xdotool key --window " + window + " Up");
+  if (!GetParam().windowKey.empty()) {
+    x_.Run("xdotool key --window " + window + " " + GetParam().windowKey);
+  }
+  if (!GetParam().typed.empty()) {
+    torlin.Type(GetParam().typed);
+  }
   EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
   EXPECT_TRUE(fs::exists(dir_.Path() / "FONT.XQV"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
+                         ::testing::Values(PressCase{"CursorKeyInTheWindow", "Up", ""},
+                                           PressCase{"EnterInTheWindow", "Return", ""},
+                                           PressCase{"KeyFromTheTerminalSide", "", "b"}),
+                         [](const auto& test) { return test.param.name; });
 
 struct BreakCase {
   std::string name;
