@@ -1,6 +1,9 @@
 // The program's entry: argv into a run of the converter, a stop into its
-// line, the restored terminal and the exit code.
+// line, the restored display and terminal, and the exit code.
+#include <unistd.h>
+
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,8 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/heap.h"
-#include "screen/headless_display.h"
+#include "platform/terminal.h"
+#include "screen/display_choice.h"
 #include "screen/screen.h"
 
 namespace {
@@ -27,6 +31,24 @@ std::vector<std::string> FontDirectories() {
   return {exe, exe + "/../share/torlin"};
 }
 
+// Where the window module is looked for: beside the executable (the build
+// tree), then the installed lib directory.
+std::vector<std::string> ModuleDirectories() {
+  const std::string exe = torlin::ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  return {exe, exe + "/../lib/torlin"};
+}
+
+// Keys pressed during the run and not read must not reach the shell.
+struct PendingInputDiscard {
+  PendingInputDiscard() = default;
+  PendingInputDiscard(const PendingInputDiscard&) = delete;
+  PendingInputDiscard& operator=(const PendingInputDiscard&) = delete;
+  ~PendingInputDiscard() { torlin::DiscardPendingInput(STDIN_FILENO); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,8 +56,8 @@ int main(int argc, char** argv) {
   InstallBreakHandler();
   Console console = Console::ForStandardStreams();
   const std::vector<std::string> words(argv + 1, argv + argc);
-  HeadlessDisplay display;
-  Screen screen(display);
+  const PendingInputDiscard discard;
+  std::unique_ptr<Display> display;
   try {
     const CommandLine line = ParseCommandLine(words);
     if (line.help) {
@@ -51,9 +73,11 @@ int main(int argc, char** argv) {
       console.EndLine();
       return kExitSuccess;
     }
-    if (line.display.value_or(DisplayKind::kNone) != DisplayKind::kNone) {
-      throw Stop::Fatal(std::string(messages::kDisplayNotBuilt));
-    }
+    // Chosen before anything is written, so a display that cannot be
+    // opened stops the run with nothing but its reason.
+    display =
+        OpenDisplay(line.display, CurrentDisplaySetting(), ModuleWindowOpener(ModuleDirectories()));
+    Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, FontDirectories(), line.screenshot};
     const RunReport report = RunConverter(line, environment);
@@ -65,7 +89,9 @@ int main(int argc, char** argv) {
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
-    screen.RestoreOnStop();
+    if (display) {
+      display->RestoreOnStop();
+    }
     console.Restore();
     console.WriteErrorLine(stop.Line());
     if (!stop.Detail().empty()) {

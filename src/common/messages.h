@@ -50,8 +50,6 @@ inline constexpr std::string_view kTttNotFound = "TTT file not found";
 inline constexpr std::string_view kWriteError = "write error";
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kBadOptionValue = "bad value for option ";
-inline constexpr std::string_view kDisplayNotBuilt =
-    "only --display=none is available in this build";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
@@ -97,6 +95,18 @@ inline constexpr std::string_view kBarWithoutRowHint = " (a marker missing in co
 inline constexpr std::string_view kPictureIs = "the picture is ";
 inline constexpr std::string_view kCutOffInk =
     " pixels; only its top-left 320 x 200 are used, and the part cut off holds ink";
+
+// The displays' own texts.
+inline constexpr std::string_view kKeyHint = "press a key to go on, Ctrl-C to stop";
+inline constexpr std::string_view kWindowTitle = "TORLIN";
+inline constexpr std::string_view kWindowTitleAtWait = "TORLIN - press a key to go on";
+inline constexpr std::string_view kTerminalNeedsOutput =
+    "the terminal display needs standard output to be a terminal";
+inline constexpr std::string_view kTerminalNeedsEscapes =
+    "the terminal display needs a terminal that understands escape sequences (TERM is unset or "
+    "dumb)";
+inline constexpr std::string_view kNoDisplayServer =
+    "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 
 inline constexpr std::string_view kBannerYellow = "QOR's";
 inline constexpr std::string_view kBannerRest =

@@ -31,6 +31,10 @@ Stop Stop::Break() {
   return {StopKind::kBreak, 0, {}};
 }
 
+Stop Stop::Tool(std::string_view message) {
+  return {StopKind::kTool, 0, std::string(message)};
+}
+
 std::string Stop::Line() const {
   switch (kind_) {
     case StopKind::kFatal:
@@ -47,6 +51,8 @@ std::string Stop::Line() const {
     }
     case StopKind::kBreak:
       return std::string(messages::kBreakLine);
+    case StopKind::kTool:
+      return std::string(messages::kOwnPrefix) + message_;
   }
   return {};
 }

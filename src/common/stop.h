@@ -17,6 +17,7 @@ enum class StopKind : std::uint8_t {
   kFontFail,      // the system font's stop
   kRuntimeError,  // a failure no message of the program covers (100, 203)
   kBreak,         // Ctrl-C seen at a key wait or a console write
+  kTool,          // a stop of this program's own: "torlin: " and a message
 };
 
 // Exit codes. Every stop of the program's own reports failure (1), never 0.
@@ -35,10 +36,11 @@ class Stop : public std::runtime_error {
   static Stop FontFail(std::string_view message);
   static Stop RuntimeError(int number, RuntimePlace place);
   static Stop Break();
+  static Stop Tool(std::string_view message);
 
   StopKind Kind() const { return kind_; }
   int Number() const { return number_; }
-  // The message of a Fatal or FontFail, the place of a run-time error.
+  // The message of a Fatal, FontFail or Tool, the place of a run-time error.
   const std::string& Message() const { return message_; }
 
   // The whole line the user sees, without its line end.

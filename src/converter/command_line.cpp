@@ -19,7 +19,9 @@ struct OptionEntry {
 constexpr std::array<OptionEntry, 7> kOptions = {{
     {"--help", false, "show this help and exit (also -h)"},
     {"--version", false, "show the version and exit"},
-    {"--display", true, "=window|terminal|none  how the capture screen is shown"},
+    {"--display", true,
+     "=window|terminal|none  how the capture screen is shown (default: a window, else the "
+     "terminal, when started from a terminal; none otherwise)"},
     {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
     {"--strict", false, "exit with code 3 when the run gave a warning (the font is written)"},
     {"--quiet", false, "write no warnings"},

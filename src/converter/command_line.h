@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace torlin {
+#include "screen/display.h"
 
-enum class DisplayKind { kNone, kTerminal, kWindow };
+namespace torlin {
 
 struct CommandLine {
   std::vector<std::string> arguments;  // the positional words, options taken out

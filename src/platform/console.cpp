@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/break_flag.h"
+#include "platform/terminal.h"
 
 namespace torlin {
 namespace {
@@ -33,7 +34,8 @@ Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal)
     : out_(out), err_(err), ansi_(ansi), terminal_(terminal) {}
 
 Console Console::ForStandardStreams() {
-  const bool terminal = isatty(STDOUT_FILENO) == 1;
+  // A dumb terminal would print the sequences as they are.
+  const bool terminal = UnderstandsEscapes(STDOUT_FILENO);
   const char* noColor = std::getenv("NO_COLOR");
   const bool ansi = terminal && (noColor == nullptr || noColor[0] == '\0');
   return Console(std::cout, std::cerr, ansi, terminal);

@@ -14,10 +14,11 @@ class Console {
   static constexpr std::uint8_t kDefaultAttribute = 0x07;
 
   // ansi: colour with escape sequences (a terminal without NO_COLOR);
-  // terminal: standard output is a terminal, so clearing it makes sense.
+  // terminal: standard output is a terminal that understands escape
+  // sequences, so clearing it makes sense.
   Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal);
 
-  // Decides ansi and terminal from the real standard output and NO_COLOR.
+  // Decides ansi and terminal from the real standard output, TERM and NO_COLOR.
   static Console ForStandardStreams();
 
   void Clear();

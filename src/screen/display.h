@@ -8,6 +8,10 @@
 
 namespace torlin {
 
+// The ways the screen can be shown: nothing at all, the terminal itself, or
+// a window on the desktop.
+enum class DisplayKind : std::uint8_t { kNone, kTerminal, kWindow };
+
 // One key press as the keyboard delivers it. A character of 0 marks a key that
 // yields no character (cursor and function keys); scanCode then names it.
 struct Key {

@@ -152,6 +152,15 @@ void Screen::PutImage(std::uint16_t x, std::uint16_t y, std::span<const std::uin
   std::uint16_t rowStart = Offset(x, y);
   std::size_t source = 0;
   for (std::uint16_t row = 0; row < h; ++row) {
+    // A row that neither wraps past offset 65,535 nor runs out of pixels is
+    // one block copy; the whole picture of a run is 200 of them.
+    if (std::size_t{rowStart} + w <= kVideoWindowSize && pixels.size() - source >= w) {
+      std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(source), w,
+                  window_.begin() + rowStart);
+      source += w;
+      rowStart = static_cast<std::uint16_t>(rowStart + kRowStep);
+      continue;
+    }
     std::uint16_t a = rowStart;
     for (std::uint16_t column = 0; column < w; ++column) {
       if (source == pixels.size()) {

@@ -124,11 +124,12 @@ const StopCase kStops[] = {
      {"FONT"},
      100,
      "Runtime error 100 at LoadFont."},
-    {"WindowDisplayNotBuilt",
+    // Standard output is a file here.
+    {"TerminalDisplayWithoutATerminal",
      CopySample,
-     {"--display=window", "FONT"},
+     {"--display=terminal", "FONT"},
      1,
-     "MERVASK by QOR > only --display=none is available in this build"},
+     "torlin: the terminal display needs standard output to be a terminal"},
 };
 
 class StopsTest : public ::testing::TestWithParam<StopCase> {};

@@ -34,6 +34,7 @@ TEST(Stops, LinesAndExitCodes) {
        203},
       {Stop::RuntimeError(100, RuntimePlace::kLoadFont), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
+      {Stop::Tool("cannot open a window: x"), "torlin: cannot open a window: x", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.stop.Line(), c.line);

@@ -1,0 +1,174 @@
+// Terminal modes, waits and writes through POSIX calls.
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/break_flag.h"
+
+namespace torlin {
+namespace {
+
+bool NonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Waits until fd can be read (or has ended) or the timeout passes, with
+// SIGINT blocked everywhere but inside ppoll, so a Ctrl-C between the flag
+// test and the wait cannot be missed. True when fd is ready.
+bool WaitReady(int fd, std::optional<std::chrono::milliseconds> timeout) {
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  sigset_t during = previous;
+  sigdelset(&during, SIGINT);
+  timespec limit{};
+  if (timeout) {
+    limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
+    limit.tv_nsec = static_cast<long>((timeout->count() % 1000) * 1000000);
+  }
+  pollfd request{fd, POLLIN, 0};
+  int ready = 0;
+  do {
+    if (BreakRequested()) {
+      break;
+    }
+    ready = ::ppoll(&request, fd >= 0 ? 1 : 0, timeout ? &limit : nullptr, &during);
+  } while (ready < 0 && errno == EINTR);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  CheckBreak();
+  return ready > 0;
+}
+
+}  // namespace
+
+bool IsTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+bool UnderstandsEscapes(int fd) {
+  const char* term = std::getenv("TERM");
+  return IsTerminal(fd) && term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool DisplayServerNamed() {
+  return NonEmptyVariable("DISPLAY") || NonEmptyVariable("WAYLAND_DISPLAY") ||
+         NonEmptyVariable("SDL_VIDEODRIVER");
+}
+
+std::optional<TerminalSize> GetTerminalSize(int fd) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+SingleKeyMode::SingleKeyMode(int fd) : fd_(fd) {
+  if (IsTerminal(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
+    termios single = saved_;
+    single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    single.c_cc[VMIN] = 1;
+    single.c_cc[VTIME] = 0;
+    active_ = ::tcsetattr(fd_, TCSANOW, &single) == 0;
+  }
+}
+
+SingleKeyMode::~SingleKeyMode() {
+  if (active_) {
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+  }
+}
+
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout) {
+  if (fd < 0) {
+    if (timeout) {
+      WaitReady(fd, timeout);
+    }
+    CheckBreak();
+    return {ReadStatus::kEnded, 0};
+  }
+  for (;;) {
+    if (!WaitReady(fd, timeout)) {
+      return {ReadStatus::kTimedOut, 0};
+    }
+    std::uint8_t byte = 0;
+    const ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) {
+      return {ReadStatus::kByte, byte};
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      CheckBreak();
+      continue;
+    }
+    return {ReadStatus::kEnded, 0};
+  }
+}
+
+void SleepUnlessBreak(std::chrono::milliseconds timeout) {
+  WaitReady(-1, timeout);
+}
+
+void DiscardPendingInput(int fd) {
+  if (IsTerminal(fd)) {
+    ::tcflush(fd, TCIFLUSH);
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
+  const char* name = shown && IsTerminal(keys) ? ::ttyname(keys) : nullptr;
+  if (name == nullptr) {
+    return;
+  }
+  fd_ = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    return;
+  }
+  escapes_ = UnderstandsEscapes(fd_);
+  length_ = text.size();
+  const std::string line = escapes_ ? "\x1b[2m" + std::string(text) + "\x1b[0m" : std::string(text);
+  WriteAll(fd_, line);
+}
+
+KeyHint::~KeyHint() {
+  if (fd_ < 0) {
+    return;
+  }
+  std::string erase = "\r";
+  if (escapes_) {
+    erase += "\x1b[K";
+  } else {
+    erase.append(length_, ' ');
+    erase += '\r';
+  }
+  WriteAll(fd_, erase);
+  ::close(fd_);
+}
+
+}  // namespace torlin

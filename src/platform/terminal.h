@@ -1,0 +1,93 @@
+// The terminal as the key waits and the terminal display use it: single-key
+// mode, waiting for input with Ctrl-C seen at once, its size, raw writes, and
+// the hint line shown while a key is awaited.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torlin {
+
+bool IsTerminal(int fd);
+
+// Escape sequences (colours, cursor moves, clearing) mean something on fd:
+// it is a terminal and TERM is set and not "dumb".
+bool UnderstandsEscapes(int fd);
+
+// Whether a display server is named in the environment (X11, Wayland, or a
+// video driver chosen by hand), so that loading a window library has a
+// chance at all.
+bool DisplayServerNamed();
+
+struct TerminalSize {
+  std::uint16_t columns = 0;
+  std::uint16_t rows = 0;
+};
+std::optional<TerminalSize> GetTerminalSize(int fd);
+
+// While it lives, a key press on the terminal fd is one byte at once: no line
+// editing and no echo. Ctrl-C still raises SIGINT. The previous settings come
+// back when it goes, a break stop included. Does nothing on a non-terminal.
+class SingleKeyMode {
+ public:
+  explicit SingleKeyMode(int fd);
+  SingleKeyMode(const SingleKeyMode&) = delete;
+  SingleKeyMode& operator=(const SingleKeyMode&) = delete;
+  ~SingleKeyMode();
+
+ private:
+  int fd_;
+  bool active_ = false;
+  termios saved_{};
+};
+
+enum class ReadStatus : std::uint8_t {
+  kByte,      // one byte read
+  kTimedOut,  // nothing came within the time given
+  kEnded,     // end of input, or fd cannot be read
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::kEnded;
+  std::uint8_t byte = 0;
+};
+
+// Reads one byte from fd, waiting at most timeout (forever when empty). A
+// Ctrl-C before or during the wait throws the break stop; SIGINT is let in
+// only inside the wait itself, so one landing just before it is not missed.
+// A negative fd has ended (after the timeout, when one is given).
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout);
+
+// Sleeps for at most timeout, ending early with the break stop on Ctrl-C.
+void SleepUnlessBreak(std::chrono::milliseconds timeout);
+
+// Throws away whatever the terminal fd holds unread, so that no key pressed
+// during the run reaches the shell after it.
+void DiscardPendingInput(int fd);
+
+// Writes every byte, going on after interruptions; false on a failed write.
+bool WriteAll(int fd, std::string_view bytes);
+
+// The dim hint on the terminal that keys come from (keys, when it is one)
+// while a key is awaited, erased when it goes. Standard output is not
+// touched, so a redirected log keeps exactly the program's lines. Shown only
+// when shown is true.
+class KeyHint {
+ public:
+  KeyHint(int keys, bool shown, std::string_view text);
+  KeyHint(const KeyHint&) = delete;
+  KeyHint& operator=(const KeyHint&) = delete;
+  ~KeyHint();
+
+ private:
+  int fd_ = -1;
+  bool escapes_ = false;
+  std::size_t length_ = 0;
+};
+
+}  // namespace torlin

@@ -1,0 +1,78 @@
+// A window on the desktop, through a small module linked with SDL2 that is
+// loaded only when a window is to be opened, so runs without one never pay
+// for loading SDL2 and its libraries.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+
+// One key press as the window module reports it: character 0 for a key that
+// yields none, with its PC scan code.
+struct TorlinWindowKey {
+  std::uint8_t character;
+  std::uint8_t scanCode;
+};
+
+// The module's whole interface, a table of C functions so that the program
+// and the module share no C++ types.
+struct TorlinWindowApi {
+  std::uint32_t version;
+  // Connects to the display server; null, with the reason in error, when none answers.
+  void* (*open)(char* error, std::size_t errorSize);
+  // Shows the window for a 320 x 200 screen; 0, with the reason, on failure.
+  int (*show)(void* window, const char* title, char* error, std::size_t errorSize);
+  void (*setTitle)(void* window, const char* title);
+  void (*hide)(void* window);
+  // Draws 64,000 colour indices through 256 6-bit DAC entries.
+  void (*present)(void* window, const std::uint8_t* visible, const std::uint8_t* dac);
+  // Takes the events waiting: up to capacity key presses into keys (their
+  // number comes back), and *closed set to 1 once the user closed the window.
+  std::size_t (*poll)(void* window, TorlinWindowKey* keys, std::size_t capacity, int* closed);
+  void (*close)(void* window);
+};
+
+using TorlinWindowEntryFunction = const TorlinWindowApi* (*)();
+}
+
+namespace torlin {
+
+inline constexpr std::uint32_t kWindowModuleVersion = 1;
+inline constexpr std::size_t kWindowPixels = std::size_t{320} * 200;
+inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
+inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";
+inline constexpr std::string_view kWindowModuleEntry = "TorlinWindowEntry";
+
+class NativeWindow {
+ public:
+  // Loads the module from the first of directories that holds it and
+  // connects to the display server. Null, with the reason in why, on failure.
+  static std::unique_ptr<NativeWindow> Open(const std::vector<std::string>& directories,
+                                            std::string& why);
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+  ~NativeWindow();
+
+  bool Show(const std::string& title, std::string& why);
+  void SetTitle(const std::string& title);
+  void Hide();
+  void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac);
+  // Appends the key presses waiting; true once the user closed the window.
+  bool Poll(std::vector<TorlinWindowKey>& keys);
+
+ private:
+  NativeWindow(void* library, const TorlinWindowApi* api, void* window)
+      : library_(library), api_(api), window_(window) {}
+
+  void* library_;
+  const TorlinWindowApi* api_;
+  void* window_;
+};
+
+}  // namespace torlin

@@ -1,0 +1,37 @@
+// Which display a run gets: the one asked for, or by default the window
+// when a person sits at a desktop, the terminal when at a terminal, and none
+// in a script, a pipe or CI, so that no batch run ever waits on a window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/display.h"
+
+namespace torlin {
+
+// What the choice depends on.
+struct DisplaySetting {
+  bool inputIsTerminal = false;   // standard input: a person at the keyboard
+  bool outputIsTerminal = false;  // standard output
+  bool outputUnderstandsEscapes = false;
+  bool displayServerNamed = false;  // DISPLAY or WAYLAND_DISPLAY
+};
+
+DisplaySetting CurrentDisplaySetting();
+
+// Opens the window display, or gives null and the reason in why.
+using WindowOpener = std::function<std::unique_ptr<Display>(std::string& why)>;
+
+// The window display through the module found in one of directories.
+WindowOpener ModuleWindowOpener(std::vector<std::string> directories);
+
+// The display for the run. A display asked for that cannot be opened is the
+// stop that says why; the default falls back to the next one instead.
+std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
+                                     const DisplaySetting& setting, const WindowOpener& openWindow);
+
+}  // namespace torlin

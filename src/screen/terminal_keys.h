@@ -1,0 +1,39 @@
+// Keys from a terminal: one byte per key, except the escape sequences that
+// cursor and function keys send, each read as one key that yields no
+// character, with the scan code the PC gave that key.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "screen/display.h"
+
+namespace torlin {
+
+inline constexpr std::uint8_t kEscape = 27;
+
+// The key an escape sequence stands for; the sequence starts after its
+// Escape ("[A", "OP", "[5~", "[1;5C"). An unknown one gives character 0 and
+// scan code 0.
+Key DecodeEscapeSequence(std::string_view sequence);
+
+class TerminalKeyReader {
+ public:
+  explicit TerminalKeyReader(int fd) : fd_(fd) {}
+
+  // Waits for the next key, at most timeout for its first byte (forever
+  // when empty); empty at end of input or when the time ran out. An Escape
+  // that nothing follows at once is the Escape key itself (27).
+  std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // The input has ended: no key will come any more.
+  bool Ended() const { return ended_; }
+
+ private:
+  int fd_;
+  bool ended_ = false;
+  std::optional<std::uint8_t> pending_;  // a byte read past a lone Escape
+};
+
+}  // namespace torlin

@@ -1,0 +1,96 @@
+// The window's frames paced, its events taken at each present and while a
+// key is awaited.
+#include "screen/window_display.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "platform/break_flag.h"
+#include "platform/terminal.h"
+
+namespace torlin {
+namespace {
+// How long a wait looks at the terminal before it takes the window's events again.
+constexpr std::chrono::milliseconds kEventInterval{10};
+}  // namespace
+
+WindowDisplay::WindowDisplay(std::unique_ptr<NativeWindow> window, int input)
+    : window_(std::move(window)), inputFd_(input), input_(input) {}
+
+void WindowDisplay::Enter() {
+  if (shown_) {
+    return;
+  }
+  std::string why;
+  if (!window_->Show(std::string(messages::kWindowTitle), why)) {
+    throw Stop::Tool(why);
+  }
+  shown_ = true;
+  pacer_.Reset();
+}
+
+void WindowDisplay::Leave() {
+  if (!shown_) {
+    return;
+  }
+  shown_ = false;
+  window_->Hide();
+}
+
+void WindowDisplay::Poll() {
+  polled_.clear();
+  if (window_->Poll(polled_)) {
+    SetBreakRequested(true);
+  }
+  for (const TorlinWindowKey& key : polled_) {
+    queued_.push_back(Key{key.character, key.scanCode});
+  }
+}
+
+void WindowDisplay::Draw() {
+  window_->Present(visible_, dac_);
+  pacer_.Drawn();
+}
+
+void WindowDisplay::Present(std::span<const std::uint8_t> visible,
+                            std::span<const std::uint8_t> dac) {
+  visible_ = visible;
+  dac_ = dac;
+  if (shown_ && pacer_.Changed()) {
+    Draw();
+    Poll();
+  }
+}
+
+std::optional<Key> WindowDisplay::ReadKey() {
+  const KeyHint hint(inputFd_, true, messages::kKeyHint);
+  const SingleKeyMode mode(inputFd_);
+  if (!shown_) {
+    return input_.Read();
+  }
+  if (pacer_.Pending()) {
+    Draw();
+  }
+  window_->SetTitle(std::string(messages::kWindowTitleAtWait));
+  for (;;) {
+    Poll();
+    CheckBreak();
+    if (!queued_.empty()) {
+      const Key key = queued_.front();
+      queued_.pop_front();
+      window_->SetTitle(std::string(messages::kWindowTitle));
+      return key;
+    }
+    if (input_.Ended()) {
+      SleepUnlessBreak(kEventInterval);
+    } else if (const std::optional<Key> key = input_.Read(kEventInterval)) {
+      window_->SetTitle(std::string(messages::kWindowTitle));
+      return key;
+    }
+  }
+}
+
+}  // namespace torlin

@@ -1,0 +1,52 @@
+// The display for a desktop: the screen in a window of its own, shown from
+// the mode switch to the return to text, with keys from the window or from
+// the terminal the program was started from. Closing the window, or Ctrl-C
+// in it, is a break request.
+#pragma once
+
+#include <unistd.h>
+
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/window_module.h"
+#include "screen/display.h"
+#include "screen/present_pacer.h"
+#include "screen/terminal_keys.h"
+
+namespace torlin {
+
+class WindowDisplay : public Display {
+ public:
+  // window: connected to the display server, not shown yet.
+  explicit WindowDisplay(std::unique_ptr<NativeWindow> window, int input = STDIN_FILENO);
+
+  // Throws a stop saying why when the window cannot be shown.
+  void Enter() override;
+  void Leave() override;
+  void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
+  // Before the window shows, keys come from input alone, and its end passes
+  // the wait. While it shows: a key queued in the window, else the first key
+  // from the window or from input; input at its end is no key then. A
+  // terminal as input shows the hint and gives one key per press.
+  std::optional<Key> ReadKey() override;
+
+ private:
+  // Takes the window's events; a close becomes the break request.
+  void Poll();
+  void Draw();
+
+  std::unique_ptr<NativeWindow> window_;
+  int inputFd_;
+  TerminalKeyReader input_;  // one reader for both stages, so nothing read ahead is lost
+  PresentPacer pacer_;
+  bool shown_ = false;
+  std::deque<Key> queued_;
+  std::vector<TorlinWindowKey> polled_;
+  std::span<const std::uint8_t> visible_;
+  std::span<const std::uint8_t> dac_;
+};
+
+}  // namespace torlin

@@ -1,0 +1,383 @@
+// The real binary with a real SDL window under Xvfb: the window's picture
+// against the frame buffer scaled, keys sent to the window, closing it as a
+// break, and the stops when a display cannot be opened.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/tool_process.h"
+#include "e2e/torlin_process.h"
+#include "support/png_reader.h"
+
+namespace torlin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Capture;
+using testing::Quoted;
+using testing::ReadText;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::TorlinBinary;
+using testing::WaitUntil;
+
+const std::string kSummary = "\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n";
+
+// torlin started with a changed environment, keys through a pipe that stays
+// open, and its streams in files.
+class TorlinChild {
+ public:
+  TorlinChild(const std::vector<std::string>& arguments, const fs::path& dir,
+              const std::map<std::string, std::optional<std::string>>& environment,
+              const std::string& binary = TorlinBinary())
+      : dir_(dir) {
+    int keys[2];
+    if (::pipe(keys) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (const auto& [name, value] : environment) {
+        if (value) {
+          ::setenv(name.c_str(), value->c_str(), 1);
+        } else {
+          ::unsetenv(name.c_str());
+        }
+      }
+      if (::chdir(dir.c_str()) != 0) {
+        ::_exit(126);
+      }
+      const int out = ::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(keys[0], 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::close(keys[1]);
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      }
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(keys[0]);
+    keys_ = keys[1];
+  }
+  TorlinChild(const TorlinChild&) = delete;
+  TorlinChild& operator=(const TorlinChild&) = delete;
+  ~TorlinChild() {
+    if (pid_ > 0 && !exitCode_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (keys_ >= 0) {
+      ::close(keys_);
+    }
+  }
+
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(::write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void Interrupt() { ::kill(pid_, SIGINT); }
+  // The exit code, or -1 when the run has not ended within 20 s.
+  int Wait() {
+    WaitUntil([&] {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      return exitCode_.has_value();
+    });
+    return exitCode_.value_or(-1);
+  }
+  std::string Out() const { return ReadText(dir_ / ".stdout"); }
+  std::string Err() const { return ReadText(dir_ / ".stderr"); }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  int keys_ = -1;
+  std::optional<int> exitCode_;
+};
+
+// An X server of its own, 1700 x 1300, so the window takes a scale of 5.
+class XvfbServer {
+ public:
+  XvfbServer() {
+    int number[2];
+    if (::pipe(number) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int devnull = ::open("/dev/null", O_RDWR);
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::close(number[0]);
+      const std::string fd = std::to_string(number[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1700x1300x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(number[1]);
+    std::string digits;
+    char c = 0;
+    while (::read(number[0], &c, 1) == 1 && c != '\n') {
+      digits += c;
+    }
+    ::close(number[0]);
+    if (!digits.empty()) {
+      display_ = ":" + digits;
+    }
+  }
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Name() const { return display_; }
+  // Runs an X tool against this server.
+  std::string Run(const std::string& command) const {
+    return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class WindowDisplayRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+      if (!testing::ToolOnPath(tool)) {
+        GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs xvfb, xdotool and "
+                     << "imagemagick)";
+      }
+    }
+    ASSERT_FALSE(x_.Name().empty()) << "Xvfb did not start";
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir_.Path() / "FONT.GIF");
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir_.Path() / "FONT.TTT");
+  }
+
+  std::map<std::string, std::optional<std::string>> Desktop() const {
+    return {{"DISPLAY", x_.Name()},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"SDL_VIDEODRIVER", std::nullopt}};
+  }
+  // The window once it waits for a key (its title says so), or empty.
+  std::string WaitingWindow() {
+    std::string id;
+    WaitUntil([&] {
+      id = x_.Run("xdotool search --name '^TORLIN - press a key'");
+      return !id.empty();
+    });
+    while (!id.empty() && (id.back() == '\n')) {
+      id.pop_back();
+    }
+    return id;
+  }
+  bool WindowGone() {
+    return WaitUntil([&] { return x_.Run("xdotool search --name '^TORLIN'").empty(); });
+  }
+
+  XvfbServer x_;
+  ScratchDirectory dir_;
+};
+
+// The frame the window must show: the headless run's screenshot at the same wait.
+testing::DecodedPng ReferenceFrame() {
+  ScratchDirectory reference;
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", reference.Path() / "FONT.GIF");
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", reference.Path() / "FONT.TTT");
+  const auto run =
+      testing::RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::string png = ReadText(reference.Path() / "shot.png");
+  testing::DecodedPng frame;
+  EXPECT_TRUE(testing::DecodePng(
+      std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), frame));
+  return frame;
+}
+
+TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");  // the first wait comes before the window, from standard input
+  const std::string window = WaitingWindow();
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+
+  const std::string geometry = x_.Run("xdotool getwindowgeometry --shell " + window);
+  ASSERT_NE(geometry.find("WIDTH=1600\nHEIGHT=1200\n"), std::string::npos)
+      << "a whole scale that fits, pixels 1.2 times as tall as wide: " << geometry;
+  const fs::path raw = dir_.Path() / "window.rgb";
+  x_.Run("import -window " + window + " -depth 8 rgb:" + Quoted(raw.string()));
+  const std::string shot = ReadText(raw);
+  ASSERT_EQ(shot.size(), 1600U * 1200 * 3);
+
+  // Every screen pixel at the middle of the 5 x 6 block it is scaled to.
+  const testing::DecodedPng frame = ReferenceFrame();
+  ASSERT_EQ(frame.width, 320U);
+  std::size_t wrong = 0;
+  for (std::size_t y = 0; y < 200; ++y) {
+    for (std::size_t x = 0; x < 320; ++x) {
+      const std::size_t index = frame.pixels[y * 320 + x];
+      const std::size_t at = ((y * 6 + 3) * 1600 + x * 5 + 2) * 3;
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (static_cast<std::uint8_t>(shot[at + c]) != frame.palette[index * 3 + c]) {
+          ++wrong;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0U) << "components that differ from the frame";
+
+  x_.Run("xdotool key --window " + window + " x");
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(torlin.Out().ends_with(kSummary)) << torlin.Out();
+  EXPECT_EQ(torlin.Err(), "");
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+  EXPECT_TRUE(WindowGone()) << "the window closes when the capture ends";
+}
+
+struct PressCase {
+  std::string name;
+  std::string windowKey;  // an xdotool key name, or empty
+  std::string typed;      // bytes on standard input, or empty
+};
+
+class WindowKeyTest : public WindowDisplayRun, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(WindowKeyTest, PassesTheWait) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");
+  const std::string window = WaitingWindow();
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+  if (!GetParam().windowKey.empty()) {
+    x_.Run("xdotool key --window " + window + " " + GetParam().windowKey);
+  }
+  if (!GetParam().typed.empty()) {
+    torlin.Type(GetParam().typed);
+  }
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(fs::exists(dir_.Path() / "FONT.XQV"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeyTest,
+                         ::testing::Values(PressCase{"CursorKeyInTheWindow", "Up", ""},
+                                           PressCase{"EnterInTheWindow", "Return", ""},
+                                           PressCase{"KeyFromTheTerminalSide", "", "b"}),
+                         [](const auto& test) { return test.param.name; });
+
+struct BreakCase {
+  std::string name;
+  bool closeWindow;  // else Ctrl-C from the terminal
+};
+
+class WindowBreakTest : public WindowDisplayRun, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(WindowBreakTest, EndsWith255AndNoFile) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");
+  const std::string window = WaitingWindow();
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+  if (GetParam().closeWindow) {
+    int status = -1;
+    Capture("DISPLAY=" + x_.Name() + " " + Quoted(TORLIN_CLOSE_WINDOW_PATH) + " " + window,
+            &status);
+    ASSERT_EQ(status, 0);
+  } else {
+    torlin.Interrupt();
+  }
+  EXPECT_EQ(torlin.Wait(), 255);
+  EXPECT_EQ(torlin.Err(), "^C\n");
+  EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));
+  EXPECT_TRUE(WindowGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowBreakTest,
+                         ::testing::Values(BreakCase{"ClosingTheWindow", true},
+                                           BreakCase{"CtrlC", false}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST_F(WindowDisplayRun, ScriptOnADesktopGetsNoWindow) {
+  // Standard input is a pipe: a batch run, headless even with a display server.
+  TorlinChild torlin({"FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(x_.Run("xdotool search --name '^TORLIN'").empty()) << "no window opened";
+  torlin.Type("b");
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_EQ(torlin.Err(), "");
+}
+
+struct OpenFailureCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::optional<std::string>> environment;
+  bool withoutModule;  // the binary copied alone, without its window module
+  std::string line;
+};
+
+class DisplayOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(DisplayOpenFailureTest, StopsWithTheReasonBeforeAnythingIsWritten) {
+  const OpenFailureCase& c = GetParam();
+  ScratchDirectory dir;
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir.Path() / "FONT.GIF");
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir.Path() / "FONT.TTT");
+  std::string binary = TorlinBinary();
+  if (c.withoutModule) {
+    fs::create_directory(dir.Path() / "bin");
+    fs::copy_file(binary, dir.Path() / "bin" / "torlin");
+    binary = (dir.Path() / "bin" / "torlin").string();
+  }
+  TorlinChild torlin(c.arguments, dir.Path(), c.environment, binary);
+  EXPECT_EQ(torlin.Wait(), 1);
+  EXPECT_EQ(torlin.Err(), c.line + "\n");
+  EXPECT_EQ(torlin.Out(), "") << "nothing written before the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, DisplayOpenFailureTest,
+    ::testing::Values(
+        OpenFailureCase{"WindowWithoutADisplayServer",
+                        {"--display=window", "FONT"},
+                        {{"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}},
+                        false,
+                        "torlin: cannot open a window: no display server is named (DISPLAY and "
+                        "WAYLAND_DISPLAY are unset)"},
+        OpenFailureCase{"WindowWhereNoServerAnswers",
+                        {"--display=window", "FONT"},
+                        {{"DISPLAY", ":59999"},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"SDL_VIDEODRIVER", std::nullopt}},
+                        false,
+                        "torlin: cannot open a window: no display server answers: x11 not "
+                        "available"},
+        OpenFailureCase{"WindowModuleMissing",
+                        {"--display=window", "FONT"},
+                        {{"DISPLAY", ":59999"}},
+                        true,
+                        "torlin: cannot load the window display: torlin-window.so not found"}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace torlin

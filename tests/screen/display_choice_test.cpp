@@ -1,0 +1,122 @@
+// Which display a run gets, for every way it can be started, and the stop
+// that says why a display asked for cannot be opened.
+#include "screen/display_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/stop.h"
+#include "screen/headless_display.h"
+#include "screen/terminal_display.h"
+#include "support/fake_display.h"
+
+namespace torlin {
+namespace {
+
+enum class Got : std::uint8_t { kNone, kTerminal, kWindow, kStop };
+
+struct ChoiceCase {
+  std::string name;
+  std::optional<DisplayKind> requested;
+  DisplaySetting setting;
+  bool windowOpens;
+  Got got;
+  std::string stopLine;  // when got is kStop
+  bool windowTried;
+};
+
+std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
+  return out << c.name;
+}
+
+class DisplayChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(DisplayChoiceTest, Chooses) {
+  const ChoiceCase& c = GetParam();
+  bool tried = false;
+  const WindowOpener opener = [&](std::string& why) -> std::unique_ptr<Display> {
+    tried = true;
+    if (!c.windowOpens) {
+      why = "cannot open a window: no display server answers";
+      return nullptr;
+    }
+    return std::make_unique<testing::FakeDisplay>();
+  };
+  Got got = Got::kStop;
+  std::string line;
+  try {
+    const std::unique_ptr<Display> display = OpenDisplay(c.requested, c.setting, opener);
+    if (dynamic_cast<testing::FakeDisplay*>(display.get()) != nullptr) {
+      got = Got::kWindow;
+    } else if (dynamic_cast<TerminalDisplay*>(display.get()) != nullptr) {
+      got = Got::kTerminal;
+    } else if (dynamic_cast<HeadlessDisplay*>(display.get()) != nullptr) {
+      got = Got::kNone;
+    }
+  } catch (const Stop& stop) {
+    line = stop.Line();
+    EXPECT_EQ(stop.ExitCode(), 1);
+  }
+  EXPECT_EQ(got, c.got);
+  EXPECT_EQ(line, c.stopLine);
+  EXPECT_EQ(tried, c.windowTried) << "SDL2 is loaded only when a window may open";
+}
+
+// Settings: {input a terminal, output a terminal, output understands escapes, server named}.
+constexpr DisplaySetting kDesk{true, true, true, true};
+constexpr DisplaySetting kSsh{true, true, true, false};
+constexpr DisplaySetting kDeskOutputToFile{true, false, false, true};
+constexpr DisplaySetting kSshOutputToFile{true, false, false, false};
+constexpr DisplaySetting kMakefileOnDesk{false, true, true, true};
+constexpr DisplaySetting kPipeOnDesk{false, false, false, true};
+constexpr DisplaySetting kDumbTerminal{true, true, false, false};
+
+const std::string kNoServer =
+    "torlin: cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are "
+    "unset)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Default, DisplayChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"DeskGetsTheWindow", std::nullopt, kDesk, true, Got::kWindow, "", true},
+        ChoiceCase{"DeskWithoutAWindowGetsTheTerminal", std::nullopt, kDesk, false, Got::kTerminal,
+                   "", true},
+        ChoiceCase{"SshGetsTheTerminal", std::nullopt, kSsh, true, Got::kTerminal, "", false},
+        ChoiceCase{"DeskWithOutputToAFileStillGetsTheWindow", std::nullopt, kDeskOutputToFile, true,
+                   Got::kWindow, "", true},
+        ChoiceCase{"SshWithOutputToAFileGetsNone", std::nullopt, kSshOutputToFile, true, Got::kNone,
+                   "", false},
+        ChoiceCase{"DumbTerminalGetsNone", std::nullopt, kDumbTerminal, true, Got::kNone, "",
+                   false},
+        // No batch run ever waits on a window, even where one could open.
+        ChoiceCase{"MakefileOnADeskGetsNone", std::nullopt, kMakefileOnDesk, true, Got::kNone, "",
+                   false},
+        ChoiceCase{"PipeOnADeskGetsNone", std::nullopt, kPipeOnDesk, true, Got::kNone, "", false}),
+    [](const auto& test) { return test.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Requested, DisplayChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"NoneAtADesk", DisplayKind::kNone, kDesk, true, Got::kNone, "", false},
+        ChoiceCase{"WindowFromAPipe", DisplayKind::kWindow, kPipeOnDesk, true, Got::kWindow, "",
+                   true},
+        ChoiceCase{"WindowThatCannotOpen", DisplayKind::kWindow, kDesk, false, Got::kStop,
+                   "torlin: cannot open a window: no display server answers", true},
+        ChoiceCase{"WindowWithoutAServer", DisplayKind::kWindow, kSsh, true, Got::kStop, kNoServer,
+                   false},
+        ChoiceCase{"TerminalAtADesk", DisplayKind::kTerminal, kDesk, true, Got::kTerminal, "",
+                   false},
+        ChoiceCase{"TerminalWithOutputToAFile", DisplayKind::kTerminal, kSshOutputToFile, true,
+                   Got::kStop,
+                   "torlin: the terminal display needs standard output to be a terminal", false},
+        ChoiceCase{"TerminalOnADumbTerminal", DisplayKind::kTerminal, kDumbTerminal, true,
+                   Got::kStop,
+                   "torlin: the terminal display needs a terminal that understands escape "
+                   "sequences (TERM is unset or dumb)",
+                   false}),
+    [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace torlin
