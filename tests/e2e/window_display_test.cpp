@@ -112,7 +112,9 @@ class TorlinChild {
   std::optional<int> exitCode_;
 };
 
-// An X server of its own, 1700 x 1300, so the window takes a scale of 5.
+// An X server of its own, 1700 x 1300, so the window takes a scale of 5. It must
+// not reset when its last client leaves: the tests poll it with xdotool while
+// torlin may be connecting, and a connection during a reset is refused.
 class XvfbServer {
  public:
   XvfbServer() {
@@ -129,7 +131,7 @@ class XvfbServer {
       ::close(number[0]);
       const std::string fd = std::to_string(number[1]);
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1700x1300x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(number[1]);
