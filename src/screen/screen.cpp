@@ -103,23 +103,23 @@ Dac DefaultVgaPalette() {
 }
 
 void Screen::Changed() {
-  if (mode_ == kMode13) {
+  if (mode_ == ScreenMode::kPicture) {
     display_.Present(Visible(), dac_);
   }
 }
 
 void Screen::SetMode13() {
   savedMode_ = mode_;
-  if (mode_ != kMode13) {
+  if (mode_ != ScreenMode::kPicture) {
     display_.Enter();
   }
-  mode_ = kMode13;
+  mode_ = ScreenMode::kPicture;
   dac_ = DefaultVgaPalette();
   ClearScreen();
 }
 
 void Screen::RestoreMode() {
-  const bool leaving = mode_ == kMode13 && savedMode_ != kMode13;
+  const bool leaving = mode_ == ScreenMode::kPicture && savedMode_ != ScreenMode::kPicture;
   mode_ = savedMode_;
   if (leaving) {
     display_.Leave();

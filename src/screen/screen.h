@@ -19,9 +19,8 @@ inline constexpr std::size_t kVisibleSize = std::size_t{kScreenWidth} * kScreenH
 inline constexpr std::size_t kDacRegisters = 256;
 inline constexpr std::size_t kDacSize = kDacRegisters * 3;
 
-// Video mode numbers as the video BIOS gives them.
-inline constexpr std::uint8_t kTextMode = 0x03;
-inline constexpr std::uint8_t kMode13 = 0x13;
+// What the display shows: the text console, or the 320 x 200 picture screen.
+enum class ScreenMode : std::uint8_t { kText, kPicture };
 
 using Dac = std::array<std::uint8_t, kDacSize>;
 
@@ -63,7 +62,7 @@ class Screen {
   std::span<const std::uint8_t> Window() const { return window_; }
   std::span<const std::uint8_t> Visible() const { return std::span(window_).first(kVisibleSize); }
   std::span<const std::uint8_t> DacRegisters() const { return dac_; }
-  std::uint8_t Mode() const { return mode_; }
+  ScreenMode Mode() const { return mode_; }
 
  private:
   // Tells the display that the frame or the DAC changed, while it is shown.
@@ -72,8 +71,8 @@ class Screen {
   Display& display_;
   std::array<std::uint8_t, kVideoWindowSize> window_{};
   Dac dac_{};
-  std::uint8_t mode_ = kTextMode;       // the mode in force now
-  std::uint8_t savedMode_ = kTextMode;  // the mode SetMode13 found
+  ScreenMode mode_ = ScreenMode::kText;       // the mode in force now
+  ScreenMode savedMode_ = ScreenMode::kText;  // the mode SetMode13 found
   std::optional<std::uint8_t> pendingScanCode_;
 };
 

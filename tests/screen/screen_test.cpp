@@ -235,12 +235,12 @@ TEST(ScreenTest, ModeSwitchEntersAndLeavesTheDisplayOnce) {
   screen.PutPixel(1, 1, 1);
   EXPECT_EQ(display.presents, 0);  // nothing is shown in text mode
   screen.SetMode13();
-  EXPECT_EQ(screen.Mode(), kMode13);
+  EXPECT_EQ(screen.Mode(), ScreenMode::kPicture);
   EXPECT_EQ(display.enters, 1);
   screen.PutPixel(1, 1, 1);
   EXPECT_GT(display.presents, 0);
   screen.RestoreMode();
-  EXPECT_EQ(screen.Mode(), kTextMode);
+  EXPECT_EQ(screen.Mode(), ScreenMode::kText);
   EXPECT_EQ(display.leaves, 1);
   screen.RestoreOnStop();
   EXPECT_EQ(display.leaves, 1);
