@@ -11,6 +11,7 @@
 #include "common/stop.h"
 #include "converter/command_line.h"
 #include "converter/run.h"
+#include "font/font.h"
 #include "platform/break_flag.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -21,25 +22,8 @@
 
 namespace {
 
-// Where "system.xqs" is looked for after the current directory: beside the
-// executable (the build tree) and the installed share directory.
-std::vector<std::string> FontDirectories() {
-  const std::string exe = torlin::ExecutableDirectory();
-  if (exe.empty()) {
-    return {};
-  }
-  return {exe, exe + "/../share/torlin"};
-}
-
-// Where the window module is looked for: beside the executable (the build
-// tree), then the installed lib directory.
-std::vector<std::string> ModuleDirectories() {
-  const std::string exe = torlin::ExecutableDirectory();
-  if (exe.empty()) {
-    return {};
-  }
-  return {exe, exe + "/../lib/torlin"};
-}
+// Where an installed window module stands, below the installation prefix.
+constexpr std::string_view kModuleDirectory = "lib/torlin";
 
 // Keys pressed during the run and not read must not reach the shell.
 struct PendingInputDiscard {
@@ -75,11 +59,12 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
-    display =
-        OpenDisplay(line.display, CurrentDisplaySetting(), ModuleWindowOpener(ModuleDirectories()));
+    display = OpenDisplay(line.display, CurrentDisplaySetting(),
+                          ModuleWindowOpener(BesideExecutable(kModuleDirectory)));
     Screen screen(*display);
     Heap heap;
-    RunEnvironment environment{console, heap, screen, FontDirectories(), line.screenshot};
+    RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory),
+                               line.screenshot};
     const RunReport report = RunConverter(line, environment);
     console.Restore();
     if (!line.quiet) {

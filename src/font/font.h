@@ -18,6 +18,8 @@ namespace torlin {
 inline constexpr std::size_t kXqsHeaderSize = 10;
 inline constexpr std::size_t kXqsCountByte = 9;
 inline constexpr std::string_view kSystemFontName = "system.xqs";
+// Where an installed system font stands, below the installation prefix.
+inline constexpr std::string_view kInstalledFontDirectory = "share/torlin";
 
 struct GlyphHeader {
   std::uint8_t width = 0;

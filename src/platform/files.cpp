@@ -166,4 +166,12 @@ std::string ExecutableDirectory() {
   return slash == std::string::npos ? std::string() : full.substr(0, slash);
 }
 
+std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory) {
+  const std::string exe = ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  return {exe, exe + "/../" + std::string(installedSubdirectory)};
+}
+
 }  // namespace torlin

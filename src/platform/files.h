@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torlin {
@@ -41,5 +42,10 @@ bool RemoveFile(const std::string& name);
 
 // The directory the running executable stands in, or empty when unknown.
 std::string ExecutableDirectory();
+
+// Where the program's own files are looked for: beside the executable (the
+// build tree), then installed, in the prefix's subdirectory ("share/torlin").
+// Empty when the executable's directory is unknown.
+std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory);
 
 }  // namespace torlin

@@ -8,6 +8,7 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
+#include "font/font.h"
 #include "platform/files.h"
 #include "xqvtool/tool.h"
 
@@ -20,15 +21,6 @@ constexpr const char* kFooter =
     "byte offset), a sheet that cannot be laid out, an output that cannot be written;\n"
     "2 a bad command line.\n"
     "The manual: man xqvtool";
-
-// Where system.xqs is looked for after the current directory, as torlin does.
-std::vector<std::string> LabelFontDirectories() {
-  const std::string exe = torlin::ExecutableDirectory();
-  if (exe.empty()) {
-    return {};
-  }
-  return {exe, exe + "/../share/torlin"};
-}
 
 }  // namespace
 
@@ -92,7 +84,7 @@ int main(int argc, char** argv) {
     } else if (renderCommand->parsed()) {
       output = RunRender(render);
     } else if (chartCommand->parsed()) {
-      chart.labelFontDirectories = LabelFontDirectories();
+      chart.labelFontDirectories = BesideExecutable(kInstalledFontDirectory);
       output = RunChart(chart);
     } else {
       output = RunSheet(sheet);
