@@ -27,6 +27,11 @@ inline constexpr std::string_view kDisplayNotBuilt =
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
+// The overlay and the report, when they cannot be written: after kOwnPrefix,
+// with the file's name and the reason.
+inline constexpr std::string_view kOverlayNotWritten = "overlay not written: ";
+inline constexpr std::string_view kReportNotWritten = "report not written: ";
+inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
 
 // What each number of "Error while reading file #N" means, by number.
 inline constexpr std::array<std::string_view, 6> kGifFailReasons = {
