@@ -5,6 +5,7 @@
 set -euo pipefail
 
 packages=(
+  nlohmann-json3-dev
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgif-dev pkg-config
