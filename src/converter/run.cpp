@@ -56,8 +56,7 @@ void WriteSummary(Console& console, const RunState& state) {
 
 // "-" is standard output, after the summary line; a file is replaced only
 // once the whole report is on disk.
-bool WriteJsonReport(const std::string& name, const JsonReportInput& input, Console& console) {
-  const std::string text = JsonReport(input);
+bool WriteJsonReport(const std::string& name, const std::string& text, Console& console) {
   if (name == "-") {
     console.Write(text);
     return true;
@@ -146,6 +145,13 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   report.warnings = CollectWarnings(
       {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
   report.capture = extractor.Log();
+  // Made now, while the picture buffer that gives each glyph's colours is held;
+  // written once the font is.
+  const std::string jsonReport =
+      line.report.empty()
+          ? std::string()
+          : JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
+                        extractor, report.warnings});
   output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {
@@ -170,10 +176,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   output.GiveBack();
   WriteSummary(console, state);
   if (!line.report.empty()) {
-    report.reportWritten = WriteJsonReport(line.report,
-                                           {state.pictureName, state.codeListName, state.outputName,
-                                            state.codeList, extractor, report.warnings},
-                                           console);
+    report.reportWritten = WriteJsonReport(line.report, jsonReport, console);
   }
   return report;
 }
