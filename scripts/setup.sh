@@ -5,10 +5,10 @@
 set -euo pipefail
 
 packages=(
-  nlohmann-json3-dev
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgif-dev pkg-config
+  libcli11-dev nlohmann-json3-dev scdoc man-db
 )
 
 missing=()
