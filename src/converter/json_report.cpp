@@ -81,9 +81,8 @@ std::string JsonReport(const JsonReportInput& input) {
 
   Json warnings = Json::array();
   for (const std::string& line : input.warnings) {
-    warnings.push_back(line.starts_with(messages::kOwnPrefix)
-                           ? line.substr(messages::kOwnPrefix.size())
-                           : line);
+    warnings.push_back(
+        line.starts_with(messages::kOwnPrefix) ? line.substr(messages::kOwnPrefix.size()) : line);
   }
   json["warnings"] = warnings;
   return json.dump(kIndent, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -16,7 +16,7 @@ struct JsonReportInput {
   const std::string& codeListName;
   const std::string& outputName;
   const CodeListFile& codeList;
-  const GlyphExtractor& capture;          // after every row has been scanned
+  const GlyphExtractor& capture;             // after every row has been scanned
   const std::vector<std::string>& warnings;  // the run's lines, each beginning "torlin: "
 };
 

@@ -322,7 +322,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
     }
     const std::string label = CodeText(glyph.code);
     const int x = glyph.box.left * scale;
-    const std::size_t level = x > lastRight[0] + text.size  ? 0
+    const std::size_t level = x > lastRight[0] + text.size   ? 0
                               : x > lastRight[1] + text.size ? 1
                                                              : 0;
     lastRight[level] = x + text.Width(label);
@@ -351,9 +351,8 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
               kLegendBackground);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     DrawText(canvas, placed[i].first,
-             canvas.PictureHeight() + margin + placed[i].second * text.LineHeight(),
-             pieces[i].text, pieces[i].warning ? image.warningColour : image.boxColour, text,
-             false);
+             canvas.PictureHeight() + margin + placed[i].second * text.LineHeight(), pieces[i].text,
+             pieces[i].warning ? image.warningColour : image.boxColour, text, false);
   }
 
   image.width = static_cast<std::uint32_t>(canvas.Width());
@@ -365,8 +364,8 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
 OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name) {
   const OverlayImage image = DrawOverlay(input);
   const std::vector<std::uint8_t> png = EncodeRgbPng(image.width, image.height, image.rgb);
-  const std::string line = std::string(messages::kOwnPrefix) +
-                           std::string(messages::kOverlayNotWritten) + name + ": ";
+  const std::string line =
+      std::string(messages::kOwnPrefix) + std::string(messages::kOverlayNotWritten) + name + ": ";
   if (png.empty()) {
     return {false, line + std::string(messages::kImageNotEncoded)};
   }

@@ -62,9 +62,9 @@ bool WriteJsonReport(const std::string& name, const std::string& text, Console& 
     return true;
   }
   int error = 0;
-  if (!WriteFileReplacing(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size()),
-                          &error)) {
+  if (!WriteFileReplacing(
+          name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+          &error)) {
     console.WriteErrorLine(std::string(messages::kOwnPrefix) +
                            std::string(messages::kReportNotWritten) + name + ": " +
                            SystemErrorText(error));
@@ -148,10 +148,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   // Made now, while the picture buffer that gives each glyph's colours is held;
   // written once the font is.
   const std::string jsonReport =
-      line.report.empty()
-          ? std::string()
-          : JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
-                        extractor, report.warnings});
+      line.report.empty() ? std::string()
+                          : JsonReport({state.pictureName, state.codeListName, state.outputName,
+                                        state.codeList, extractor, report.warnings});
   output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {

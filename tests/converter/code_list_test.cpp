@@ -139,7 +139,9 @@ TEST(CodeList, EachEntryKeepsTheLineThatGaveIt) {
       {"comments and skipped empty lines count as lines",
        ";c\r\n\r\n0 0 1\r\n;d\r\n#A #B\r\n",
        {5, 5}},
-      {"a range gives its first value's line to all its codes", "0 0 1\r\n#A/3 70\r\n", {2, 2, 2, 2}},
+      {"a range gives its first value's line to all its codes",
+       "0 0 1\r\n#A/3 70\r\n",
+       {2, 2, 2, 2}},
       {"a range whose count stands lower", "0 0 1\r\n65/\r\n;n\r\n2\r\n80\r\n", {2, 2, 5}},
       {"line feeds alone make one line", "0 0 1\n65\n66", {1, 1}},
   };

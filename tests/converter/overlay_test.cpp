@@ -25,8 +25,8 @@ constexpr std::uint8_t kMarker = 15;
 // first, so the overlay has to find others.
 Palette TestPalette() {
   Palette palette{};
-  const std::vector<std::array<std::uint8_t, 3>> entries = {
-      {0, 0, 0}, {63, 0, 63}, {0, 63, 63}, {0, 63, 0}, {63, 63, 0}, {30, 30, 30}};
+  const std::vector<std::array<std::uint8_t, 3>> entries = {{0, 0, 0},  {63, 0, 63}, {0, 63, 63},
+                                                            {0, 63, 0}, {63, 63, 0}, {30, 30, 30}};
   for (std::size_t i = 0; i < entries.size(); ++i) {
     std::copy(entries[i].begin(), entries[i].end(), palette.begin() + static_cast<long>(i * 3));
   }
@@ -63,7 +63,9 @@ void PrintTo(const OverlayCase& c, std::ostream* os) {
 
 const OverlayCase kCases[] = {
     {"codes_as_listed",
-     [] { return GlyphRows({2, 12}); },
+     [] {
+       return GlyphRows({2, 12});
+     },
      6,
      3,
      {false, false, false, false, false, false},
@@ -72,14 +74,18 @@ const OverlayCase kCases[] = {
     // The codes of the upper row fall on the boxes of the lower one, which
     // must still show the picture.
     {"rows_one_line_apart",
-     [] { return GlyphRows({2, 7}); },
+     [] {
+       return GlyphRows({2, 7});
+     },
      6,
      3,
      {false, false, false, false, false, false},
      "6 glyphs in 2 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
      "columns: 0"},
     {"codes_run_short",
-     [] { return GlyphRows({2, 12}); },
+     [] {
+       return GlyphRows({2, 12});
+     },
      4,
      2,
      {false, false, false, false, true, true},
@@ -101,7 +107,9 @@ const OverlayCase kCases[] = {
      "3 glyphs in 1 rows, 3 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
      "columns: 2"},
     {"renumbered_marker_is_circled",
-     [] { return GlyphRows({2, 12}, 3); },
+     [] {
+       return GlyphRows({2, 12}, 3);
+     },
      6,
      3,
      {},
@@ -156,11 +164,13 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   ASSERT_GT(image.height, 200U * c.scale) << "a legend below the picture";
   ASSERT_EQ(image.rgb.size(), std::size_t{image.width} * image.height * 3);
   const auto at = [&](int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
     return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
   };
   const auto pictureColour = [&](int x, int y) {
-    return Colour(palette, capture.GetPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
+    return Colour(palette,
+                  capture.GetPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
   };
 
   for (std::uint16_t y = 0; y < 200; ++y) {
@@ -254,7 +264,7 @@ TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
     }
     return ink;
   };
-  const std::size_t bar = labelInk('|');  // 5 font pixels
+  const std::size_t bar = labelInk('|');    // 5 font pixels
   const std::size_t one = labelInk('1');    // 8 font pixels
   const std::size_t blank = labelInk(' ');  // "32": 10 + 11 font pixels
   EXPECT_LT(bar, one);

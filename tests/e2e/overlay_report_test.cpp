@@ -92,7 +92,8 @@ LoadedPicture LoadPicture(const std::filesystem::path& gif) {
 struct Overlay {
   testing::DecodedPng png;
   Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * png.width + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * png.width + static_cast<std::size_t>(x)) * 3;
     return {png.pixels.at(i), png.pixels.at(i + 1), png.pixels.at(i + 2)};
   }
 };
@@ -120,7 +121,8 @@ Rgb CheckBox(const Overlay& overlay, const LoadedPicture& picture, const json& b
   EXPECT_EQ(overlay.At(right, bottom), corner) << box;
   for (int y = top; y < bottom; ++y) {
     for (int x = left; x < right; ++x) {
-      EXPECT_EQ(overlay.At(x, y), picture.Colour(x / scale, y / scale)) << box << " at " << x << "," << y;
+      EXPECT_EQ(overlay.At(x, y), picture.Colour(x / scale, y / scale))
+          << box << " at " << x << "," << y;
     }
   }
   return corner;
