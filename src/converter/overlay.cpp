@@ -97,12 +97,13 @@ class Canvas {
   void Keep(const GlyphBox& box) {
     for (int y = box.top; y < box.top + box.height && y < kScreenHeight; ++y) {
       for (int x = box.left; x < box.left + box.width && x < kScreenWidth; ++x) {
-        kept_[static_cast<std::size_t>(y * kScreenWidth + x)] = true;
+        kept_[PictureIndex(x, y)] = true;
       }
     }
   }
-  bool Kept(int pictureX, int pictureY) const {
-    return kept_[static_cast<std::size_t>(pictureY * kScreenWidth + pictureX)];
+  bool Kept(int pictureX, int pictureY) const { return kept_[PictureIndex(pictureX, pictureY)]; }
+  static std::size_t PictureIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
   }
 
   // Sets one pixel of the image; outside it, or inside a kept box, nothing.

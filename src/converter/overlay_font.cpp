@@ -117,7 +117,9 @@ bool OverlayGlyphInk(char c, int x, int y) {
     return false;
   }
   const std::string_view cell = kCells[static_cast<std::size_t>(c - kFirst)];
-  return cell[static_cast<std::size_t>(y * (kOverlayGlyphWidth + 1) + x)] == '#';
+  // Each row of the cell is followed by a blank.
+  const auto row = static_cast<std::size_t>(y) * (kOverlayGlyphWidth + 1);
+  return cell[row + static_cast<std::size_t>(x)] == '#';
 }
 
 }  // namespace torlin
