@@ -191,6 +191,11 @@ void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& 
   }
 }
 
+// Numbered past the codes the list kept, so its code 0 came from no line.
+bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
+  return glyph.number > std::min<std::size_t>(codes.count, kCodeListEntries);
+}
+
 struct LegendPiece {
   std::string text;
   bool warning = false;
@@ -201,7 +206,7 @@ std::vector<LegendPiece> LegendPieces(const OverlayInput& input) {
   std::size_t shortOfCodes = 0;
   std::size_t cut = 0;
   for (const CapturedGlyph& glyph : log.glyphs) {
-    shortOfCodes += IsWarningGlyph(glyph, input.codes) && !glyph.cut ? 1U : 0U;
+    shortOfCodes += ShortOfCodes(glyph, input.codes) ? 1U : 0U;
     cut += glyph.cut ? 1U : 0U;
   }
   std::vector<LegendPiece> pieces;
@@ -226,8 +231,7 @@ int TextSize(int scale) {
 }  // namespace
 
 bool IsWarningGlyph(const CapturedGlyph& glyph, const CodeList& codes) {
-  const std::size_t kept = std::min<std::size_t>(codes.count, kCodeListEntries);
-  return glyph.cut || glyph.number > kept;
+  return glyph.cut || ShortOfCodes(glyph, codes);
 }
 
 std::string OverlayLegend(const OverlayInput& input) {

@@ -106,6 +106,21 @@ const OverlayCase kCases[] = {
      {true, true, false},
      "3 glyphs in 1 rows, 3 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
      "columns: 2"},
+    // Cut pieces past the last code count under both.
+    {"cut_pieces_short_of_codes",
+     [] {
+       Sheet sheet(320, 20);
+       sheet.Row(2, 3, kMarker);
+       for (std::uint16_t x = 2; x < 302; ++x) {
+         sheet.Set(x, 3, 5);
+       }
+       return sheet;
+     },
+     1,
+     2,
+     {true, true},
+     "2 glyphs in 1 rows, 1 codes, marker colour 15; code 0 for want of codes: 1; cut at 255 "
+     "columns: 2"},
     {"renumbered_marker_is_circled",
      [] {
        return GlyphRows({2, 12}, 3);

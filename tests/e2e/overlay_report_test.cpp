@@ -325,6 +325,19 @@ TEST(SmallPictureRun, NothingCapturedCirclesWhatColumnZeroHolds) {
   EXPECT_NE(overlay.At(10, 11 * 3 + 1), ring) << "no ring where column 0 is empty";
 }
 
+TEST(SmallPictureRun, NamesThatAreNotUtf8StillGiveAReport) {
+  ScratchDirectory dir;
+  const std::string name = "F\xff\xfeNT";
+  WriteText(dir.Path() / (name + ".GIF"), SmallPicture(15));
+  WriteText(dir.Path() / (name + ".TTT"), "0 0 15\r\n#A/6\r\n");
+  const auto run = RunTorlin({"--report=-", name}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const json report = json::parse(run.out.substr(run.out.find("rzedow:2\n") + 9));
+  EXPECT_EQ(report["picture"], "F\uFFFD\uFFFDNT.GIF");
+  EXPECT_EQ(report["output"], "F\uFFFD\uFFFDNT.XQV");
+  EXPECT_EQ(report["glyphs"].size(), 6U);
+}
+
 TEST(SmallPictureRun, UnwritableOverlayAndReportAreSaidAndTheFontIsWritten) {
   const struct {
     std::vector<std::string> options;
