@@ -37,7 +37,8 @@ constexpr Rgb kLegendBackground = {24, 24, 24};
 // box colour: shaded, yet still the picture.
 constexpr int kShadeKeep = 3;
 constexpr int kShadeParts = 4;
-constexpr int kCircleRadius = 3;  // in picture pixels
+constexpr int kCircleRadius = 5;    // in picture pixels
+constexpr int kLegendTextSize = 2;  // the legend reads at every scale
 
 int Distance(const Rgb& a, const Rgb& b) {
   int sum = 0;
@@ -209,17 +210,21 @@ std::vector<LegendPiece> LegendPieces(const OverlayInput& input) {
     shortOfCodes += ShortOfCodes(glyph, input.codes) ? 1U : 0U;
     cut += glyph.cut ? 1U : 0U;
   }
-  std::vector<LegendPiece> pieces;
-  pieces.push_back({std::to_string(log.glyphs.size()) + " glyphs in " +
-                        std::to_string(input.capture.RowCount()) + " rows, " +
-                        std::to_string(input.codes.count) + " codes, marker colour " +
-                        std::to_string(input.marker),
-                    false});
-  pieces.push_back({"; code 0 for want of codes: " + std::to_string(shortOfCodes), true});
-  pieces.push_back({"; cut at 255 columns: " + std::to_string(cut), true});
+  // Short pieces, each ending in its separator, so a narrow overlay can wrap
+  // the legend between them.
+  std::vector<LegendPiece> pieces = {
+      {std::to_string(log.glyphs.size()) + " glyphs in " +
+           std::to_string(input.capture.RowCount()) + " rows, ",
+       false},
+      {std::to_string(input.codes.count) + " codes, ", false},
+      {"marker colour " + std::to_string(input.marker) + "; ", false},
+      {"code 0 for want of codes: " + std::to_string(shortOfCodes) + "; ", true},
+      {"cut at 255 columns: " + std::to_string(cut), true},
+  };
   if (log.glyphs.empty()) {
-    pieces.push_back(
-        {"; circled: column 0 pixels not in colour " + std::to_string(input.marker), true});
+    pieces.back().text += "; ";
+    pieces.push_back({"circled: column 0 pixels ", true});
+    pieces.push_back({"not in colour " + std::to_string(input.marker), true});
   }
   return pieces;
 }
@@ -247,24 +252,26 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   const CaptureLog& log = capture.Log();
   const int scale = std::max<int>(1, input.scale);
   const TextStyle text{TextSize(scale)};
+  const TextStyle legend{std::max(kLegendTextSize, text.size)};
   const int thickness = std::max(1, scale / 3);
 
-  // The legend wraps at its pieces when a line would run past the right edge.
-  const int margin = 2 * text.size;
+  // The legend wraps between its pieces when a line would run past the right edge.
+  const int margin = 2 * legend.size;
   const std::vector<LegendPiece> pieces = LegendPieces(input);
   std::vector<std::pair<int, int>> placed;  // per piece: x, line
   int lines = 1;
   int pen = margin;
   for (const LegendPiece& piece : pieces) {
-    const int width = text.Width(piece.text);
-    if (pen > margin && pen + width > kScreenWidth * scale - margin) {
+    const std::size_t shown = piece.text.find_last_not_of(' ') + 1;
+    if (pen > margin &&
+        pen + legend.Width(piece.text.substr(0, shown)) > kScreenWidth * scale - margin) {
       ++lines;
       pen = margin;
     }
     placed.emplace_back(pen, lines - 1);
-    pen += width + text.Advance() - text.size;
+    pen += static_cast<int>(piece.text.size()) * legend.Advance();
   }
-  Canvas canvas(scale, lines * text.LineHeight() + 2 * margin);
+  Canvas canvas(scale, lines * legend.LineHeight() + 2 * margin);
 
   std::vector<Rgb> used;
   std::array<bool, kPaletteEntries> seen{};
@@ -356,8 +363,9 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
               kLegendBackground);
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     DrawText(canvas, placed[i].first,
-             canvas.PictureHeight() + margin + placed[i].second * text.LineHeight(), pieces[i].text,
-             pieces[i].warning ? image.warningColour : image.boxColour, text, false);
+             canvas.PictureHeight() + margin + placed[i].second * legend.LineHeight(),
+             pieces[i].text, pieces[i].warning ? image.warningColour : image.boxColour, legend,
+             false);
   }
 
   image.width = static_cast<std::uint32_t>(canvas.Width());

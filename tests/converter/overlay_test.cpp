@@ -232,11 +232,11 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   EXPECT_EQ(at(319 * s, 199 * s), black) << "outside every band the picture is left alone";
 
   for (const std::uint16_t y : c.circled) {
-    EXPECT_EQ(at(s / 2 + 3 * s, y * s + s / 2), image.warningColour) << "ring around line " << y;
+    EXPECT_EQ(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "ring around line " << y;
     EXPECT_EQ(at(s / 2, y * s + s / 2), pictureColour(0, y)) << "the circled pixel itself";
   }
   for (const std::uint16_t y : c.notCircled) {
-    EXPECT_NE(at(s / 2 + 3 * s, y * s + s / 2), image.warningColour) << "no ring at line " << y;
+    EXPECT_NE(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "no ring at line " << y;
   }
   EXPECT_EQ(OverlayLegend(input), c.legend);
 

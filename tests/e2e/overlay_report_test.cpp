@@ -310,19 +310,19 @@ TEST(SmallPictureRun, NothingCapturedCirclesWhatColumnZeroHolds) {
 
   const LoadedPicture picture = LoadPicture(dir.Path() / "FONT.GIF");
   const Overlay overlay = ReadOverlay(dir.Path() / "o.png", 3);
-  // A ring of radius 9 around the middle (1, 3y + 1) of each marked pixel.
-  const Rgb ring = overlay.At(10, 2 * 3 + 1);
+  // A ring of radius 15 around the middle (1, 3y + 1) of each marked pixel.
+  const Rgb ring = overlay.At(16, 2 * 3 + 1);
   EXPECT_EQ(PictureColours(picture).count(ring), 0U) << "the ring stands out";
   for (const int y : {2, 20}) {
     const int cy = y * 3 + 1;
-    EXPECT_EQ(overlay.At(10, cy), ring) << "right of line " << y;
-    if (cy >= 9) {
-      EXPECT_EQ(overlay.At(1, cy - 9), ring) << "above line " << y;
+    EXPECT_EQ(overlay.At(16, cy), ring) << "right of line " << y;
+    if (cy >= 15) {
+      EXPECT_EQ(overlay.At(1, cy - 15), ring) << "above line " << y;
     }
-    EXPECT_EQ(overlay.At(1, cy + 9), ring) << "below line " << y;
+    EXPECT_EQ(overlay.At(1, cy + 15), ring) << "below line " << y;
     EXPECT_EQ(overlay.At(1, cy), picture.Colour(0, y)) << "the pixel itself is shown";
   }
-  EXPECT_NE(overlay.At(10, 11 * 3 + 1), ring) << "no ring where column 0 is empty";
+  EXPECT_NE(overlay.At(16, 11 * 3 + 1), ring) << "no ring where column 0 is empty";
 }
 
 TEST(SmallPictureRun, NamesThatAreNotUtf8StillGiveAReport) {
