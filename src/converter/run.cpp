@@ -145,12 +145,6 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   report.warnings = CollectWarnings(
       {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
   report.capture = extractor.Log();
-  // Made now, while the picture buffer that gives each glyph's colours is held;
-  // written once the font is.
-  const std::string jsonReport =
-      line.report.empty() ? std::string()
-                          : JsonReport({state.pictureName, state.codeListName, state.outputName,
-                                        state.codeList, extractor, report.warnings});
   output.WriteHeader(1, 0, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {
@@ -167,6 +161,12 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
       console.WriteErrorLine(overlay.message);
     }
   }
+  // Made now, while the picture buffer that gives each glyph's colours is held;
+  // written once the font is.
+  const std::string jsonReport =
+      line.report.empty() ? std::string()
+                          : JsonReport({state.pictureName, state.codeListName, state.outputName,
+                                        state.codeList, extractor, report.warnings});
   screen.WaitKey();
   screen.RestoreMode();
 
