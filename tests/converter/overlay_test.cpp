@@ -164,7 +164,8 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   }
   codes.count = c.codes;
   Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+  // No reservation here can fail, so the place it would name is left empty.
+  XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
   GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
   capture.FindRows();
   output.StartOutput(Palette{});
@@ -263,7 +264,7 @@ TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
     codes.codes[0] = code;
     codes.count = 1;
     Heap heap;
-    XqvOutput output(heap.Reserve(kOutputBufferSize, "OutputBuffer"));
+    XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
     GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
     capture.FindRows();
     output.StartOutput(Palette{});

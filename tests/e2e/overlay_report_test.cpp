@@ -82,7 +82,8 @@ struct LoadedPicture {
 
 LoadedPicture LoadPicture(const std::filesystem::path& gif) {
   Heap heap;
-  HeapBlock block = heap.Reserve(kPictureBufferSize, "test");
+  // Cannot fail with the default heap, so the place it would name is left empty.
+  HeapBlock block = heap.Reserve(kPictureBufferSize, {});
   LoadedPicture picture;
   LoadGifFromMemory(Bytes(ReadText(gif)), block, picture.palette, false, false, heap);
   picture.record.assign(block.Bytes().begin(), block.Bytes().end());
