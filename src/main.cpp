@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
         console.WriteErrorLine(warning);
       }
     }
+    if (!report.reportWritten) {
+      return kExitOwnStop;
+    }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
     if (display) {

@@ -53,6 +53,11 @@ inline constexpr std::string_view kBadOptionValue = "bad value for option ";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // A screenshot that cannot be written is reported with its name; the run goes on.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
+// The overlay and the report, when they cannot be written: after kOwnPrefix,
+// with the file's name and the reason.
+inline constexpr std::string_view kOverlayNotWritten = "overlay not written: ";
+inline constexpr std::string_view kReportNotWritten = "report not written: ";
+inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
 
 // What an "Error while reading file #N" means, on the line after it; the
 // loader's table gives each failure its number and one of these.

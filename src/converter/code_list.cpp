@@ -93,8 +93,9 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
   // Codes past the 256th are counted (CodeCount is 16-bit and may wrap) but
   // never stored, so a wrapped count cannot overwrite the kept entries.
   std::size_t stored = 0;
-  auto append = [&list, &stored](std::uint32_t code) {
+  auto append = [&result, &list, &stored](std::uint32_t code, std::uint32_t line) {
     if (stored < kCodeListEntries) {
+      result.entryLines[stored] = line;
       list.codes[stored++] = static_cast<std::uint8_t>(code & 0xFF);
     }
     ++list.count;
@@ -103,10 +104,11 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
   do {
     value = reader.ReadValue();
     endingEmptyLine = reader.EmptyLineRead();
+    const std::uint32_t line = reader.LineNumber();
     if (reader.AtRangeSlash()) {
       const std::uint16_t count = reader.ReadValue();
       for (std::uint32_t j = 0; j < count; ++j) {
-        append(value + j);
+        append(value + j, line);
       }
       console.WriteNumber(value);
       console.Write("\\");
@@ -115,7 +117,7 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
       console.WriteNumber(list.count);
       console.EndLine();
     } else if (value != 0) {
-      append(value);
+      append(value, line);
     }
   } while (value != 0);
   if (endingEmptyLine != 0 && reader.ValuesFollow()) {

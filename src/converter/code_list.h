@@ -30,6 +30,9 @@ struct CodeListFile {
   // The number of the empty line that ended the list while more values
   // follow it (the usual slip of a blank line between two parts); 0: none.
   std::uint32_t emptyLineEnd = 0;
+  // The line of the file that gave each kept entry (a range's first value
+  // for all its codes), for reports that trace a glyph back to its code.
+  std::array<std::uint32_t, kCodeListEntries> entryLines{};
 };
 
 // What a "#" at the very end of its line yields: the carriage return that ends it.
@@ -45,6 +48,8 @@ class CodeListReader {
   // The value just read was directly followed by "/".
   bool AtRangeSlash() const { return position_ < line_.size() && line_[position_] == '/'; }
 
+  // The number of the line the value just read came from, from 1.
+  std::uint32_t LineNumber() const { return lineNumber_; }
   // The number of the empty line that gave the value just read, 0 when another did.
   std::uint32_t EmptyLineRead() const { return emptyLineRead_; }
   // Any value left in the file after the one just read: reads the rest of it.

@@ -10,13 +10,15 @@
 namespace torlin {
 namespace {
 
+constexpr int kMaxOverlayScale = 8;
+
 struct OptionEntry {
   std::string_view name;
   bool takesValue;
   std::string_view help;
 };
 
-constexpr std::array<OptionEntry, 7> kOptions = {{
+constexpr std::array<OptionEntry, 10> kOptions = {{
     {"--help", false, "show this help and exit (also -h)"},
     {"--version", false, "show the version and exit"},
     {"--display", true,
@@ -25,6 +27,9 @@ constexpr std::array<OptionEntry, 7> kOptions = {{
     {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
     {"--strict", false, "exit with code 3 when the run gave a warning (the font is written)"},
     {"--quiet", false, "write no warnings"},
+    {"--overlay", true, "=FILE.png  save the picture with every box, band and code drawn on it"},
+    {"--overlay-scale", true, "=N  the overlay's enlargement, 1 to 8 (default 3)"},
+    {"--report", true, "=FILE.json  write what the run found as JSON (- for standard output)"},
     {"--", false, "  treat every word after it as a file name"},
 }};
 
@@ -37,6 +42,14 @@ DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
   }
   if (value == "window") {
     return DisplayKind::kWindow;
+  }
+  throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+}
+
+// A whole factor small enough that the enlarged picture stays a few megabytes.
+std::uint16_t ParseScale(std::string_view value, std::string_view word) {
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxOverlayScale) {
+    return static_cast<std::uint16_t>(value[0] - '0');
   }
   throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
 }
@@ -67,6 +80,13 @@ void ApplyOption(CommandLine& line, std::string_view word) {
     line.strict = true;
   } else if (option->name == "--quiet") {
     line.quiet = true;
+  } else if (option->name == "--overlay" || option->name == "--report") {
+    if (value.empty()) {
+      throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+    }
+    (option->name == "--overlay" ? line.overlay : line.report) = std::string(value);
+  } else if (option->name == "--overlay-scale") {
+    line.overlayScale = ParseScale(value, word);
   } else if (option->name == "--screenshot") {
     if (value.empty()) {
       throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));

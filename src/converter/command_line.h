@@ -2,6 +2,7 @@
 // both come from it) and the derivation of the three file names of a run.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct CommandLine {
   std::string screenshot;              // empty: no screenshot
   bool strict = false;                 // a warning makes the exit code kExitWarnings
   bool quiet = false;                  // no warnings written
+  std::string overlay;                 // empty: no overlay picture
+  std::uint16_t overlayScale = 3;      // the overlay's whole enlargement factor
+  std::string report;                  // empty: no report; "-": standard output
 };
 
 // Splits options from positional arguments. Throws the Fatal stop naming an

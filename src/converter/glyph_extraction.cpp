@@ -96,6 +96,7 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
       ++width;
     }
     const std::uint16_t end = static_cast<std::uint16_t>(x + width);
+    const bool cut = width > kMaxGlyphWidth;
     // Ink running wider than a record can say is cut into pieces, each a glyph
     // with its own code and its own tight lines; every column of the run holds
     // ink, so each piece is tight at its sides too.
@@ -116,7 +117,7 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
                          static_cast<std::uint8_t>(first - top)};
       const std::uint8_t code = codes_.Entry(glyphCount_);
       EmitGlyph(code, box.left, box.top, box.width, box.height, box.verticalOffset);
-      log_.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code});
+      log_.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code, cut});
       left = right;
     }
     x = end;

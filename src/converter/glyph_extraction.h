@@ -32,6 +32,7 @@ struct CapturedGlyph {
   std::uint16_t row = 0;       // index into CaptureLog::rows
   std::uint16_t position = 0;  // from 1, left to right within its row
   std::uint8_t code = 0;
+  bool cut = false;  // a piece of ink that ran wider than kMaxGlyphWidth
 };
 
 struct CaptureLog {

@@ -10,10 +10,13 @@
 #include "converter/capture_feedback.h"
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
+#include "converter/json_report.h"
+#include "converter/overlay.h"
 #include "converter/run_warnings.h"
 #include "converter/xqv_file.h"
 #include "font/font.h"
 #include "gif/gif_loader.h"
+#include "platform/files.h"
 #include "screen/screenshot.h"
 
 namespace torlin {
@@ -49,6 +52,25 @@ void WriteSummary(Console& console, const RunState& state) {
   console.Write(messages::kSummaryRows);
   console.WriteNumber(state.rowCount);
   console.EndLine();
+}
+
+// "-" is standard output, after the summary line; a file is replaced only
+// once the whole report is on disk.
+bool WriteJsonReport(const std::string& name, const std::string& text, Console& console) {
+  if (name == "-") {
+    console.Write(text);
+    return true;
+  }
+  int error = 0;
+  if (!WriteFileReplacing(
+          name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+          &error)) {
+    console.WriteErrorLine(std::string(messages::kOwnPrefix) +
+                           std::string(messages::kReportNotWritten) + name + ": " +
+                           SystemErrorText(error));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -131,6 +153,20 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
       console.WriteErrorLine(shot.message);
     }
   }
+  if (!line.overlay.empty()) {
+    const OverlayResult overlay = SaveOverlay(
+        {extractor, state.palette, state.codeList.marker, state.codeList.list, line.overlayScale},
+        line.overlay);
+    if (!overlay.written) {
+      console.WriteErrorLine(overlay.message);
+    }
+  }
+  // Made now, while the picture buffer that gives each glyph's colours is held;
+  // written once the font is.
+  const std::string jsonReport =
+      line.report.empty() ? std::string()
+                          : JsonReport({state.pictureName, state.codeListName, state.outputName,
+                                        state.codeList, extractor, report.warnings});
   screen.WaitKey();
   screen.RestoreMode();
 
@@ -138,6 +174,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);
+  if (!line.report.empty()) {
+    report.reportWritten = WriteJsonReport(line.report, jsonReport, console);
+  }
   return report;
 }
 

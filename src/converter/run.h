@@ -27,6 +27,7 @@ struct RunEnvironment {
 struct RunReport {
   std::vector<std::string> warnings;  // whole lines, each beginning "torlin: "
   CaptureLog capture;
+  bool reportWritten = true;  // false: --report named a file that could not be written
 };
 
 // Runs the whole sequence for the positional arguments of line. Returns on

@@ -14,6 +14,24 @@ namespace torlin {
 namespace {
 constexpr unsigned kMaxComponent = 63;
 constexpr unsigned kFullComponent = 255;
+
+// Sizes the PNG first, then writes it into a buffer of that size.
+std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_32 stride,
+                                 const void* colourMap) {
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colourMap) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colourMap) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
 }  // namespace
 
 std::uint8_t WidenComponent(std::uint8_t value) {
@@ -35,21 +53,21 @@ std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible
   image.height = kScreenHeight;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = kDacRegisters;
+  return Encode(image, visible.data(), kScreenWidth, colourMap.data());
+}
 
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&image, nullptr, &size, 0, visible.data(), kScreenWidth,
-                                colourMap.data()) == 0) {
-    png_image_free(&image);
+std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgb) {
+  constexpr std::uint32_t kChannels = 3;
+  if (width == 0 || height == 0 || rgb.size() / kChannels / width < height) {
     return {};
   }
-  std::vector<std::uint8_t> bytes(size);
-  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, visible.data(), kScreenWidth,
-                                colourMap.data()) == 0) {
-    png_image_free(&image);
-    return {};
-  }
-  bytes.resize(size);
-  return bytes;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  return Encode(image, rgb.data(), static_cast<png_int_32>(width * kChannels), nullptr);
 }
 
 ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name) {

@@ -19,6 +19,11 @@ std::uint8_t WidenComponent(std::uint8_t value);
 std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
                                            std::span<const std::uint8_t> dac);
 
+// PNG bytes of width x height pixels of 3 bytes each (red, green, blue), row
+// after row; empty when the encoder fails or rgb is too short.
+std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgb);
+
 struct ScreenshotResult {
   bool written = false;
   std::string message;  // the line to report when written is false

@@ -129,5 +129,34 @@ TEST(CodeList, CodesPastThe256thAreCountedNotStored) {
   EXPECT_EQ(out.str(), "1\\300\\300\n5\\65535\\299\n5\\4466\\4765\n");
 }
 
+TEST(CodeList, EachEntryKeepsTheLineThatGaveIt) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::uint32_t> lines;  // of the entries, in order
+  } cases[] = {
+      {"values sharing the leading line", "0 0 15 65 66\r\n67\r\n", {1, 1, 2}},
+      {"comments and skipped empty lines count as lines",
+       ";c\r\n\r\n0 0 1\r\n;d\r\n#A #B\r\n",
+       {5, 5}},
+      {"a range gives its first value's line to all its codes",
+       "0 0 1\r\n#A/3 70\r\n",
+       {2, 2, 2, 2}},
+      {"a range whose count stands lower", "0 0 1\r\n65/\r\n;n\r\n2\r\n80\r\n", {2, 2, 5}},
+      {"line feeds alone make one line", "0 0 1\n65\n66", {1, 1}},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console(out, err, false, false);
+    const std::vector<std::uint8_t> bytes(c.text.begin(), c.text.end());
+    const CodeListFile file = ParseCodeList(bytes, console);
+    ASSERT_EQ(file.list.count, c.lines.size()) << c.name;
+    const std::vector<std::uint32_t> lines(file.entryLines.begin(),
+                                           file.entryLines.begin() + file.list.count);
+    EXPECT_EQ(lines, c.lines) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace torlin

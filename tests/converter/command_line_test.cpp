@@ -65,6 +65,21 @@ TEST(CommandLine, OptionsStandAnywhereAndAreNotArguments) {
   EXPECT_EQ(line.screenshot, "shot.png");
 }
 
+TEST(CommandLine, OverlayAndReport) {
+  const CommandLine plain = ParseCommandLine({"FONT"});
+  EXPECT_EQ(plain.overlay, "");
+  EXPECT_EQ(plain.overlayScale, 3);
+  EXPECT_EQ(plain.report, "");
+  const CommandLine line =
+      ParseCommandLine({"--overlay=o.png", "FONT", "--overlay-scale=8", "--report=-"});
+  EXPECT_EQ(line.arguments, (std::vector<std::string>{"FONT"}));
+  EXPECT_EQ(line.overlay, "o.png");
+  EXPECT_EQ(line.overlayScale, 8);
+  EXPECT_EQ(line.report, "-");
+  EXPECT_EQ(ParseCommandLine({"--overlay-scale=1"}).overlayScale, 1);
+  EXPECT_EQ(ParseCommandLine({"--report=r.json"}).report, "r.json");
+}
+
 TEST(CommandLine, DoubleDashMakesTheRestPositional) {
   const CommandLine line = ParseCommandLine({"--", "--help", "-h"});
   EXPECT_FALSE(line.help);
@@ -88,6 +103,14 @@ TEST(CommandLine, BadOptionsStopNamingTheOption) {
       {"--display", "MERVASK by QOR > unknown option --display"},
       {"--display=vga", "MERVASK by QOR > bad value for option --display=vga"},
       {"--screenshot=", "MERVASK by QOR > bad value for option --screenshot="},
+      {"--overlay=", "MERVASK by QOR > bad value for option --overlay="},
+      {"--overlay", "MERVASK by QOR > unknown option --overlay"},
+      {"--report=", "MERVASK by QOR > bad value for option --report="},
+      {"--overlay-scale=0", "MERVASK by QOR > bad value for option --overlay-scale=0"},
+      {"--overlay-scale=9", "MERVASK by QOR > bad value for option --overlay-scale=9"},
+      {"--overlay-scale=12", "MERVASK by QOR > bad value for option --overlay-scale=12"},
+      {"--overlay-scale=x", "MERVASK by QOR > bad value for option --overlay-scale=x"},
+      {"--overlay-scale=", "MERVASK by QOR > bad value for option --overlay-scale="},
   };
   for (const auto& [word, line] : cases) {
     try {

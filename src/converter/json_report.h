@@ -1,0 +1,27 @@
+// The report of a run as one JSON object: the files, the marker colour, the
+// rows and every glyph with the code list line that gave its code, and the
+// run's warnings, for scripts that check a conversion.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/code_list.h"
+#include "converter/glyph_extraction.h"
+
+namespace torlin {
+
+struct JsonReportInput {
+  const std::string& pictureName;
+  const std::string& codeListName;
+  const std::string& outputName;
+  const CodeListFile& codeList;
+  const GlyphExtractor& capture;             // after every row has been scanned
+  const std::vector<std::string>& warnings;  // the run's lines, each beginning "torlin: "
+};
+
+// The object as text, indented, ending in a line end. Names that are not
+// UTF-8 keep their valid characters; the rest become U+FFFD.
+std::string JsonReport(const JsonReportInput& input);
+
+}  // namespace torlin

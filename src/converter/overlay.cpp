@@ -1,0 +1,392 @@
+// The overlay is drawn in true colour: the picture may use all 256 palette
+// entries, so no index is left for the outlines, the shading or the codes.
+#include "converter/overlay.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/messages.h"
+#include "converter/overlay_font.h"
+#include "platform/files.h"
+#include "screen/screen.h"
+#include "screen/screenshot.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint16_t kMarkerColumn = 0;
+constexpr int kChannels = 3;
+constexpr int kPrintableFirst = 33;  // a blank is shown by its number
+constexpr int kPrintableLast = 126;
+
+// The colours an outline may take; the two that lie farthest from every colour
+// the picture uses are taken, so boxes and warnings stand out on any picture.
+constexpr std::array<Rgb, 8> kCandidates = {{
+    {255, 0, 255},
+    {0, 255, 255},
+    {0, 255, 0},
+    {255, 255, 0},
+    {255, 0, 0},
+    {255, 128, 0},
+    {0, 128, 255},
+    {255, 255, 255},
+}};
+constexpr Rgb kShadow = {0, 0, 0};
+constexpr Rgb kLegendBackground = {24, 24, 24};
+// A band pixel keeps three quarters of its colour and takes a quarter of the
+// box colour: shaded, yet still the picture.
+constexpr int kShadeKeep = 3;
+constexpr int kShadeParts = 4;
+constexpr int kCircleRadius = 5;    // in picture pixels
+constexpr int kLegendTextSize = 2;  // the legend reads at every scale
+
+int Distance(const Rgb& a, const Rgb& b) {
+  int sum = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const int d = int{a[i]} - int{b[i]};
+    sum += d * d;
+  }
+  return sum;
+}
+
+// The candidate farthest from all of colours.
+Rgb FarthestFrom(const std::vector<Rgb>& colours) {
+  Rgb best = kCandidates[0];
+  int bestDistance = -1;
+  for (const Rgb& candidate : kCandidates) {
+    int nearest = std::numeric_limits<int>::max();
+    for (const Rgb& colour : colours) {
+      nearest = std::min(nearest, Distance(candidate, colour));
+    }
+    if (nearest > bestDistance) {
+      bestDistance = nearest;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+Rgb PaletteColour(const Palette& palette, std::uint8_t index) {
+  const std::size_t at = std::size_t{index} * kChannels;
+  return {WidenComponent(palette[at]), WidenComponent(palette[at + 1]),
+          WidenComponent(palette[at + 2])};
+}
+
+std::string CodeText(std::uint8_t code) {
+  if (code >= kPrintableFirst && code <= kPrintableLast) {
+    return std::string(1, static_cast<char>(code));
+  }
+  return std::to_string(code);
+}
+
+// The enlarged picture and the legend below it. Pixels inside a glyph box are
+// kept as the picture: nothing drawn later reaches them.
+class Canvas {
+ public:
+  Canvas(int scale, int legendHeight)
+      : scale_(scale),
+        width_(kScreenWidth * scale),
+        pictureHeight_(kScreenHeight * scale),
+        height_(pictureHeight_ + legendHeight),
+        rgb_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kChannels),
+        kept_(kVisibleSize, false) {}
+
+  int Width() const { return width_; }
+  int PictureHeight() const { return pictureHeight_; }
+  int Height() const { return height_; }
+
+  void Keep(const GlyphBox& box) {
+    for (int y = box.top; y < box.top + box.height && y < kScreenHeight; ++y) {
+      for (int x = box.left; x < box.left + box.width && x < kScreenWidth; ++x) {
+        kept_[PictureIndex(x, y)] = true;
+      }
+    }
+  }
+  bool Kept(int pictureX, int pictureY) const { return kept_[PictureIndex(pictureX, pictureY)]; }
+  static std::size_t PictureIndex(int x, int y) {
+    return static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x);
+  }
+
+  // Sets one pixel of the image; outside it, or inside a kept box, nothing.
+  void Set(int x, int y, const Rgb& colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+      return;
+    }
+    if (y < pictureHeight_ && Kept(x / scale_, y / scale_)) {
+      return;
+    }
+    SetAlways(x, y, colour);
+  }
+  void SetAlways(int x, int y, const Rgb& colour) {
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(x)) *
+                           kChannels;
+    std::copy(colour.begin(), colour.end(), rgb_.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  void Fill(int left, int top, int w, int h, const Rgb& colour) {
+    for (int y = top; y < top + h; ++y) {
+      for (int x = left; x < left + w; ++x) {
+        Set(x, y, colour);
+      }
+    }
+  }
+  // A frame of the given thickness drawn just outside the rectangle.
+  void Frame(int left, int top, int w, int h, int thickness, const Rgb& colour) {
+    Fill(left - thickness, top - thickness, w + 2 * thickness, thickness, colour);
+    Fill(left - thickness, top + h, w + 2 * thickness, thickness, colour);
+    Fill(left - thickness, top, thickness, h, colour);
+    Fill(left + w, top, thickness, h, colour);
+  }
+  void Ring(int cx, int cy, int radius, int thickness, const Rgb& colour) {
+    const int inner = std::max(0, radius - thickness);
+    for (int dy = -radius; dy <= radius; ++dy) {
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const int d = dx * dx + dy * dy;
+        if (d > inner * inner && d <= radius * radius) {
+          Set(cx + dx, cy + dy, colour);
+        }
+      }
+    }
+  }
+
+  std::vector<std::uint8_t> TakePixels() { return std::move(rgb_); }
+
+ private:
+  int scale_;
+  int width_;
+  int pictureHeight_;
+  int height_;
+  std::vector<std::uint8_t> rgb_;
+  std::vector<bool> kept_;  // per picture pixel: inside a glyph box
+};
+
+// Text in the overlay font, each font pixel a square of `size` image pixels.
+struct TextStyle {
+  int size = 1;
+  int Advance() const { return (kOverlayGlyphWidth + 1) * size; }
+  int LineHeight() const { return (kOverlayGlyphHeight + 2) * size; }
+  int Width(const std::string& text) const {
+    return text.empty() ? 0 : static_cast<int>(text.size()) * Advance() - size;
+  }
+};
+
+// With a shadow one pixel down and right, so the text reads on any picture.
+void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& colour,
+              const TextStyle& style, bool shadow) {
+  for (const bool shadowPass : {true, false}) {
+    if (shadowPass && !shadow) {
+      continue;
+    }
+    const int shift = shadowPass ? 1 : 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const int left = x + static_cast<int>(i) * style.Advance();
+      for (int gy = 0; gy < kOverlayGlyphHeight; ++gy) {
+        for (int gx = 0; gx < kOverlayGlyphWidth; ++gx) {
+          if (OverlayGlyphInk(text[i], gx, gy)) {
+            canvas.Fill(left + gx * style.size + shift, y + gy * style.size + shift, style.size,
+                        style.size, shadowPass ? kShadow : colour);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Numbered past the codes the list kept, so its code 0 came from no line.
+bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
+  return glyph.number > std::min<std::size_t>(codes.count, kCodeListEntries);
+}
+
+struct LegendPiece {
+  std::string text;
+  bool warning = false;
+};
+
+std::vector<LegendPiece> LegendPieces(const OverlayInput& input) {
+  const CaptureLog& log = input.capture.Log();
+  std::size_t shortOfCodes = 0;
+  std::size_t cut = 0;
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    shortOfCodes += ShortOfCodes(glyph, input.codes) ? 1U : 0U;
+    cut += glyph.cut ? 1U : 0U;
+  }
+  // Short pieces, each ending in its separator, so a narrow overlay can wrap
+  // the legend between them.
+  std::vector<LegendPiece> pieces = {
+      {std::to_string(log.glyphs.size()) + " glyphs in " +
+           std::to_string(input.capture.RowCount()) + " rows, ",
+       false},
+      {std::to_string(input.codes.count) + " codes, ", false},
+      {"marker colour " + std::to_string(input.marker) + "; ", false},
+      {"code 0 for want of codes: " + std::to_string(shortOfCodes) + "; ", true},
+      {"cut at 255 columns: " + std::to_string(cut), true},
+  };
+  if (log.glyphs.empty()) {
+    pieces.back().text += "; ";
+    pieces.push_back({"circled: column 0 pixels ", true});
+    pieces.push_back({"not in colour " + std::to_string(input.marker), true});
+  }
+  return pieces;
+}
+
+int TextSize(int scale) {
+  return std::max(1, 2 * scale / 3);
+}
+
+}  // namespace
+
+bool IsWarningGlyph(const CapturedGlyph& glyph, const CodeList& codes) {
+  return glyph.cut || ShortOfCodes(glyph, codes);
+}
+
+std::string OverlayLegend(const OverlayInput& input) {
+  std::string text;
+  for (const LegendPiece& piece : LegendPieces(input)) {
+    text += piece.text;
+  }
+  return text;
+}
+
+OverlayImage DrawOverlay(const OverlayInput& input) {
+  const GlyphExtractor& capture = input.capture;
+  const CaptureLog& log = capture.Log();
+  const int scale = std::max<int>(1, input.scale);
+  const TextStyle text{TextSize(scale)};
+  const TextStyle legend{std::max(kLegendTextSize, text.size)};
+  const int thickness = std::max(1, scale / 3);
+
+  // The legend wraps between its pieces when a line would run past the right edge.
+  const int margin = 2 * legend.size;
+  const std::vector<LegendPiece> pieces = LegendPieces(input);
+  std::vector<std::pair<int, int>> placed;  // per piece: x, line
+  int lines = 1;
+  int pen = margin;
+  for (const LegendPiece& piece : pieces) {
+    const std::size_t shown = piece.text.find_last_not_of(' ') + 1;
+    if (pen > margin &&
+        pen + legend.Width(piece.text.substr(0, shown)) > kScreenWidth * scale - margin) {
+      ++lines;
+      pen = margin;
+    }
+    placed.emplace_back(pen, lines - 1);
+    pen += static_cast<int>(piece.text.size()) * legend.Advance();
+  }
+  Canvas canvas(scale, lines * legend.LineHeight() + 2 * margin);
+
+  std::vector<Rgb> used;
+  std::array<bool, kPaletteEntries> seen{};
+  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
+    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
+      seen[capture.GetPixel(x, y)] = true;
+    }
+  }
+  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    if (seen[i]) {
+      used.push_back(PaletteColour(input.palette, static_cast<std::uint8_t>(i)));
+    }
+  }
+  OverlayImage image;
+  image.boxColour = FarthestFrom(used);
+  used.push_back(image.boxColour);
+  image.warningColour = FarthestFrom(used);
+
+  // The picture, its bands shaded outside the glyph boxes.
+  std::vector<bool> inBand(kScreenHeight, false);
+  for (const CapturedRow& row : log.rows) {
+    for (int y = row.top; y < row.top + row.bandHeight && y < kScreenHeight; ++y) {
+      inBand[static_cast<std::size_t>(y)] = true;
+    }
+  }
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    canvas.Keep(glyph.box);
+  }
+  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
+    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
+      Rgb colour = PaletteColour(input.palette, capture.GetPixel(x, y));
+      if (inBand[y] && !canvas.Kept(x, y)) {
+        for (std::size_t c = 0; c < colour.size(); ++c) {
+          colour[c] = static_cast<std::uint8_t>(
+              (colour[c] * kShadeKeep + image.boxColour[c] * (kShadeParts - kShadeKeep)) /
+              kShadeParts);
+        }
+      }
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          canvas.SetAlways(x * scale + dx, y * scale + dy, colour);
+        }
+      }
+    }
+  }
+
+  // Outlines, then the codes: below the box, or above it at the picture's
+  // foot, and one line lower where the code before would be overlapped.
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    const Rgb& colour = IsWarningGlyph(glyph, input.codes) ? image.warningColour : image.boxColour;
+    canvas.Frame(glyph.box.left * scale, glyph.box.top * scale, glyph.box.width * scale,
+                 glyph.box.height * scale, thickness, colour);
+  }
+  std::array<int, 2> lastRight = {-1, -1};
+  std::uint16_t lastRow = std::numeric_limits<std::uint16_t>::max();
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    if (glyph.row != lastRow) {
+      lastRight = {-1, -1};
+      lastRow = glyph.row;
+    }
+    const std::string label = CodeText(glyph.code);
+    const int x = glyph.box.left * scale;
+    const std::size_t level = x > lastRight[0] + text.size   ? 0
+                              : x > lastRight[1] + text.size ? 1
+                                                             : 0;
+    lastRight[level] = x + text.Width(label);
+    int y = (glyph.box.top + glyph.box.height) * scale + thickness + text.size +
+            static_cast<int>(level) * text.LineHeight();
+    if (y + text.LineHeight() > canvas.PictureHeight()) {
+      y = glyph.box.top * scale - thickness - text.size - text.LineHeight() -
+          static_cast<int>(level) * text.LineHeight();
+    }
+    const Rgb& colour = IsWarningGlyph(glyph, input.codes) ? image.warningColour : image.boxColour;
+    DrawText(canvas, x, y, label, colour, text, true);
+  }
+
+  // Nothing captured: circle what column 0 holds instead of the marker colour.
+  if (log.glyphs.empty()) {
+    for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
+      const std::uint8_t colour = capture.GetPixel(kMarkerColumn, y);
+      if (colour != 0 && colour != input.marker) {
+        canvas.Ring(scale / 2, y * scale + scale / 2, kCircleRadius * scale, thickness,
+                    image.warningColour);
+      }
+    }
+  }
+
+  canvas.Fill(0, canvas.PictureHeight(), canvas.Width(), canvas.Height() - canvas.PictureHeight(),
+              kLegendBackground);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    DrawText(canvas, placed[i].first,
+             canvas.PictureHeight() + margin + placed[i].second * legend.LineHeight(),
+             pieces[i].text, pieces[i].warning ? image.warningColour : image.boxColour, legend,
+             false);
+  }
+
+  image.width = static_cast<std::uint32_t>(canvas.Width());
+  image.height = static_cast<std::uint32_t>(canvas.Height());
+  image.rgb = canvas.TakePixels();
+  return image;
+}
+
+OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name) {
+  const OverlayImage image = DrawOverlay(input);
+  const std::vector<std::uint8_t> png = EncodeRgbPng(image.width, image.height, image.rgb);
+  const std::string line =
+      std::string(messages::kOwnPrefix) + std::string(messages::kOverlayNotWritten) + name + ": ";
+  if (png.empty()) {
+    return {false, line + std::string(messages::kImageNotEncoded)};
+  }
+  int error = 0;
+  if (!WriteFileReplacing(name, png, &error)) {
+    return {false, line + SystemErrorText(error)};
+  }
+  return {true, {}};
+}
+
+}  // namespace torlin

@@ -1,0 +1,55 @@
+// The overlay: the captured picture enlarged, with every band shaded, every
+// glyph box outlined and each glyph's code beside it, so a user can see which
+// code went to which box, and why nothing was captured when nothing was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "converter/code_list.h"
+#include "converter/glyph_extraction.h"
+
+namespace torlin {
+
+inline constexpr std::uint16_t kDefaultOverlayScale = 3;
+
+struct OverlayInput {
+  const GlyphExtractor& capture;  // after every row has been scanned
+  const Palette& palette;
+  std::uint8_t marker;
+  const CodeList& codes;
+  std::uint16_t scale;  // whole factor, at least 1
+};
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+struct OverlayImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;       // the enlarged picture, then the legend below it
+  std::vector<std::uint8_t> rgb;  // red, green, blue per pixel, row after row
+  Rgb boxColour{};                // outlines and codes of glyphs as expected
+  Rgb warningColour{};            // code 0 for want of codes, cut at 255 columns, circles
+};
+
+// A glyph the overlay shows in the warning colour: it got code 0 because the
+// code list ran short, or it is a piece of ink cut at kMaxGlyphWidth columns.
+bool IsWarningGlyph(const CapturedGlyph& glyph, const CodeList& codes);
+
+// The legend's text: the counts of glyphs, rows, codes and warning boxes.
+std::string OverlayLegend(const OverlayInput& input);
+
+OverlayImage DrawOverlay(const OverlayInput& input);
+
+struct OverlayResult {
+  bool written = false;
+  std::string message;  // the line to report when written is false
+};
+
+// Draws the overlay and writes it as a PNG to name, replacing a file of that
+// name only once the whole image is on disk.
+OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name);
+
+}  // namespace torlin

@@ -1,0 +1,294 @@
+// The overlay drawn from small captures and read back pixel by pixel: box
+// outlines at their corners, the inside of every box left as the picture, the
+// bands shaded, warning boxes, the circles of an empty capture and the legend.
+#include "converter/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "converter/sheet.h"
+#include "converter/xqv_file.h"
+#include "platform/heap.h"
+#include "screen/screenshot.h"
+
+namespace torlin {
+namespace {
+
+using testing::Sheet;
+
+constexpr std::uint8_t kMarker = 15;
+
+// Colours 1 to 5 are the outline candidates a careless choice would take
+// first, so the overlay has to find others.
+Palette TestPalette() {
+  Palette palette{};
+  const std::vector<std::array<std::uint8_t, 3>> entries = {{0, 0, 0},  {63, 0, 63}, {0, 63, 63},
+                                                            {0, 63, 0}, {63, 63, 0}, {30, 30, 30}};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::copy(entries[i].begin(), entries[i].end(), palette.begin() + static_cast<long>(i * 3));
+  }
+  palette[kMarker * 3] = 63;
+  palette[kMarker * 3 + 1] = 63;
+  palette[kMarker * 3 + 2] = 63;
+  return palette;
+}
+
+// Rows of three 3-wide glyphs two columns apart, in the colours 1 to 5.
+Sheet GlyphRows(std::initializer_list<std::uint16_t> tops, std::uint8_t marker = kMarker) {
+  Sheet sheet(40, 40);
+  for (const std::uint16_t top : tops) {
+    sheet.Row(top, 4, marker);
+    sheet.Draw(3, top, {"111..222..333", "1.1..2.4..3.3", "115..222..353"});
+  }
+  return sheet;
+}
+
+struct OverlayCase {
+  const char* name;
+  std::function<Sheet()> sheet;
+  std::uint16_t codes;  // listed: 65, 66, ...
+  std::uint16_t scale;
+  std::vector<bool> warning;  // per glyph: drawn in the warning colour
+  std::string legend;
+  std::vector<std::uint16_t> circled = {};     // column-0 lines with a ring
+  std::vector<std::uint16_t> notCircled = {};  // column-0 lines without one
+};
+
+void PrintTo(const OverlayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const OverlayCase kCases[] = {
+    {"codes_as_listed",
+     [] {
+       return GlyphRows({2, 12});
+     },
+     6,
+     3,
+     {false, false, false, false, false, false},
+     "6 glyphs in 2 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
+     "columns: 0"},
+    // The codes of the upper row fall on the boxes of the lower one, which
+    // must still show the picture.
+    {"rows_one_line_apart",
+     [] {
+       return GlyphRows({2, 7});
+     },
+     6,
+     3,
+     {false, false, false, false, false, false},
+     "6 glyphs in 2 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
+     "columns: 0"},
+    {"codes_run_short",
+     [] {
+       return GlyphRows({2, 12});
+     },
+     4,
+     2,
+     {false, false, false, false, true, true},
+     "6 glyphs in 2 rows, 4 codes, marker colour 15; code 0 for want of codes: 2; cut at 255 "
+     "columns: 0"},
+    {"ink_cut_at_255_columns",
+     [] {
+       Sheet sheet(320, 20);
+       sheet.Row(2, 3, kMarker);
+       for (std::uint16_t x = 2; x < 302; ++x) {
+         sheet.Set(x, 3, 5);
+       }
+       sheet.Draw(305, 2, {"111", "1.1"});
+       return sheet;
+     },
+     3,
+     1,
+     {true, true, false},
+     "3 glyphs in 1 rows, 3 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
+     "columns: 2"},
+    // Cut pieces past the last code count under both.
+    {"cut_pieces_short_of_codes",
+     [] {
+       Sheet sheet(320, 20);
+       sheet.Row(2, 3, kMarker);
+       for (std::uint16_t x = 2; x < 302; ++x) {
+         sheet.Set(x, 3, 5);
+       }
+       return sheet;
+     },
+     1,
+     2,
+     {true, true},
+     "2 glyphs in 1 rows, 1 codes, marker colour 15; code 0 for want of codes: 1; cut at 255 "
+     "columns: 2"},
+    {"renumbered_marker_is_circled",
+     [] {
+       return GlyphRows({2, 12}, 3);
+     },
+     6,
+     3,
+     {},
+     "0 glyphs in 0 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
+     "columns: 0; circled: column 0 pixels not in colour 15",
+     {2, 12},
+     {7, 30}},
+    {"marker_found_but_no_bar",
+     [] {
+       Sheet sheet(40, 40);
+       sheet.Set(0, 2, kMarker).Set(0, 20, 4);
+       sheet.Draw(3, 2, {"111"});
+       return sheet;
+     },
+     1,
+     2,
+     {},
+     "0 glyphs in 1 rows, 1 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
+     "columns: 0; circled: column 0 pixels not in colour 15",
+     {20},
+     {2}},
+};
+
+Rgb Colour(const Palette& palette, std::uint8_t index) {
+  return {WidenComponent(palette[index * 3U]), WidenComponent(palette[index * 3U + 1]),
+          WidenComponent(palette[index * 3U + 2])};
+}
+
+class OverlayTable : public ::testing::TestWithParam<OverlayCase> {};
+
+TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
+  const OverlayCase& c = GetParam();
+  const Sheet sheet = c.sheet();
+  CodeList codes;
+  for (std::uint16_t i = 0; i < c.codes; ++i) {
+    codes.codes[i] = static_cast<std::uint8_t>(65 + i);
+  }
+  codes.count = c.codes;
+  Heap heap;
+  // No reservation here can fail, so the place it would name is left empty.
+  XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
+  GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
+  capture.FindRows();
+  output.StartOutput(Palette{});
+  for (const std::uint16_t top : capture.RowList()) {
+    capture.ScanRow(top);
+  }
+  const Palette palette = TestPalette();
+  const OverlayInput input{capture, palette, kMarker, codes, c.scale};
+  const OverlayImage image = DrawOverlay(input);
+  const int s = c.scale;
+  ASSERT_EQ(image.width, 320U * c.scale);
+  ASSERT_GT(image.height, 200U * c.scale) << "a legend below the picture";
+  ASSERT_EQ(image.rgb.size(), std::size_t{image.width} * image.height * 3);
+  const auto at = [&](int x, int y) {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
+    return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+  };
+  const auto pictureColour = [&](int x, int y) {
+    return Colour(palette,
+                  capture.GetPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
+  };
+
+  for (std::uint16_t y = 0; y < 200; ++y) {
+    for (std::uint16_t x = 0; x < 320; ++x) {
+      const std::uint8_t used = capture.GetPixel(x, y);
+      ASSERT_NE(image.boxColour, Colour(palette, used)) << "box colour is picture colour " << +used;
+      ASSERT_NE(image.warningColour, Colour(palette, used)) << "warning colour is " << +used;
+    }
+  }
+  EXPECT_NE(image.boxColour, image.warningColour);
+
+  const CaptureLog& log = capture.Log();
+  ASSERT_EQ(log.glyphs.size(), c.warning.size());
+  for (std::size_t g = 0; g < log.glyphs.size(); ++g) {
+    const GlyphBox& box = log.glyphs[g].box;
+    const Rgb expected = c.warning[g] ? image.warningColour : image.boxColour;
+    const int left = box.left * s - 1;
+    const int right = (box.left + box.width) * s;
+    const int top = box.top * s - 1;
+    const int bottom = (box.top + box.height) * s;
+    EXPECT_EQ(at(left, top), expected) << "glyph " << g + 1 << " top left";
+    EXPECT_EQ(at(right, top), expected) << "glyph " << g + 1 << " top right";
+    EXPECT_EQ(at(left, bottom), expected) << "glyph " << g + 1 << " bottom left";
+    EXPECT_EQ(at(right, bottom), expected) << "glyph " << g + 1 << " bottom right";
+    for (int y = box.top * s; y < bottom; ++y) {
+      for (int x = box.left * s; x < right; ++x) {
+        ASSERT_EQ(at(x, y), pictureColour(x / s, y / s))
+            << "glyph " << g + 1 << " inside at " << x << "," << y;
+      }
+    }
+  }
+
+  // Bands are shaded where no box is: column 319 of each band is background.
+  const Rgb black = Colour(palette, 0);
+  for (const CapturedRow& row : log.rows) {
+    for (int y = row.top; y < row.top + row.bandHeight; ++y) {
+      Rgb shaded{};
+      for (std::size_t i = 0; i < 3; ++i) {
+        shaded[i] = static_cast<std::uint8_t>((black[i] * 3 + image.boxColour[i]) / 4);
+      }
+      EXPECT_EQ(at(319 * s, y * s), shaded) << "band line " << y;
+    }
+  }
+  EXPECT_EQ(at(319 * s, 199 * s), black) << "outside every band the picture is left alone";
+
+  for (const std::uint16_t y : c.circled) {
+    EXPECT_EQ(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "ring around line " << y;
+    EXPECT_EQ(at(s / 2, y * s + s / 2), pictureColour(0, y)) << "the circled pixel itself";
+  }
+  for (const std::uint16_t y : c.notCircled) {
+    EXPECT_NE(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "no ring at line " << y;
+  }
+  EXPECT_EQ(OverlayLegend(input), c.legend);
+
+  // The legend's text is drawn in the legend area.
+  std::size_t legendInk = 0;
+  for (std::uint32_t y = 200U * c.scale; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) {
+      legendInk += at(static_cast<int>(x), static_cast<int>(y)) == image.boxColour ? 1U : 0U;
+    }
+  }
+  EXPECT_GT(legendInk, 50U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Captures, OverlayTable, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
+  // The same glyph under a printable code and under a blank: the blank is
+  // written as its number, which takes more ink than one character.
+  const auto labelInk = [](std::uint8_t code) {
+    Sheet sheet(40, 40);
+    sheet.Row(2, 4, kMarker).Draw(3, 2, {"111", "1.1", "111"});
+    CodeList codes;
+    codes.codes[0] = code;
+    codes.count = 1;
+    Heap heap;
+    XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
+    GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
+    capture.FindRows();
+    output.StartOutput(Palette{});
+    capture.ScanRow(2);
+    const Palette palette = TestPalette();
+    const OverlayImage image = DrawOverlay({capture, palette, kMarker, codes, 3});
+    std::size_t ink = 0;
+    for (std::size_t y = 0; y < 200U * 3; ++y) {
+      for (std::size_t x = 0; x < image.width; ++x) {
+        const std::size_t i = (y * image.width + x) * 3;
+        ink += Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]} == image.boxColour ? 1U : 0U;
+      }
+    }
+    return ink;
+  };
+  const std::size_t bar = labelInk('|');    // 5 font pixels
+  const std::size_t one = labelInk('1');    // 8 font pixels
+  const std::size_t blank = labelInk(' ');  // "32": 10 + 11 font pixels
+  EXPECT_LT(bar, one);
+  EXPECT_LT(one, blank);
+  // Each font pixel is a 2 x 2 square at scale 3; the outline is the same in all.
+  EXPECT_EQ(one - bar, (8U - 5U) * 4U);
+  EXPECT_EQ(blank - bar, (21U - 5U) * 4U);
+}
+
+}  // namespace
+}  // namespace torlin
