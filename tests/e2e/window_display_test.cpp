@@ -179,9 +179,13 @@ class WindowDisplayRun : public ::testing::Test {
   }
 
   std::map<std::string, std::optional<std::string>> Desktop() const {
+    // LeakSanitizer's exit scan stops every thread, and SDL's X and D-Bus
+    // threads are still running then: its tracer can crash on them. The same
+    // run headless is leak-checked by the other end-to-end tests.
     return {{"DISPLAY", x_.Name()},
             {"WAYLAND_DISPLAY", std::nullopt},
-            {"SDL_VIDEODRIVER", std::nullopt}};
+            {"SDL_VIDEODRIVER", std::nullopt},
+            {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}};
   }
   // The window once it waits for a key (its title says so), or empty.
   std::string WaitingWindow() {
