@@ -33,13 +33,15 @@ inline std::filesystem::path SourceRoot() {
   return path != nullptr ? path : TORLIN_SOURCE_DIR;
 }
 
-// Runs torlin with the arguments in directory, standard input from the given
-// bytes (none: end of input at once). With interruptAfter set, standard input
-// stays open without a key, and Ctrl-C comes once standard output shows that text.
-inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
-                               const std::filesystem::path& directory,
-                               const std::string& input = {},
-                               const std::string& interruptAfter = {}) {
+// Runs a program (a path, or a bare name looked up in PATH) with the arguments
+// in directory, standard input from the given bytes (none: end of input at
+// once). With interruptAfter set, standard input stays open without a key, and
+// Ctrl-C comes once standard output shows that text.
+inline ProcessResult RunProcess(const std::string& binary,
+                                const std::vector<std::string>& arguments,
+                                const std::filesystem::path& directory,
+                                const std::string& input = {},
+                                const std::string& interruptAfter = {}) {
   const auto inPath = directory / ".stdin";
   const auto outPath = directory / ".stdout";
   const auto errPath = directory / ".stderr";
@@ -48,7 +50,6 @@ inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
   if (!interruptAfter.empty() && ::pipe(keys) != 0) {
     return {};
   }
-  const std::string binary = TorlinBinary();
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(directory.c_str()) != 0) {
@@ -66,7 +67,7 @@ inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
       argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    ::execv(binary.c_str(), argv.data());
+    ::execvp(binary.c_str(), argv.data());
     ::_exit(127);
   }
   if (keys[0] >= 0) {
@@ -93,6 +94,13 @@ inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
+}
+
+inline ProcessResult RunTorlin(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& directory,
+                               const std::string& input = {},
+                               const std::string& interruptAfter = {}) {
+  return RunProcess(TorlinBinary(), arguments, directory, input, interruptAfter);
 }
 
 }  // namespace torlin::testing
