@@ -1,6 +1,7 @@
 // The program's entry: argv into a run of the converter, a stop into its
 // line, the restored terminal and the exit code.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,17 @@ std::vector<std::string> FontDirectories() {
     return {};
   }
   return {exe, exe + "/../share/torlin"};
+}
+
+// The stop's line (and its detail) after the display and the terminal are back.
+int EndWithStop(const torlin::Stop& stop, torlin::Screen& screen, torlin::Console& console) {
+  screen.RestoreOnStop();
+  console.Restore();
+  console.WriteErrorLine(stop.Line());
+  if (!stop.Detail().empty()) {
+    console.WriteErrorLine(std::string(torlin::messages::kOwnPrefix) + stop.Detail());
+  }
+  return stop.ExitCode();
 }
 
 }  // namespace
@@ -60,9 +72,10 @@ int main(int argc, char** argv) {
     console.Restore();
     return kExitSuccess;
   } catch (const Stop& stop) {
-    screen.RestoreOnStop();
-    console.Restore();
-    console.WriteErrorLine(stop.Line());
-    return stop.ExitCode();
+    return EndWithStop(stop, screen, console);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out outside the heap's reservations ends the run as they do.
+    return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, messages::kPlaceMain), screen,
+                       console);
   }
 }

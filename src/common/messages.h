@@ -12,6 +12,20 @@ inline constexpr std::string_view kFontFailPrefix = "Error > ";
 inline constexpr std::string_view kNotXqs = " to nie XQS";
 inline constexpr std::string_view kRuntimeErrorPrefix = "Runtime error ";
 inline constexpr std::string_view kBreakLine = "^C";
+// Lines of our own on standard error begin with this.
+inline constexpr std::string_view kOwnPrefix = "torlin: ";
+// SIGTERM, SIGHUP and SIGQUIT end a run like Ctrl-C, with this line and the signal.
+inline constexpr std::string_view kEndedBySignal = "ended by signal ";
+// The detail under the stop line of an input file larger than its reader takes:
+// NAME is SIZE bytes, over the LIMIT-byte limit for WHAT.
+inline constexpr std::string_view kTooLargeIs = " is ";
+inline constexpr std::string_view kTooLargeOver = " bytes, over the ";
+inline constexpr std::string_view kTooLargeLimit = "-byte limit for ";
+inline constexpr std::string_view kLimitPicture = "a font picture";
+inline constexpr std::string_view kLimitCodeList = "a code list";
+inline constexpr std::string_view kLimitSystemFont = "a system font";
+// Memory that ran out outside the run's own reservations.
+inline constexpr std::string_view kPlaceMain = "main";
 
 inline constexpr std::string_view kBadParameters = "bad parameters";
 inline constexpr std::string_view kTttNotFound = "TTT file not found";

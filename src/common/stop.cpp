@@ -1,12 +1,32 @@
 // Formatting of the stop lines and their exit codes.
 #include "common/stop.h"
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
 #include "common/messages.h"
 
 namespace torlin {
+namespace {
+
+static_assert(kInterruptSignal == SIGINT);
+
+// The name shown beside the number for the signals that end a run.
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return " (SIGHUP)";
+    case SIGQUIT:
+      return " (SIGQUIT)";
+    case SIGTERM:
+      return " (SIGTERM)";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
 
 Stop::Stop(StopKind kind, int number, std::string message)
     : std::runtime_error(message), kind_(kind), number_(number), message_(std::move(message)) {}
@@ -27,8 +47,14 @@ Stop Stop::RuntimeError(int number, std::string_view place) {
   return {StopKind::kRuntimeError, number, std::string(place)};
 }
 
-Stop Stop::Break() {
-  return {StopKind::kBreak, 0, {}};
+Stop Stop::Break(int signal) {
+  return {StopKind::kBreak, signal, {}};
+}
+
+Stop Stop::WithDetail(std::string detail) const {
+  Stop stop = *this;
+  stop.detail_ = std::move(detail);
+  return stop;
 }
 
 std::string Stop::Line() const {
@@ -46,7 +72,11 @@ std::string Stop::Line() const {
       return std::string(messages::kRuntimeErrorPrefix) + digits + " at " + message_ + ".";
     }
     case StopKind::kBreak:
-      return std::string(messages::kBreakLine);
+      if (number_ == kInterruptSignal) {
+        return std::string(messages::kBreakLine);
+      }
+      return std::string(messages::kOwnPrefix) + std::string(messages::kEndedBySignal) +
+             std::to_string(number_) + SignalName(number_);
   }
   return {};
 }
@@ -56,7 +86,7 @@ int Stop::ExitCode() const {
     case StopKind::kRuntimeError:
       return number_;
     case StopKind::kBreak:
-      return kExitBreak;
+      return number_ == kInterruptSignal ? kExitBreak : kExitSignalBase + number_;
     default:
       return kExitOwnStop;
   }

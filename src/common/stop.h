@@ -14,15 +14,19 @@ enum class StopKind : std::uint8_t {
   kGifFail,       // the GIF loader's numbered stop
   kFontFail,      // the system font's stop
   kRuntimeError,  // a failure no message of the program covers (100, 203)
-  kBreak,         // Ctrl-C seen at a key wait or a console write
+  kBreak,         // Ctrl-C or another ending signal, seen at a key wait, a write or a read
 };
 
 // Exit codes. Every stop of the program's own reports failure (1), never 0.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOwnStop = 1;
-inline constexpr int kExitBreak = 255;
+inline constexpr int kExitBreak = 255;  // Ctrl-C; other ending signals give 128 + the signal
+inline constexpr int kExitSignalBase = 128;
 inline constexpr int kRuntimeShortRead = 100;
 inline constexpr int kRuntimeOutOfMemory = 203;
+
+// SIGINT's number, spelled out so that this header needs no signal header.
+inline constexpr int kInterruptSignal = 2;
 
 class Stop : public std::runtime_error {
  public:
@@ -30,12 +34,18 @@ class Stop : public std::runtime_error {
   static Stop GifFail(int number);
   static Stop FontFail(std::string_view message);
   static Stop RuntimeError(int number, std::string_view place);
-  static Stop Break();
+  // signal: the one that asked for the break; SIGINT is Ctrl-C.
+  static Stop Break(int signal = kInterruptSignal);
+
+  // The same stop with a line of our own that explains it, written after it.
+  Stop WithDetail(std::string detail) const;
 
   StopKind Kind() const { return kind_; }
   int Number() const { return number_; }
   // The message of a Fatal or FontFail, the place of a run-time error.
   const std::string& Message() const { return message_; }
+  // Empty, or the explanation main writes as "torlin: " and the detail.
+  const std::string& Detail() const { return detail_; }
 
   // The whole line the user sees, without its line end.
   std::string Line() const;
@@ -47,6 +57,7 @@ class Stop : public std::runtime_error {
   StopKind kind_;
   int number_;
   std::string message_;
+  std::string detail_;
 };
 
 }  // namespace torlin

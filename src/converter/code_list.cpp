@@ -1,6 +1,8 @@
 // ReadValue and ReadCodeList over the DOS line rules.
 #include "converter/code_list.h"
 
+#include <algorithm>
+
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
@@ -10,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t kLargestRun = 2147483647;  // a longer run of digits counts as 0
 constexpr std::size_t kLeadingValues = 3;
+constexpr std::string_view kPlace = "ReadCodeList";
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -69,21 +72,22 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
   result.marker = static_cast<std::uint8_t>(value & 0xFF);
   CodeList& list = result.list;
   // Codes past the 256th are counted (CodeCount is 16-bit and may wrap) but
-  // never stored, so a wrapped count cannot overwrite the kept entries.
+  // never stored, so a wrapped count cannot overwrite the kept entries. A
+  // range stores what still fits and only adds the rest to the count, so a
+  // long list of 65,535-code ranges costs no more than its lines.
   std::size_t stored = 0;
-  auto append = [&list, &stored](std::uint32_t code) {
-    if (stored < kCodeListEntries) {
-      list.codes[stored++] = static_cast<std::uint8_t>(code & 0xFF);
+  auto append = [&list, &stored](std::uint32_t first, std::uint32_t count) {
+    const std::size_t kept = std::min<std::size_t>(count, kCodeListEntries - stored);
+    for (std::size_t j = 0; j < kept; ++j) {
+      list.codes[stored++] = static_cast<std::uint8_t>((first + j) & 0xFF);
     }
-    ++list.count;
+    list.count = static_cast<std::uint16_t>(list.count + count);
   };
   do {
     value = reader.ReadValue();
     if (reader.AtRangeSlash()) {
       const std::uint16_t count = reader.ReadValue();
-      for (std::uint32_t j = 0; j < count; ++j) {
-        append(value + j);
-      }
+      append(value, count);
       console.WriteNumber(value);
       console.Write("\\");
       console.WriteNumber(count);
@@ -91,19 +95,26 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
       console.WriteNumber(list.count);
       console.EndLine();
     } else if (value != 0) {
-      append(value);
+      append(value, 1);
     }
   } while (value != 0);
   return result;
 }
 
 CodeListFile ReadCodeList(const std::string& name, Console& console) {
-  const FileContents file = ReadWholeFile(name);
-  if (file.status == FileStatus::kCannotOpen) {
-    throw Stop::Fatal(messages::kTttNotFound);
-  }
-  if (file.status == FileStatus::kReadFailed) {
-    throw Stop::RuntimeError(kRuntimeShortRead, "ReadCodeList");
+  const FileContents file = ReadWholeFile(name, kMaxCodeListFileSize);
+  switch (file.status) {
+    case FileStatus::kOk:
+      break;
+    case FileStatus::kCannotOpen:
+      throw Stop::Fatal(messages::kTttNotFound);
+    case FileStatus::kTooLarge:
+      throw Stop::Fatal(messages::kTttNotFound)
+          .WithDetail(TooLargeDetail(name, file, kMaxCodeListFileSize, messages::kLimitCodeList));
+    case FileStatus::kReadFailed:
+      throw Stop::RuntimeError(kRuntimeShortRead, kPlace);
+    case FileStatus::kNoMemory:
+      throw Stop::RuntimeError(kRuntimeOutOfMemory, kPlace);
   }
   return ParseCodeList(file.bytes, console);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "common/messages.h"
 #include "common/stop.h"
 #include "gif/code_stream.h"
 #include "platform/files.h"
@@ -285,7 +286,14 @@ void LoadGifFromMemory(std::span<const std::uint8_t> file, HeapBlock& picture, P
 
 void LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
              bool allocate, Heap& heap, const GifOptions& options) {
-  const FileContents contents = ReadWholeFile(fileName);
+  const FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
+  if (contents.status == FileStatus::kNoMemory) {
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, "LoadGif");
+  }
+  if (contents.status == FileStatus::kTooLarge) {
+    throw Stop::GifFail(4).WithDetail(
+        TooLargeDetail(fileName, contents, kMaxGifFileSize, messages::kLimitPicture));
+  }
   if (contents.status != FileStatus::kOk) {
     GifFail(4);
   }
