@@ -125,8 +125,8 @@ std::string DirectoryPart(const std::string& name) {
 // After a rename, the directory entry is on disk only once the directory is.
 // A file system that cannot sync a directory has nothing more to do.
 void SyncDirectory(const std::string& directory) {
-  FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.Get() >= 0) {
     ::fsync(fd.Get());
   }
@@ -190,8 +190,8 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   return result;
 }
 
-std::string TooLargeDetail(const std::string& name, const FileContents& contents,
-                           std::size_t limit, std::string_view what) {
+std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
+                           std::string_view what) {
   std::string detail = name;
   detail.append(messages::kTooLargeIs).append(std::to_string(contents.size));
   detail.append(messages::kTooLargeOver).append(std::to_string(limit));

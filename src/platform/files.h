@@ -32,8 +32,8 @@ struct FileContents {
 FileContents ReadWholeFile(const std::string& name, std::size_t limit);
 
 // The explanation of a kTooLarge read, for the detail line under its stop.
-std::string TooLargeDetail(const std::string& name, const FileContents& contents,
-                           std::size_t limit, std::string_view what);
+std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
+                           std::string_view what);
 
 // Writes bytes to a temporary file in name's directory, then renames it over
 // name and makes the rename durable. On any failure the temporary file is

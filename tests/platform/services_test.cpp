@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "common/stop.h"
@@ -34,6 +35,10 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::RuntimeError(203, "OutputBuffer"), "Runtime error 203 at OutputBuffer.", 203},
       {Stop::RuntimeError(100, "LoadFont"), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
+      {Stop::Break(SIGINT), "^C", 255},
+      {Stop::Break(SIGTERM), "torlin: ended by signal 15 (SIGTERM)", 143},
+      {Stop::Break(SIGHUP), "torlin: ended by signal 1 (SIGHUP)", 129},
+      {Stop::Break(SIGQUIT), "torlin: ended by signal 3 (SIGQUIT)", 131},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.stop.Line(), c.line);
@@ -237,32 +242,32 @@ std::string Sized(const std::filesystem::path& dir, std::uintmax_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadLimitTest,
-    ::testing::Values(
-        ReadCase{"AtTheLimit", [](const auto& dir) { return Sized(dir, 8); }, FileStatus::kOk, 8},
-        ReadCase{"OneOver", [](const auto& dir) { return Sized(dir, 9); }, FileStatus::kTooLarge,
-                 9},
-        ReadCase{"SparseTwoGigabytes",
-                 [](const auto& dir) { return Sized(dir, std::uintmax_t{2} << 30); },
-                 FileStatus::kTooLarge, std::uint64_t{2} << 30},
-        ReadCase{"Fifo",
-                 [](const auto& dir) {
-                   EXPECT_EQ(::mkfifo((dir / "p").c_str(), 0644), 0);
-                   return (dir / "p").string();
-                 },
-                 FileStatus::kCannotOpen, 0},
-        ReadCase{"LinkToDevZero",
-                 [](const auto& dir) {
-                   EXPECT_EQ(::symlink("/dev/zero", (dir / "z").c_str()), 0);
-                   return (dir / "z").string();
-                 },
-                 FileStatus::kCannotOpen, 0},
-        ReadCase{"LinkToARegularFile",
-                 [](const auto& dir) {
-                   std::ofstream(dir / "f") << "abc";
-                   EXPECT_EQ(::symlink("f", (dir / "l").c_str()), 0);
-                   return (dir / "l").string();
-                 },
-                 FileStatus::kOk, 3}),
+    ::testing::Values(ReadCase{"AtTheLimit", [](const auto& dir) { return Sized(dir, 8); },
+                               FileStatus::kOk, 8},
+                      ReadCase{"OneOver", [](const auto& dir) { return Sized(dir, 9); },
+                               FileStatus::kTooLarge, 9},
+                      ReadCase{"SparseTwoGigabytes",
+                               [](const auto& dir) { return Sized(dir, std::uintmax_t{2} << 30); },
+                               FileStatus::kTooLarge, std::uint64_t{2} << 30},
+                      ReadCase{"Fifo",
+                               [](const auto& dir) {
+                                 EXPECT_EQ(::mkfifo((dir / "p").c_str(), 0644), 0);
+                                 return (dir / "p").string();
+                               },
+                               FileStatus::kCannotOpen, 0},
+                      ReadCase{"LinkToDevZero",
+                               [](const auto& dir) {
+                                 EXPECT_EQ(::symlink("/dev/zero", (dir / "z").c_str()), 0);
+                                 return (dir / "z").string();
+                               },
+                               FileStatus::kCannotOpen, 0},
+                      ReadCase{"LinkToARegularFile",
+                               [](const auto& dir) {
+                                 std::ofstream(dir / "f") << "abc";
+                                 EXPECT_EQ(::symlink("f", (dir / "l").c_str()), 0);
+                                 return (dir / "l").string();
+                               },
+                               FileStatus::kOk, 3}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FilesTest, BreakDuringAReadIsTheBreakStop) {
