@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -357,8 +358,12 @@ TEST_P(SignalTest, AtAKeyWaitEndsTheRunAndKeepsTheOldFont) {
   EXPECT_EQ(Listing(dir.Path()), before);
 }
 
+bool Shell(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
 bool StraceWorks() {
-  return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+  return Shell("strace -o /dev/null true >/dev/null 2>&1");
 }
 
 // The final fsync slowed to two seconds by strace, and the signal sent while
@@ -424,6 +429,139 @@ TEST(WriteEdges, SymbolicLinkIsReplacedAndItsFileKept) {
   EXPECT_FALSE(fs::is_symlink(dir.Path() / "FONT.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "kept"), kOldFont);
+}
+
+// A run on a real terminal: torlin in a tmux pane, under a script that
+// records its exit code and the terminal's settings once it has ended.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const fs::path& dir)
+      : dir_(dir), socket_("torlin-test-" + std::to_string(::getpid())) {
+    WriteText(dir / "run.sh", "#!/bin/sh\ncd '" + dir.string() +
+                                  "'\nsh -c 'echo $$ > pid; exec \"$0\" FONT' '" + TorlinBinary() +
+                                  "'\necho $? > rc\nstty -a > stty.txt\n");
+    fs::permissions(dir / "run.sh", fs::perms::owner_all);
+    started_ = Tmux("new-session -d -s run -x 80 -y 25 '" + (dir / "run.sh").string() + "'");
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  ~TerminalRun() { Tmux("kill-server"); }
+
+  static bool Available() { return Shell("tmux -V >/dev/null 2>&1"); }
+  bool Started() const { return started_; }
+  bool Tmux(const std::string& arguments) const {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " >/dev/null 2>&1");
+  }
+  // Waits (up to 20 s) until the pane shows text; false when it never does.
+  bool WaitForScreen(const std::string& text) const {
+    const fs::path shot = dir_ / ".pane";
+    for (int tries = 0; tries < 2000; ++tries) {
+      Shell("tmux -L " + socket_ + " capture-pane -p -t run > '" + shot.string() + "' 2>/dev/null");
+      if (ReadText(shot).find(text) != std::string::npos) {
+        return true;
+      }
+      ::usleep(10000);
+    }
+    return false;
+  }
+  pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
+  std::string PaneTty() const {
+    const fs::path out = dir_ / ".tty";
+    Shell("tmux -L " + socket_ + " display -p -t run '#{pane_tty}' > '" + out.string() +
+          "' 2>/dev/null");
+    std::string tty = ReadText(out);
+    while (!tty.empty() && tty.back() == '\n') {
+      tty.pop_back();
+    }
+    return tty;
+  }
+  // The exit code and the settings the script recorded, once it has ended.
+  std::optional<int> ExitCode() const {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (fs::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty()) {
+        return std::stoi(ReadText(dir_ / "rc"));
+      }
+      ::usleep(10000);
+    }
+    return std::nullopt;
+  }
+  std::string Settings() const { return ReadText(dir_ / "stty.txt"); }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+// Line editing and echo as stty -a shows them: on after every run.
+void ExpectLineModeBack(const std::string& settings) {
+  EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("-icanon"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
+}
+
+class TerminalSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalSignalTest, AtAKeyWaitRestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  if (!TerminalRun::Available()) {
+    GTEST_SKIP() << "needs tmux for a terminal";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  TerminalRun run(dir.Path());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ::kill(run.Pid(), c.signal);
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, c.exitCode);
+  ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), kOldFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::ValuesIn(kSignals),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Stopped and continued at a key wait, while the shell put the terminal back
+// into line mode: the wait takes single keys again.
+TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {
+  if (!TerminalRun::Available()) {
+    GTEST_SKIP() << "needs tmux for a terminal";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  TerminalRun run(dir.Path());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  const pid_t pid = run.Pid();
+  const std::string tty = run.PaneTty();
+  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  ::kill(pid, SIGSTOP);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0U) << "single-key mode at the wait";
+  mode.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &mode), 0);
+  ::kill(pid, SIGCONT);
+  bool single = false;
+  for (int tries = 0; tries < 500 && !single; ++tries) {
+    ::usleep(10000);
+    ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+    single = (mode.c_lflag & (ICANON | ECHO)) == 0;
+  }
+  ::close(fd);
+  EXPECT_TRUE(single) << "single-key mode set again after SIGCONT";
+  // One key for each wait, without Enter.
+  run.Tmux("send-keys -t run a");
+  ::usleep(200000);
+  run.Tmux("send-keys -t run b");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+  ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
 }
 
 }  // namespace
