@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgif-dev pkg-config
+  strace tmux
 )
 
 missing=()
