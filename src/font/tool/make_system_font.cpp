@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint8_t kInk = 15;
 constexpr std::size_t kMaxSourceSize = std::size_t{1} << 20;  // the drawn source of 256 glyphs
-constexpr unsigned kMaxTextHeight = 9;  // the counter area's height
+constexpr unsigned kMaxTextHeight = 9;                        // the counter area's height
 constexpr std::size_t kMaxGlyphs = 255;
 
 struct Glyph {
