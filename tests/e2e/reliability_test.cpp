@@ -110,6 +110,12 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
       const rlimit limit{*launch.fileSize, *launch.fileSize};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (!launch.wrapper.empty()) {
+      // LeakSanitizer cannot work under ptrace; the other sanitizers still do.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    }
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
     std::vector<char*> argv;
@@ -439,7 +445,7 @@ class TerminalRun {
       : dir_(dir), socket_("torlin-test-" + std::to_string(::getpid())) {
     WriteText(dir / "run.sh", "#!/bin/sh\ncd '" + dir.string() +
                                   "'\nsh -c 'echo $$ > pid; exec \"$0\" FONT' '" + TorlinBinary() +
-                                  "'\necho $? > rc\nstty -a > stty.txt\n");
+                                  "'\necho $? > rc\nstty -a > stty.part\nmv stty.part stty.txt\n");
     fs::permissions(dir / "run.sh", fs::perms::owner_all);
     started_ = Tmux("new-session -d -s run -x 80 -y 25 '" + (dir / "run.sh").string() + "'");
   }
@@ -463,6 +469,20 @@ class TerminalRun {
       ::usleep(10000);
     }
     return false;
+  }
+  // Waits (up to 20 s) until the terminal is in single-key mode: the key wait has begun.
+  bool WaitForSingleKeyMode() const {
+    const int fd = ::open(PaneTty().c_str(), O_RDWR | O_NOCTTY);
+    bool single = false;
+    for (int tries = 0; fd >= 0 && tries < 2000 && !single; ++tries) {
+      termios mode{};
+      single = ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
+      ::usleep(10000);
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return single;
   }
   pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
   std::string PaneTty() const {
@@ -512,6 +532,7 @@ TEST_P(TerminalSignalTest, AtAKeyWaitRestoresTheTerminal) {
   TerminalRun run(dir.Path());
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
   ::kill(run.Pid(), c.signal);
   const std::optional<int> exitCode = run.ExitCode();
   ASSERT_TRUE(exitCode.has_value());
@@ -534,6 +555,7 @@ TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {
   TerminalRun run(dir.Path());
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
   const pid_t pid = run.Pid();
   const std::string tty = run.PaneTty();
   const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
