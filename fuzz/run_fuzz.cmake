@@ -2,7 +2,8 @@
 # the kept corpus does not grow with every run.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${CORPUS}/ DESTINATION ${WORK})
-set(options -max_total_time=${SECONDS} -timeout=20 -max_len=16384 -rss_limit_mb=2048)
+set(options -max_total_time=${SECONDS} -timeout=20 -max_len=16384 -rss_limit_mb=2048
+  -artifact_prefix=${WORK}/)
 if(DICT)
   list(APPEND options -dict=${DICT})
 endif()

@@ -1,12 +1,14 @@
 // The whole conversion in-process on any picture, code list and system font:
 // it ends in success or one of the program's own stops, and a success leaves
 // a well-formed XQV file and the capture frame at the second key wait.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,7 +23,7 @@ namespace {
 
 constexpr std::size_t kHeaderAndPalette = 779;
 
-void WriteFile(const char* name, std::span<const std::uint8_t> bytes) {
+void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
   std::ofstream(name, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -44,10 +46,38 @@ bool WellFormedXqv(const std::vector<std::uint8_t>& file, std::uint16_t glyphs) 
   return position == file.size() && records == glyphs;
 }
 
+// Files live in a directory of their own, on tmpfs where there is one, so the
+// run's fsync costs nothing. The run finds "system.xqs" in the current
+// directory, so each input is run there, and the fuzzer's own directory comes
+// back before libFuzzer writes anything (give -artifact_prefix an absolute
+// path, so a crash report lands where it is looked for).
+struct Place {
+  std::string dir;
+  int home = -1;
+};
+
+Place& ThePlace() {
+  static Place place;
+  return place;
+}
+
+class InRunDirectory {
+ public:
+  InRunDirectory() { torlin::fuzzing::Check(::chdir(ThePlace().dir.c_str()) == 0); }
+  InRunDirectory(const InRunDirectory&) = delete;
+  InRunDirectory& operator=(const InRunDirectory&) = delete;
+  ~InRunDirectory() { torlin::fuzzing::Check(::fchdir(ThePlace().home) == 0); }
+};
+
+void RemoveRunDirectory() {
+  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs"}) {
+    std::remove((ThePlace().dir + name).c_str());
+  }
+  ::rmdir(ThePlace().dir.c_str());
+}
+
 }  // namespace
 
-// Files live in a directory of their own, on tmpfs where there is one, so the
-// run's fsync costs nothing; the run finds "system.xqs" in the current one.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   char shm[] = "/dev/shm/torlin-run-fuzz-XXXXXX";
   char tmp[] = "/tmp/torlin-run-fuzz-XXXXXX";
@@ -55,17 +85,23 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   if (dir == nullptr) {
     dir = ::mkdtemp(tmp);
   }
-  torlin::fuzzing::Check(dir != nullptr && ::chdir(dir) == 0);
+  torlin::fuzzing::Check(dir != nullptr);
+  ThePlace().dir = dir;
+  ThePlace().home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  torlin::fuzzing::Check(ThePlace().home >= 0);
+  std::atexit(RemoveRunDirectory);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using torlin::fuzzing::Check;
   torlin::fuzzing::FuzzInput input({data, size});
-  WriteFile("F.TTT", input.Part());
-  WriteFile("system.xqs", input.Part());
-  WriteFile("F.GIF", input.Rest());
-  std::remove("F.XQV");
+  const std::string& dir = ThePlace().dir;
+  WriteFile(dir + "/F.TTT", input.Part());
+  WriteFile(dir + "/system.xqs", input.Part());
+  WriteFile(dir + "/F.GIF", input.Rest());
+  const std::string output = dir + "/F.XQV";
+  std::remove(output.c_str());
 
   std::ostringstream out;
   std::ostringstream err;
@@ -77,17 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torlin::CommandLine line;
   line.arguments = {"F"};
   try {
+    const InRunDirectory here;
     torlin::RunConverter(line, environment);
   } catch (const torlin::Stop& stop) {
     Check(stop.Kind() != torlin::StopKind::kBreak);
     Check(heap.InUse() == 0);
-    Check(!torlin::FileExists("F.XQV"));
+    Check(!torlin::FileExists(output));
     return 0;
   }
   Check(heap.InUse() == 0 || heap.InUse() == 1000);  // the counter background lives to the end
   Check(display.reads == 2 && !display.shown);
   Check(display.framesAtKeys[1].size() == torlin::kVisibleSize);
-  const torlin::FileContents xqv = torlin::ReadWholeFile("F.XQV", 1 << 20);
+  const torlin::FileContents xqv = torlin::ReadWholeFile(output, 1 << 20);
   Check(xqv.status == torlin::FileStatus::kOk);
   // The summary line ends the output with the number of glyphs saved.
   const std::string text = out.str();
