@@ -61,8 +61,10 @@ void WaitReadable(int fd, SingleKeyTerminal& terminal) {
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
   sigset_t during = previous;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCONT}) {
-    sigdelset(&during, signal);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&watched, signal) == 1) {
+      sigdelset(&during, signal);
+    }
   }
   pollfd request{fd, POLLIN, 0};
   int ready = 0;
