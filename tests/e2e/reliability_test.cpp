@@ -400,6 +400,31 @@ TEST_P(SignalTest, DuringTheWriteKeepsTheOldFontAndRemovesTheTemporaryFile) {
   EXPECT_EQ(Listing(dir.Path()), before) << "the old font, no temporary file";
 }
 
+// The directory's fsync, after the rename, slowed instead: the new font is on
+// disk, so the signal no longer changes the outcome.
+TEST_P(SignalTest, AfterTheRenameTheRunSucceeds) {
+  const SignalCase& c = GetParam();
+  if (!StraceWorks()) {
+    GTEST_SKIP() << "needs strace (and ptrace) to slow the write down";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::string font = ReadText(SourceRoot() / "samples" / "SAMPLE.XQV");
+  Launch launch;
+  launch.wrapper = {"strace", "-D",          "-o", "/dev/null",
+                    "-e",     "trace=fsync", "-e", "inject=fsync:delay_enter=2000000:when=2"};
+  launch.signal = c.signal;
+  launch.when = [&font](const fs::path& path, const std::string&) {
+    return ReadText(path / "FONT.XQV") == font;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(kSummary), std::string::npos) << run.out;
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), font);
+  EXPECT_EQ(Listing(dir.Path()).size(), 3U) << "no temporary file";
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kSignals),
                          [](const auto& p) { return std::string(p.param.name); });
 
