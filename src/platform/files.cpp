@@ -142,6 +142,12 @@ mode_t DefaultMode() {
 
 FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   FileContents result;
+  // A device is refused before it is opened, since opening some has effects
+  // of its own; the fstat below catches a name that changed in between.
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+    return result;
+  }
   FileDescriptor fd(OpenWithoutBlocking(name, O_RDONLY));
   if (fd.Get() < 0) {
     return result;
