@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct PendingInputDiscard {
   PendingInputDiscard& operator=(const PendingInputDiscard&) = delete;
   ~PendingInputDiscard() { torlin::DiscardPendingInput(STDIN_FILENO); }
 };
+
+// The stop's line (and its detail) after the display and the terminal are back.
+int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Console& console) {
+  if (display != nullptr) {
+    display->RestoreOnStop();
+  }
+  console.Restore();
+  console.WriteErrorLine(stop.Line());
+  if (!stop.Detail().empty()) {
+    console.WriteErrorLine(stop.DetailLine());
+  }
+  return stop.ExitCode();
+}
 
 }  // namespace
 
@@ -77,14 +91,10 @@ int main(int argc, char** argv) {
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
-    if (display) {
-      display->RestoreOnStop();
-    }
-    console.Restore();
-    console.WriteErrorLine(stop.Line());
-    if (!stop.Detail().empty()) {
-      console.WriteErrorLine(stop.DetailLine());
-    }
-    return stop.ExitCode();
+    return EndWithStop(stop, display.get(), console);
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out outside the heap's reservations ends the run as they do.
+    return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), display.get(),
+                       console);
   }
 }

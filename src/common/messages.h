@@ -20,15 +20,17 @@ enum class RuntimePlace : std::uint8_t {
   kPicture,            // the GIF loader's own picture block and working buffer
   kLoadFont,           // reading the system font file
   kReadCodeList,       // reading the code list file
+  kLoadGif,            // reading the picture file
+  kMain,               // memory that ran out anywhere else
 };
 
 }  // namespace torlin
 
 namespace torlin::messages {
 
-inline constexpr std::array<std::string_view, 8> kRuntimePlaces = {
-    "CounterBackground", "picture buffer", "OutputBuffer", "system font",
-    "InputBuffer",       "picture",        "LoadFont",     "ReadCodeList",
+inline constexpr std::array<std::string_view, 10> kRuntimePlaces = {
+    "CounterBackground", "picture buffer", "OutputBuffer", "system font", "InputBuffer",
+    "picture",           "LoadFont",       "ReadCodeList", "LoadGif",     "main",
 };
 
 inline constexpr std::string_view PlaceText(RuntimePlace place) {
@@ -44,6 +46,18 @@ inline constexpr std::string_view kFontFailPrefix = "Error > ";
 inline constexpr std::string_view kNotXqs = " to nie XQS";
 inline constexpr std::string_view kRuntimeErrorPrefix = "Runtime error ";
 inline constexpr std::string_view kBreakLine = "^C";
+// SIGTERM, SIGHUP and SIGQUIT end a run like Ctrl-C, with this line and the signal.
+inline constexpr std::string_view kEndedBySignal = "ended by signal ";
+// The reason given for an input that is a FIFO, a device or a socket.
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
+// The detail under the stop line of an input file larger than its reader takes:
+// NAME is SIZE bytes, over the LIMIT-byte limit for WHAT.
+inline constexpr std::string_view kTooLargeIs = " is ";
+inline constexpr std::string_view kTooLargeOver = " bytes, over the ";
+inline constexpr std::string_view kTooLargeLimit = "-byte limit for ";
+inline constexpr std::string_view kLimitPicture = "a font picture";
+inline constexpr std::string_view kLimitCodeList = "a code list";
+inline constexpr std::string_view kLimitSystemFont = "a system font";
 
 inline constexpr std::string_view kBadParameters = "bad parameters";
 inline constexpr std::string_view kTttNotFound = "TTT file not found";

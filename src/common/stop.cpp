@@ -1,12 +1,32 @@
 // Formatting of the stop lines and their exit codes.
 #include "common/stop.h"
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
 #include "common/messages.h"
 
 namespace torlin {
+namespace {
+
+static_assert(kInterruptSignal == SIGINT);
+
+// The name shown beside the number for the signals that end a run.
+std::string SignalName(int signal) {
+  switch (signal) {
+    case SIGHUP:
+      return " (SIGHUP)";
+    case SIGQUIT:
+      return " (SIGQUIT)";
+    case SIGTERM:
+      return " (SIGTERM)";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
 
 Stop::Stop(StopKind kind, int number, std::string message)
     : std::runtime_error(message), kind_(kind), number_(number), message_(std::move(message)) {}
@@ -27,8 +47,8 @@ Stop Stop::RuntimeError(int number, RuntimePlace place) {
   return {StopKind::kRuntimeError, number, std::string(messages::PlaceText(place))};
 }
 
-Stop Stop::Break() {
-  return {StopKind::kBreak, 0, {}};
+Stop Stop::Break(int signal) {
+  return {StopKind::kBreak, signal, {}};
 }
 
 Stop Stop::Tool(std::string_view message) {
@@ -50,7 +70,11 @@ std::string Stop::Line() const {
       return std::string(messages::kRuntimeErrorPrefix) + digits + " at " + message_ + ".";
     }
     case StopKind::kBreak:
-      return std::string(messages::kBreakLine);
+      if (number_ == kInterruptSignal) {
+        return std::string(messages::kBreakLine);
+      }
+      return std::string(messages::kOwnPrefix) + std::string(messages::kEndedBySignal) +
+             std::to_string(number_) + SignalName(number_);
     case StopKind::kTool:
       return std::string(messages::kOwnPrefix) + message_;
   }
@@ -72,7 +96,7 @@ int Stop::ExitCode() const {
     case StopKind::kRuntimeError:
       return number_;
     case StopKind::kBreak:
-      return kExitBreak;
+      return number_ == kInterruptSignal ? kExitBreak : kExitSignalBase + number_;
     default:
       return kExitOwnStop;
   }

@@ -16,18 +16,22 @@ enum class StopKind : std::uint8_t {
   kGifFail,       // the GIF loader's numbered stop
   kFontFail,      // the system font's stop
   kRuntimeError,  // a failure no message of the program covers (100, 203)
-  kBreak,         // Ctrl-C seen at a key wait or a console write
+  kBreak,         // Ctrl-C or another ending signal, seen at a key wait, a write or a read
   kTool,          // a stop of this program's own: "torlin: " and a message
 };
 
 // Exit codes. Every stop of the program's own reports failure (1), never 0.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOwnStop = 1;
-inline constexpr int kExitBreak = 255;
+inline constexpr int kExitBreak = 255;  // Ctrl-C; other ending signals give 128 + the signal
+inline constexpr int kExitSignalBase = 128;
 // A completed run that gave a warning, under --strict; the font is written.
 inline constexpr int kExitWarnings = 3;
 inline constexpr int kRuntimeShortRead = 100;
 inline constexpr int kRuntimeOutOfMemory = 203;
+
+// SIGINT's number, spelled out so that this header needs no signal header.
+inline constexpr int kInterruptSignal = 2;
 
 class Stop : public std::runtime_error {
  public:
@@ -35,7 +39,8 @@ class Stop : public std::runtime_error {
   static Stop GifFail(int number);
   static Stop FontFail(std::string_view message);
   static Stop RuntimeError(int number, RuntimePlace place);
-  static Stop Break();
+  // signal: the one that asked for the break; SIGINT is Ctrl-C.
+  static Stop Break(int signal = kInterruptSignal);
   static Stop Tool(std::string_view message);
 
   StopKind Kind() const { return kind_; }

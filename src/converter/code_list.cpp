@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint64_t kLargestRun = 2147483647;  // a longer run of digits counts as 0
 constexpr std::size_t kLeadingValues = 3;
+constexpr RuntimePlace kPlace = RuntimePlace::kReadCodeList;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -91,14 +92,18 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
   result.marker = static_cast<std::uint8_t>(value & 0xFF);
   CodeList& list = result.list;
   // Codes past the 256th are counted (CodeCount is 16-bit and may wrap) but
-  // never stored, so a wrapped count cannot overwrite the kept entries.
+  // never stored, so a wrapped count cannot overwrite the kept entries. A
+  // range stores what still fits and only adds the rest to the count, so a
+  // long list of 65,535-code ranges costs no more than its lines.
   std::size_t stored = 0;
-  auto append = [&result, &list, &stored](std::uint32_t code, std::uint32_t line) {
-    if (stored < kCodeListEntries) {
+  auto append = [&result, &list, &stored](std::uint32_t first, std::uint32_t count,
+                                          std::uint32_t line) {
+    const std::size_t kept = std::min<std::size_t>(count, kCodeListEntries - stored);
+    for (std::size_t j = 0; j < kept; ++j) {
       result.entryLines[stored] = line;
-      list.codes[stored++] = static_cast<std::uint8_t>(code & 0xFF);
+      list.codes[stored++] = static_cast<std::uint8_t>((first + j) & 0xFF);
     }
-    ++list.count;
+    list.count = static_cast<std::uint16_t>(list.count + count);
   };
   std::uint32_t endingEmptyLine = 0;
   do {
@@ -107,9 +112,7 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
     const std::uint32_t line = reader.LineNumber();
     if (reader.AtRangeSlash()) {
       const std::uint16_t count = reader.ReadValue();
-      for (std::uint32_t j = 0; j < count; ++j) {
-        append(value + j, line);
-      }
+      append(value, count, line);
       console.WriteNumber(value);
       console.Write("\\");
       console.WriteNumber(count);
@@ -117,7 +120,7 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
       console.WriteNumber(list.count);
       console.EndLine();
     } else if (value != 0) {
-      append(value, line);
+      append(value, 1, line);
     }
   } while (value != 0);
   if (endingEmptyLine != 0 && reader.ValuesFollow()) {
@@ -127,12 +130,19 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
 }
 
 CodeListFile ReadCodeList(const std::string& name, Console& console) {
-  const FileContents file = ReadWholeFile(name);
-  if (file.status == FileStatus::kCannotOpen) {
-    throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
-  }
-  if (file.status == FileStatus::kReadFailed) {
-    throw Stop::RuntimeError(kRuntimeShortRead, RuntimePlace::kReadCodeList);
+  const FileContents file = ReadWholeFile(name, kMaxCodeListFileSize);
+  switch (file.status) {
+    case FileStatus::kOk:
+      break;
+    case FileStatus::kCannotOpen:
+      throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
+    case FileStatus::kTooLarge:
+      throw Stop::Fatal(messages::kTttNotFound)
+          .WithDetail(TooLargeDetail(name, file, kMaxCodeListFileSize, messages::kLimitCodeList));
+    case FileStatus::kReadFailed:
+      throw Stop::RuntimeError(kRuntimeShortRead, kPlace);
+    case FileStatus::kNoMemory:
+      throw Stop::RuntimeError(kRuntimeOutOfMemory, kPlace);
   }
   return ParseCodeList(file.bytes, console);
 }

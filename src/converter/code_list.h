@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,6 +14,10 @@
 namespace torlin {
 
 inline constexpr std::size_t kCodeListEntries = 256;
+// The largest code list file read. A list keeps 256 codes, but every value
+// and range still counts and prints its progress line, so a long file is
+// still used; 16 MB is far beyond any real list and bounds the memory.
+inline constexpr std::size_t kMaxCodeListFileSize = std::size_t{16} << 20;
 
 struct CodeList {
   std::array<std::uint8_t, kCodeListEntries> codes{};  // entry n of the list at index n - 1

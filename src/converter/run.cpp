@@ -16,6 +16,7 @@
 #include "converter/xqv_file.h"
 #include "font/font.h"
 #include "gif/gif_loader.h"
+#include "platform/break_flag.h"
 #include "platform/files.h"
 #include "screen/screenshot.h"
 
@@ -171,6 +172,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   screen.RestoreMode();
 
   output.WriteFont(state.outputName);
+  // The new font is in place: a signal from here on must not make the exit
+  // code claim that the old one is still there.
+  DisarmBreak();
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);

@@ -43,12 +43,20 @@ std::optional<std::vector<std::uint8_t>> FindFontFile(
     }
   }
   for (const std::string& candidate : candidates) {
-    FileContents contents = ReadWholeFile(candidate);
-    if (contents.status == FileStatus::kOk) {
-      return std::move(contents.bytes);
-    }
-    if (contents.status == FileStatus::kReadFailed) {
-      throw Stop::RuntimeError(kRuntimeShortRead, kPlace);
+    FileContents contents = ReadWholeFile(candidate, kMaxXqsFileSize);
+    switch (contents.status) {
+      case FileStatus::kOk:
+        return std::move(contents.bytes);
+      case FileStatus::kCannotOpen:
+        break;  // not here (or not a regular file): the next place
+      case FileStatus::kTooLarge:
+        throw Stop::FontFail(name + std::string(messages::kNotXqs))
+            .WithDetail(
+                TooLargeDetail(candidate, contents, kMaxXqsFileSize, messages::kLimitSystemFont));
+      case FileStatus::kReadFailed:
+        throw Stop::RuntimeError(kRuntimeShortRead, kPlace);
+      case FileStatus::kNoMemory:
+        throw Stop::RuntimeError(kRuntimeOutOfMemory, kPlace);
     }
   }
   return std::nullopt;
@@ -89,14 +97,21 @@ void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
   if (!file) {
     throw Stop::FontFail(completed);
   }
+  LoadFontFromMemory(*file, completed, font, heap);
+}
 
-  ByteReader reader(*file, kPlace);
+void LoadFontFromMemory(std::span<const std::uint8_t> file, const std::string& completed,
+                        FontRecord& font, Heap& heap) {
+  font.offsets.fill(0);
+  font.spaceWidth = 4;
+  font.gap = 1;
+  ByteReader reader(file, kPlace);
   const auto header = reader.Read(kXqsHeaderSize);
   if (!std::equal(kFontMagic.begin(), kFontMagic.end(), header.begin())) {
     throw Stop::FontFail(completed + std::string(messages::kNotXqs));
   }
   const std::size_t count = header[kXqsCountByte];
-  const std::size_t blockSize = CheckedBlockSize(*file, count, completed);
+  const std::size_t blockSize = CheckedBlockSize(file, count, completed);
 
   font.glyphData = heap.Reserve(blockSize, RuntimePlace::kSystemFont);
   const std::span<std::uint8_t> block = font.glyphData.Bytes();

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/records.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
 
@@ -20,6 +21,9 @@ inline constexpr std::size_t kXqsCountByte = 9;
 inline constexpr std::string_view kSystemFontName = "system.xqs";
 // Where an installed system font stands, below the installation prefix.
 inline constexpr std::string_view kInstalledFontDirectory = "share/torlin";
+// The largest XQS file read: the header, 255 glyph headers and a 64 KB glyph
+// block. Every larger file would be refused as foreign anyway.
+inline constexpr std::size_t kMaxXqsFileSize = kXqsHeaderSize + 255 * kGlyphHeaderSize + 65535;
 
 struct GlyphHeader {
   std::uint8_t width = 0;
@@ -44,6 +48,10 @@ struct FontRecord {
 // header or a record, and run-time error 203 when the heap is short.
 void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
               std::span<const std::string> dataDirectories = {});
+
+// The same on a file already in memory; completed is the name the stops show.
+void LoadFontFromMemory(std::span<const std::uint8_t> file, const std::string& completed,
+                        FontRecord& font, Heap& heap);
 
 // Draws text with the pen starting at x and the text's top line at y; every
 // ink pixel of a glyph takes colour. Spaces move the pen by spaceWidth and

@@ -410,7 +410,14 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
 
 GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
                       bool allocate, Heap& heap, const GifOptions& options) {
-  const FileContents contents = ReadWholeFile(fileName);
+  const FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
+  if (contents.status == FileStatus::kNoMemory) {
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kLoadGif);
+  }
+  if (contents.status == FileStatus::kTooLarge) {
+    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
+        .WithDetail(TooLargeDetail(fileName, contents, kMaxGifFileSize, messages::kLimitPicture));
+  }
   if (contents.status != FileStatus::kOk) {
     throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
         .WithDetail(fileName + ": " + SystemErrorText(contents.error));

@@ -2,6 +2,7 @@
 // tables into the Palette, and the image rows into a PictureRecord.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,6 +14,10 @@
 namespace torlin {
 
 inline constexpr std::uint16_t kMaxGifSide = 1024;
+// The largest picture file read. A 1,024 x 1,024 picture that stores every
+// pixel in its own 12-bit code needs about 1.6 MB with its sub-block lengths;
+// 4 MB leaves room for colour tables and extension blocks.
+inline constexpr std::size_t kMaxGifFileSize = std::size_t{4} << 20;
 // The caller's block must hold w' x h' + kPictureSlack bytes: the header,
 // the pixels and the 0 byte after them.
 inline constexpr std::size_t kPictureSlack = 6;

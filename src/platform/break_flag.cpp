@@ -1,41 +1,87 @@
 // The platform's break flag: the one mutable global of the program.
 #include "platform/break_flag.h"
 
-#include <csignal>
+#include <array>
 
 #include "common/stop.h"
 
 namespace torlin {
 namespace {
 
-volatile std::sig_atomic_t gBreakRequested = 0;
+volatile std::sig_atomic_t gBreakSignal = 0;
+volatile std::sig_atomic_t gContinued = 0;
+volatile std::sig_atomic_t gDisarmed = 0;
 
-extern "C" void OnInterrupt(int /*signal*/) {
-  gBreakRequested = 1;
+constexpr std::array kBreakSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void OnBreakSignal(int signal) {
+  if (gBreakSignal == 0) {
+    gBreakSignal = signal;  // the first one names the stop
+  }
+}
+
+extern "C" void OnContinue(int /*signal*/) {
+  gContinued = 1;
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  // While one break handler runs, the others wait, so the first signal wins.
+  action.sa_mask = BreakSignals();
+  action.sa_flags = flags;
+  sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
 
 void InstallBreakHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : kBreakSignals) {
+    Install(signal, OnBreakSignal, 0);
+  }
+  Install(SIGCONT, OnContinue, SA_RESTART);
+  Install(SIGPIPE, SIG_IGN, 0);
+  Install(SIGXFSZ, SIG_IGN, 0);
 }
 
 bool BreakRequested() {
-  return gBreakRequested != 0;
+  return gBreakSignal != 0;
+}
+
+int BreakSignal() {
+  return gBreakSignal;
 }
 
 void SetBreakRequested(bool requested) {
-  gBreakRequested = requested ? 1 : 0;
+  gBreakSignal = requested ? SIGINT : 0;
+  gDisarmed = 0;
 }
 
 void CheckBreak() {
-  if (BreakRequested()) {
-    throw Stop::Break();
+  if (gBreakSignal != 0 && gDisarmed == 0) {
+    throw Stop::Break(gBreakSignal);
   }
+}
+
+void DisarmBreak() {
+  gDisarmed = 1;
+}
+
+sigset_t BreakSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kBreakSignals) {
+    sigaddset(&set, signal);
+  }
+  return set;
+}
+
+bool TakeContinued() {
+  if (gContinued == 0) {
+    return false;
+  }
+  gContinued = 0;
+  return true;
 }
 
 }  // namespace torlin

@@ -1,16 +1,34 @@
-// Ctrl-C as a break request: the signal only sets a flag; key waits and
-// console writes turn it into a break stop.
+// Signals as break requests: the handlers only set flags; key waits, console
+// writes and file operations turn them into a break stop.
 #pragma once
+
+#include <csignal>
 
 namespace torlin {
 
-// Installs the SIGINT handler. Without SA_RESTART, so a blocking key read
-// returns at once and can see the flag.
+// Installs the handlers: SIGINT, SIGTERM, SIGHUP and SIGQUIT become break
+// requests that remember their signal, SIGCONT is remembered so that a key
+// wait can bring its terminal mode back, and SIGPIPE and SIGXFSZ are ignored
+// so that a closed reader or a file size limit is a failed write, not the end
+// of the run. Without SA_RESTART, so a blocking call returns with EINTR and
+// can see the flag.
 void InstallBreakHandler();
 bool BreakRequested();
-// Raises or clears the flag by hand, for tests.
+// The signal of the pending request (SIGINT for one raised by hand), 0 for none.
+int BreakSignal();
+// Raises (as SIGINT) or clears the flag by hand, for tests. Either re-arms a
+// disarmed flag.
 void SetBreakRequested(bool requested);
-// Throws the break stop when a request is pending.
+// Throws the break stop naming the signal when a request is pending and the
+// flag is armed.
 void CheckBreak();
+// Once the run has replaced its output, a break can no longer change what is
+// on disk, so it no longer stops the run: the exit code then reports success.
+void DisarmBreak();
+// The signals that request a break, for code that must block them around a
+// wait (ppoll) or a step that may not be cut in two (the final rename).
+sigset_t BreakSignals();
+// Tells once whether SIGCONT arrived since the last call.
+bool TakeContinued();
 
 }  // namespace torlin

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "common/messages.h"
+#include "platform/break_flag.h"
 
 namespace torlin {
 namespace {
@@ -35,11 +40,49 @@ class FileDescriptor {
   int fd_;
 };
 
+// A temporary file that goes away with this object unless it was renamed.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!kept_) {
+      ::unlink(name_.c_str());
+    }
+  }
+  const std::string& Name() const { return name_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string name_;
+  bool kept_ = false;
+};
+
+// O_NONBLOCK so that a FIFO without a writer (or reader) cannot hold the run
+// in open(); a signal that interrupts it anyway is the break it asks for.
+int OpenWithoutBlocking(const std::string& name, int flags) {
+  for (;;) {
+    const int fd = ::open(name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != EINTR) {
+      return fd;
+    }
+    CheckBreak();
+  }
+}
+
+// Blocking again, for writes into a device or FIFO that was opened without blocking.
+bool ClearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) {
+      CheckBreak();
       continue;
     }
     if (n <= 0) {
@@ -50,20 +93,68 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+bool SyncFile(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) {
+      return false;
+    }
+    CheckBreak();
+  }
+  return true;
+}
+
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr mode_t kPermissionBits = 0777;
+// Short, so that a target name of any legal length leaves room for it.
+constexpr const char* kTemporaryName = "torlin.XXXXXX";
+constexpr std::size_t kReadChunk = 65536;
 
 // A device or pipe cannot be replaced by a rename (and must not be, /dev/full
-// above all): it is written in place and every failure still counts.
+// above all): it is written in place and every failure still counts. A FIFO
+// that nobody reads fails at once (ENXIO) instead of blocking.
 bool WriteInPlace(const std::string& name, std::span<const std::uint8_t> bytes) {
-  FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CLOEXEC));
-  return fd.Get() >= 0 && WriteAll(fd.Get(), bytes) && fd.Close();
+  FileDescriptor fd(OpenWithoutBlocking(name, O_WRONLY));
+  return fd.Get() >= 0 && ClearNonBlocking(fd.Get()) && WriteAll(fd.Get(), bytes) && fd.Close();
+}
+
+// The directory part of name with its slash, or empty for the current directory.
+std::string DirectoryPart(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// After a rename, the directory entry is on disk only once the directory is.
+// A file system that cannot sync a directory has nothing more to do.
+void SyncDirectory(const std::string& directory) {
+  FileDescriptor fd(
+      ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() >= 0) {
+    ::fsync(fd.Get());
+  }
+}
+
+mode_t DefaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
-FileContents ReadWholeFile(const std::string& name) {
+FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   FileContents result;
-  FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  // A device is refused before it is opened, since opening some has effects
+  // of its own; the fstat below catches a name that changed in between.
+  struct stat named {};
+  if (::stat(name.c_str(), &named) != 0) {
+    result.error = errno;
+    return result;
+  }
+  if (!S_ISREG(named.st_mode)) {
+    result.error = S_ISDIR(named.st_mode) ? EISDIR : kNotRegularFile;
+    return result;
+  }
+  FileDescriptor fd(OpenWithoutBlocking(name, O_RDONLY));
   if (fd.Get() < 0) {
     result.error = errno;
     return result;
@@ -73,31 +164,57 @@ FileContents ReadWholeFile(const std::string& name) {
     result.error = errno;
     return result;
   }
-  if (S_ISDIR(info.st_mode)) {
-    result.error = EISDIR;
+  if (!S_ISREG(info.st_mode)) {
+    result.error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
     return result;
   }
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
-    result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  result.size = static_cast<std::uint64_t>(info.st_size);
+  if (result.size > limit) {
+    result.status = FileStatus::kTooLarge;
+    return result;
   }
-  std::uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) {
-      continue;
+  try {
+    result.bytes.reserve(static_cast<std::size_t>(result.size));
+    std::vector<std::uint8_t> chunk(kReadChunk);
+    for (;;) {
+      CheckBreak();
+      const ssize_t n = ::read(fd.Get(), chunk.data(), chunk.size());
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        continue;  // the break check above sees what interrupted it
+      }
+      if (n < 0) {
+        result.status = FileStatus::kReadFailed;
+        return result;
+      }
+      if (n == 0) {
+        break;
+      }
+      // A file that grows while it is read is held to the same limit.
+      if (static_cast<std::size_t>(n) > limit - result.bytes.size()) {
+        result.size = result.bytes.size() + static_cast<std::size_t>(n);
+        result.bytes.clear();
+        result.status = FileStatus::kTooLarge;
+        return result;
+      }
+      result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + n);
     }
-    if (n < 0) {
-      result.status = FileStatus::kReadFailed;
-      result.error = errno;
-      return result;
-    }
-    if (n == 0) {
-      break;
-    }
-    result.bytes.insert(result.bytes.end(), chunk, chunk + n);
+  } catch (const std::bad_alloc&) {
+    result.bytes = {};
+    result.status = FileStatus::kNoMemory;
+    return result;
   }
+  result.size = result.bytes.size();
   result.status = FileStatus::kOk;
   return result;
+}
+
+std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
+                           std::string_view what) {
+  std::string detail = name;
+  detail.append(messages::kTooLargeIs).append(std::to_string(contents.size));
+  detail.append(messages::kTooLargeOver).append(std::to_string(limit));
+  detail.append(messages::kTooLargeLimit).append(what);
+  return detail;
 }
 
 bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes, int* error) {
@@ -109,41 +226,53 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
     return false;
   };
   struct stat target {};
-  const bool exists = ::stat(name.c_str(), &target) == 0;
-  if (exists && S_ISDIR(target.st_mode)) {
-    return fail(EISDIR);
+  mode_t mode = DefaultMode();
+  if (::lstat(name.c_str(), &target) == 0) {
+    if (S_ISLNK(target.st_mode)) {
+      struct stat linked {};
+      if (::stat(name.c_str(), &linked) == 0) {
+        if (S_ISDIR(linked.st_mode)) {
+          return fail(EISDIR);
+        }
+        if (!S_ISREG(linked.st_mode)) {
+          return WriteInPlace(name, bytes) || fail(errno);
+        }
+      }
+    } else if (S_ISDIR(target.st_mode)) {
+      return fail(EISDIR);
+    } else if (!S_ISREG(target.st_mode)) {
+      return WriteInPlace(name, bytes) || fail(errno);
+    } else {
+      if ((target.st_mode & kAnyWrite) == 0 || ::access(name.c_str(), W_OK) != 0) {
+        return fail(EACCES);
+      }
+      mode = target.st_mode & kPermissionBits;
+    }
   }
-  if (exists && ((target.st_mode & kAnyWrite) == 0 || ::access(name.c_str(), W_OK) != 0)) {
-    return fail(EACCES);
-  }
-  if (exists && !S_ISREG(target.st_mode)) {
-    return WriteInPlace(name, bytes) || fail(errno);
-  }
-  std::string temporary = name + ".XXXXXX";
-  FileDescriptor fd(::mkstemp(temporary.data()));
+  const std::string directory = DirectoryPart(name);
+  std::string pattern = directory + kTemporaryName;
+  FileDescriptor fd(::mkstemp(pattern.data()));
   if (fd.Get() < 0) {
     return fail(errno);
   }
-  mode_t mode = 0666;
-  if (exists) {
-    mode = target.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+  TemporaryFile temporary(pattern);
+  if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || !SyncFile(fd.Get()) ||
+      !fd.Close()) {
+    return fail(errno);
   }
-  const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) &&
-                       ::fsync(fd.Get()) == 0 && fd.Close();
-  if (!written || ::rename(temporary.c_str(), name.c_str()) != 0) {
-    const int number = errno;
-    ::unlink(temporary.c_str());
-    return fail(number);
+  // The last moment a break can still keep the old file; from the rename on
+  // the new one is what is on disk.
+  CheckBreak();
+  if (::rename(temporary.Name().c_str(), name.c_str()) != 0) {
+    return fail(errno);
   }
+  temporary.Keep();
+  SyncDirectory(directory);
   return true;
 }
 
 std::string SystemErrorText(int error) {
-  return std::strerror(error);
+  return error == kNotRegularFile ? std::string(messages::kNotRegularFile) : std::strerror(error);
 }
 
 bool FileExists(const std::string& name) {

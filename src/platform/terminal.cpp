@@ -22,17 +22,41 @@ bool NonEmptyVariable(const char* name) {
   return value != nullptr && value[0] != '\0';
 }
 
-// Waits until fd can be read (or has ended) or the timeout passes, with
-// SIGINT blocked everywhere but inside ppoll, so a Ctrl-C between the flag
-// test and the wait cannot be missed. True when fd is ready.
+// One key press is one byte: no line editing and no echo. Ctrl-C still
+// raises SIGINT.
+termios SingleKeySettings(termios settings) {
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  return settings;
+}
+
+// After Ctrl-Z and fg the shell may have reset the terminal. A terminal is
+// read only inside a SingleKeyMode, so single-key mode is what it must have
+// again. Only in the foreground: setting it from the background would stop
+// the program again (SIGTTOU), and fg brings another SIGCONT.
+void ReapplySingleKey(int fd) {
+  termios settings{};
+  if (IsTerminal(fd) && ::tcgetpgrp(fd) == ::getpgrp() && ::tcgetattr(fd, &settings) == 0) {
+    const termios single = SingleKeySettings(settings);
+    ::tcsetattr(fd, TCSANOW, &single);
+  }
+}
+
+// Waits until fd can be read (or has ended) or the timeout passes. The break
+// signals and SIGCONT are blocked everywhere but inside ppoll, so a signal
+// between the flag tests and the wait cannot be missed. True when fd is ready.
 bool WaitReady(int fd, std::optional<std::chrono::milliseconds> timeout) {
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
+  sigset_t watched = BreakSignals();
+  sigaddset(&watched, SIGCONT);
   sigset_t previous;
-  sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  sigprocmask(SIG_BLOCK, &watched, &previous);
   sigset_t during = previous;
-  sigdelset(&during, SIGINT);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&watched, signal) == 1) {
+      sigdelset(&during, signal);
+    }
+  }
   timespec limit{};
   if (timeout) {
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
@@ -43,6 +67,9 @@ bool WaitReady(int fd, std::optional<std::chrono::milliseconds> timeout) {
   do {
     if (BreakRequested()) {
       break;
+    }
+    if (TakeContinued() && fd >= 0) {
+      ReapplySingleKey(fd);
     }
     ready = ::ppoll(&request, fd >= 0 ? 1 : 0, timeout ? &limit : nullptr, &during);
   } while (ready < 0 && errno == EINTR);
@@ -77,10 +104,7 @@ std::optional<TerminalSize> GetTerminalSize(int fd) {
 
 SingleKeyMode::SingleKeyMode(int fd) : fd_(fd) {
   if (IsTerminal(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
-    termios single = saved_;
-    single.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    single.c_cc[VMIN] = 1;
-    single.c_cc[VTIME] = 0;
+    const termios single = SingleKeySettings(saved_);
     active_ = ::tcsetattr(fd_, TCSANOW, &single) == 0;
   }
 }

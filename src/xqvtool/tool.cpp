@@ -111,7 +111,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
   // The pair goes together: when the picture cannot be written, the code
   // list is put back as it was.
-  const FileContents previousList = ReadWholeFile(codeList);
+  const FileContents previousList = ReadWholeFile(codeList, kMaxXqvtoolInputSize);
   WriteOrStop(codeList, listBytes);
   try {
     WriteOrStop(picture, gif);

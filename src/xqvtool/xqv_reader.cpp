@@ -91,7 +91,7 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
 }
 
 XqvFont ReadXqv(const std::string& name) {
-  const FileContents file = ReadWholeFile(name);
+  const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
   if (file.status != FileStatus::kOk) {
     throw Stop::Fatal(FillIn(text::kCannotOpen, name));
   }

@@ -19,6 +19,9 @@ inline constexpr std::size_t kXqvColourIndexByte = 9;
 inline constexpr std::size_t kXqvCountByte = 10;
 inline constexpr std::size_t kXqvPaletteOffset = 11;
 inline constexpr std::size_t kXqvRecordsOffset = kXqvPaletteOffset + kPaletteSize;
+// The largest file xqvtool reads. torlin writes at most 64,500 bytes; the
+// margin lets info name what a larger file holds past its records.
+inline constexpr std::size_t kMaxXqvtoolInputSize = std::size_t{16} << 20;
 
 struct XqvGlyph {
   std::size_t offset = 0;  // where the record starts in the file

@@ -158,5 +158,26 @@ TEST(CodeList, EachEntryKeepsTheLineThatGaveIt) {
   }
 }
 
+TEST(CodeList, RangeAcrossThe256thEntryStoresOnlyWhatFits) {
+  // 250 codes, then a range of 10: six fit, four only count; then the many
+  // long ranges that once were walked code by code only add to the count.
+  std::string text = "0 0 1\r\n1/250\r\n100/10\r\n";
+  for (int i = 0; i < 10000; ++i) {
+    text += "1/65535\r\n";
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const CodeListFile file = ParseCodeList(bytes, console);
+  for (std::uint32_t n = 251; n <= 256; ++n) {
+    EXPECT_EQ(file.list.Entry(n), 100 + n - 251) << n;
+  }
+  EXPECT_EQ(file.list.Entry(257), 0);
+  EXPECT_EQ(file.list.count, static_cast<std::uint16_t>(260 + 10000 * 65535));
+  EXPECT_TRUE(out.str().starts_with("1\\250\\250\n100\\10\\260\n1\\65535\\259\n"))
+      << out.str().substr(0, 80);
+}
+
 }  // namespace
 }  // namespace torlin

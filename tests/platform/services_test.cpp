@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "common/stop.h"
@@ -35,6 +38,10 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::RuntimeError(100, RuntimePlace::kLoadFont), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
       {Stop::Tool("cannot open a window: x"), "torlin: cannot open a window: x", 1},
+      {Stop::Break(SIGINT), "^C", 255},
+      {Stop::Break(SIGTERM), "torlin: ended by signal 15 (SIGTERM)", 143},
+      {Stop::Break(SIGHUP), "torlin: ended by signal 1 (SIGHUP)", 129},
+      {Stop::Break(SIGQUIT), "torlin: ended by signal 3 (SIGQUIT)", 131},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.stop.Line(), c.line);
@@ -182,12 +189,154 @@ TEST_F(FilesTest, MissingDirectoryFails) {
 }
 
 TEST_F(FilesTest, ReadWholeFileTellsMissingAndDirectoryApart) {
-  EXPECT_EQ(ReadWholeFile((dir_ / "none").string()).status, FileStatus::kCannotOpen);
-  EXPECT_EQ(ReadWholeFile(dir_.string()).status, FileStatus::kCannotOpen);
+  EXPECT_EQ(ReadWholeFile((dir_ / "none").string(), 100).status, FileStatus::kCannotOpen);
+  EXPECT_EQ(ReadWholeFile(dir_.string(), 100).status, FileStatus::kCannotOpen);
   std::ofstream(dir_ / "f") << "abc";
-  const FileContents file = ReadWholeFile((dir_ / "f").string());
+  const FileContents file = ReadWholeFile((dir_ / "f").string(), 100);
   EXPECT_EQ(file.status, FileStatus::kOk);
   EXPECT_EQ(file.bytes, (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+}
+
+// What a reader with a limit of 8 bytes gets from each kind of file: only a
+// regular file within the limit is read, and opening never blocks.
+struct ReadCase {
+  const char* name;
+  std::function<std::string(const std::filesystem::path&)> prepare;  // gives the file name
+  FileStatus status;
+  std::uint64_t size;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadLimitTest : public FilesTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadLimitTest, ReadsOnlyRegularFilesWithinTheLimit) {
+  const ReadCase& c = GetParam();
+  const std::string name = c.prepare(dir_);
+  const FileContents file = ReadWholeFile(name, 8);
+  EXPECT_EQ(file.status, c.status);
+  EXPECT_EQ(file.size, c.size);
+  if (c.status != FileStatus::kOk) {
+    EXPECT_TRUE(file.bytes.empty());
+  }
+}
+
+std::string Sized(const std::filesystem::path& dir, std::uintmax_t size) {
+  const auto name = dir / "f";
+  std::ofstream(name) << "";
+  std::filesystem::resize_file(name, size);
+  return name.string();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadLimitTest,
+    ::testing::Values(ReadCase{"AtTheLimit", [](const auto& dir) { return Sized(dir, 8); },
+                               FileStatus::kOk, 8},
+                      ReadCase{"OneOver", [](const auto& dir) { return Sized(dir, 9); },
+                               FileStatus::kTooLarge, 9},
+                      ReadCase{"SparseTwoGigabytes",
+                               [](const auto& dir) { return Sized(dir, std::uintmax_t{2} << 30); },
+                               FileStatus::kTooLarge, std::uint64_t{2} << 30},
+                      ReadCase{"Fifo",
+                               [](const auto& dir) {
+                                 EXPECT_EQ(::mkfifo((dir / "p").c_str(), 0644), 0);
+                                 return (dir / "p").string();
+                               },
+                               FileStatus::kCannotOpen, 0},
+                      ReadCase{"LinkToDevZero",
+                               [](const auto& dir) {
+                                 EXPECT_EQ(::symlink("/dev/zero", (dir / "z").c_str()), 0);
+                                 return (dir / "z").string();
+                               },
+                               FileStatus::kCannotOpen, 0},
+                      ReadCase{"LinkToARegularFile",
+                               [](const auto& dir) {
+                                 std::ofstream(dir / "f") << "abc";
+                                 EXPECT_EQ(::symlink("f", (dir / "l").c_str()), 0);
+                                 return (dir / "l").string();
+                               },
+                               FileStatus::kOk, 3}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FilesTest, BreakDuringAReadIsTheBreakStop) {
+  std::ofstream(dir_ / "f") << "abc";
+  SetBreakRequested(true);
+  EXPECT_THROW(ReadWholeFile((dir_ / "f").string(), 100), Stop);
+  SetBreakRequested(false);
+}
+
+TEST_F(FilesTest, BreakBeforeTheRenameKeepsTheOldFileAndNoTemporary) {
+  const auto target = dir_ / "OUT.XQV";
+  std::ofstream(target) << "old";
+  SetBreakRequested(true);
+  try {
+    WriteFileReplacing(target.string(), kBytes);
+    ADD_FAILURE() << "no break stop";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Kind(), StopKind::kBreak);
+  }
+  SetBreakRequested(false);
+  EXPECT_EQ(Slurp(target), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(FilesTest, DisarmedBreakNoLongerStops) {
+  SetBreakRequested(true);
+  DisarmBreak();
+  EXPECT_NO_THROW(CheckBreak());
+  SetBreakRequested(true);
+  EXPECT_THROW(CheckBreak(), Stop) << "raising the flag again re-arms it";
+  SetBreakRequested(false);
+}
+
+TEST_F(FilesTest, LongestLegalNameIsWritten) {
+  const auto target = dir_ / std::string(NAME_MAX, 'F');
+  ASSERT_TRUE(WriteFileReplacing(target.string(), kBytes));
+  EXPECT_EQ(Slurp(target), "new");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+// The new file takes the old one's permission bits, never its set-uid,
+// set-gid or sticky bits.
+TEST_F(FilesTest, ReplacementKeepsOnlyThePermissionBits) {
+  for (const mode_t mode : {mode_t{0640}, mode_t{04755}, mode_t{02775}, mode_t{01777}}) {
+    const auto target = dir_ / "OUT.XQV";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+    ASSERT_TRUE(WriteFileReplacing(target.string(), kBytes));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode & 0777) << std::oct << mode;
+  }
+}
+
+// A link is replaced by a regular file of its own; what it pointed to (or
+// shared its inode with) keeps the old content.
+TEST_F(FilesTest, LinksAreReplacedAndTheirFilesKept) {
+  std::ofstream(dir_ / "kept") << "old";
+  ASSERT_EQ(::chmod((dir_ / "kept").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("kept", (dir_ / "SYM.XQV").c_str()), 0);
+  ASSERT_EQ(::link((dir_ / "kept").c_str(), (dir_ / "HARD.XQV").c_str()), 0);
+  for (const char* name : {"SYM.XQV", "HARD.XQV"}) {
+    ASSERT_TRUE(WriteFileReplacing((dir_ / name).string(), kBytes)) << name;
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir_ / name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
+    EXPECT_EQ(Slurp(dir_ / name), "new");
+  }
+  EXPECT_EQ(Slurp(dir_ / "kept"), "old");
+  EXPECT_EQ(EntryCount(), 3u);
+}
+
+TEST_F(FilesTest, FifoWithoutAReaderFailsAtOnce) {
+  const auto fifo = dir_ / "OUT.XQV";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(WriteFileReplacing(fifo.string(), kBytes));
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

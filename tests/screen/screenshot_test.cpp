@@ -84,7 +84,7 @@ TEST_F(SaveScreenshotTest, WritesTheFile) {
   const std::string name = directory_ + "/shot.png";
   const ScreenshotResult result = SaveScreenshot(screen, name);
   EXPECT_TRUE(result.written);
-  const FileContents file = ReadWholeFile(name);
+  const FileContents file = ReadWholeFile(name, std::size_t{1} << 20);
   ASSERT_EQ(file.status, FileStatus::kOk);
   DecodedPng png;
   ASSERT_TRUE(DecodePng(file.bytes, png));

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr std::uint8_t kInk = 15;
-constexpr unsigned kMaxTextHeight = 9;  // the counter area's height
+constexpr std::size_t kMaxSourceSize = std::size_t{1} << 20;  // the drawn source of 256 glyphs
+constexpr unsigned kMaxTextHeight = 9;                        // the counter area's height
 constexpr std::size_t kMaxGlyphs = 255;
 
 struct Glyph {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
   }
   const std::string source = argv[1];
   const std::string output = argv[2];
-  const torlin::FileContents contents = torlin::ReadWholeFile(source);
+  const torlin::FileContents contents = torlin::ReadWholeFile(source, kMaxSourceSize);
   if (contents.status != torlin::FileStatus::kOk) {
     std::cerr << source << ": cannot be read\n";
     return 1;

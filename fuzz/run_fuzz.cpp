@@ -1,0 +1,136 @@
+// The whole conversion in-process on any picture, code list and system font:
+// it ends in success or one of the program's own stops, and a success leaves
+// a well-formed XQV file and the capture frame at the second key wait.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "common/stop.h"
+#include "converter/run.h"
+#include "fuzz_input.h"
+#include "platform/files.h"
+#include "support/fake_display.h"
+
+namespace {
+
+constexpr std::size_t kHeaderAndPalette = 779;
+
+void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Header, palette and records that end exactly at the end of the file, their
+// number modulo 256 in byte 10.
+bool WellFormedXqv(const std::vector<std::uint8_t>& file, std::uint16_t glyphs) {
+  if (file.size() < kHeaderAndPalette || file.size() > 64500 ||
+      std::string(file.begin(), file.begin() + 7) != "QORFONT" || file[7] != 1 || file[8] != 0 ||
+      file[9] != 0 || file[10] != (glyphs & 0xFF)) {
+    return false;
+  }
+  std::size_t position = kHeaderAndPalette;
+  std::size_t records = 0;
+  while (position + 4 <= file.size()) {
+    position += 4 + std::size_t{file[position + 2]} * file[position + 3];
+    ++records;
+  }
+  return position == file.size() && records == glyphs;
+}
+
+// Files live in a directory of their own, on tmpfs where there is one, so the
+// run's fsync costs nothing. The run finds "system.xqs" in the current
+// directory, so each input is run there, and the fuzzer's own directory comes
+// back before libFuzzer writes anything (give -artifact_prefix an absolute
+// path, so a crash report lands where it is looked for).
+struct Place {
+  std::string dir;
+  int home = -1;
+};
+
+Place& ThePlace() {
+  static Place place;
+  return place;
+}
+
+class InRunDirectory {
+ public:
+  InRunDirectory() { torlin::fuzzing::Check(::chdir(ThePlace().dir.c_str()) == 0); }
+  InRunDirectory(const InRunDirectory&) = delete;
+  InRunDirectory& operator=(const InRunDirectory&) = delete;
+  ~InRunDirectory() { torlin::fuzzing::Check(::fchdir(ThePlace().home) == 0); }
+};
+
+void RemoveRunDirectory() {
+  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs"}) {
+    std::remove((ThePlace().dir + name).c_str());
+  }
+  ::rmdir(ThePlace().dir.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  char shm[] = "/dev/shm/torlin-run-fuzz-XXXXXX";
+  char tmp[] = "/tmp/torlin-run-fuzz-XXXXXX";
+  const char* dir = ::mkdtemp(shm);
+  if (dir == nullptr) {
+    dir = ::mkdtemp(tmp);
+  }
+  torlin::fuzzing::Check(dir != nullptr);
+  ThePlace().dir = dir;
+  ThePlace().home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  torlin::fuzzing::Check(ThePlace().home >= 0);
+  std::atexit(RemoveRunDirectory);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using torlin::fuzzing::Check;
+  torlin::fuzzing::FuzzInput input({data, size});
+  const std::string& dir = ThePlace().dir;
+  WriteFile(dir + "/F.TTT", input.Part());
+  WriteFile(dir + "/system.xqs", input.Part());
+  WriteFile(dir + "/F.GIF", input.Rest());
+  const std::string output = dir + "/F.XQV";
+  std::remove(output.c_str());
+
+  std::ostringstream out;
+  std::ostringstream err;
+  torlin::Console console(out, err, false, false);
+  torlin::Heap heap;
+  torlin::testing::FakeDisplay display;  // no key: every wait passes
+  torlin::Screen screen(display);
+  torlin::RunEnvironment environment{console, heap, screen, {}, {}};
+  torlin::CommandLine line;
+  line.arguments = {"F"};
+  try {
+    const InRunDirectory here;
+    torlin::RunConverter(line, environment);
+  } catch (const torlin::Stop& stop) {
+    Check(stop.Kind() != torlin::StopKind::kBreak);
+    Check(heap.InUse() == 0);
+    Check(!torlin::FileExists(output));
+    return 0;
+  }
+  Check(heap.InUse() == 0 || heap.InUse() == 1000);  // the counter background lives to the end
+  Check(display.reads == 2 && !display.shown);
+  Check(display.framesAtKeys[1].size() == torlin::kVisibleSize);
+  const torlin::FileContents xqv = torlin::ReadWholeFile(output, 1 << 20);
+  Check(xqv.status == torlin::FileStatus::kOk);
+  // The summary line ends the output with the number of glyphs saved.
+  const std::string text = out.str();
+  const std::size_t saved = text.rfind("zapisano znakow:");
+  Check(saved != std::string::npos);
+  const auto glyphs = static_cast<std::uint16_t>(std::stoul(text.substr(saved + 16)));
+  Check(WellFormedXqv(xqv.bytes, glyphs));
+  return 0;
+}

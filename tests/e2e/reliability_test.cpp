@@ -1,0 +1,615 @@
+// The real binary against files that are not regular files, inputs over
+// their limits, memory and file size limits, a reader that goes away, and the
+// signals that end a run: each gives its line and exit code, keeps the old
+// font and leaves no temporary file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/torlin_process.h"
+
+namespace torlin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::TorlinBinary;
+using testing::WriteText;
+
+const std::string kOldFont = "the user's old font";
+const std::string kFirstWait = "48\\10\\10\n";  // the sample's first range
+const std::string kSummary = "\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// How one run of the binary is set up, beyond its arguments.
+struct Launch {
+  std::string input;          // standard input's bytes, unless keysNever
+  bool keysNever = false;     // standard input: a pipe that stays open and empty
+  bool stdoutClosed = false;  // standard output: a pipe whose reader is gone
+  std::optional<rlim_t> addressSpace;
+  std::optional<rlim_t> fileSize;
+  std::vector<std::string> wrapper;  // a command the binary runs under (strace -D)
+  // A signal, sent once the condition holds (checked every 10 ms for 20 s).
+  int signal = 0;
+  std::function<bool(const fs::path& dir, const std::string& out)> when;
+};
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs torlin in dir. A run that outlives 30 s is killed (exit code 137), so
+// that a hang, such as an open() that waits for a FIFO's writer, fails its
+// test instead of holding the suite.
+Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
+                 const Launch& launch) {
+  const fs::path outPath = dir / ".stdout";
+  const fs::path errPath = dir / ".stderr";
+  const fs::path inPath = dir / ".stdin";
+  WriteText(inPath, launch.input);
+  int keys[2] = {-1, -1};
+  int out[2] = {-1, -1};
+  if ((launch.keysNever && ::pipe(keys) != 0) || (launch.stdoutClosed && ::pipe(out) != 0)) {
+    return {};
+  }
+  std::vector<std::string> command = launch.wrapper;
+  command.push_back(TorlinBinary());
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) {
+      ::_exit(126);
+    }
+    const int in = launch.keysNever ? keys[0] : ::open(inPath.c_str(), O_RDONLY);
+    const int stdoutFd =
+        launch.stdoutClosed ? out[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(stdoutFd, 1);
+    ::dup2(err, 2);
+    for (const int fd : {keys[0], keys[1], out[0], out[1]}) {
+      if (fd > 2) {
+        ::close(fd);
+      }
+    }
+    if (launch.addressSpace) {
+      const rlimit limit{*launch.addressSpace, *launch.addressSpace};
+      ::setrlimit(RLIMIT_AS, &limit);
+    }
+    if (launch.fileSize) {
+      const rlimit limit{*launch.fileSize, *launch.fileSize};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!launch.wrapper.empty()) {
+      // LeakSanitizer cannot work under ptrace; the other sanitizers still do.
+      const char* options = std::getenv("ASAN_OPTIONS");
+      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    std::vector<char*> argv;
+    for (std::string& word : command) {
+      argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  if (keys[0] >= 0) {
+    ::close(keys[0]);
+  }
+  if (out[0] >= 0) {
+    ::close(out[0]);  // gone before the first line
+    ::close(out[1]);
+  }
+  int status = 0;
+  bool signalled = launch.signal == 0;
+  for (int tries = 0; tries < 3000; ++tries) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      break;
+    }
+    if (!signalled && (tries >= 2000 || launch.when(dir, ReadText(outPath)))) {
+      ::kill(pid, launch.signal);
+      signalled = true;
+    }
+    if (tries == 2999) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    ::usleep(10000);
+  }
+  if (keys[1] >= 0) {
+    ::close(keys[1]);
+  }
+  Outcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = ReadText(outPath);
+  outcome.err = ReadText(errPath);
+  for (const fs::path& path : {inPath, outPath, errPath}) {
+    fs::remove(path);
+  }
+  return outcome;
+}
+
+void CopySample(const fs::path& dir) {
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir / "FONT.GIF");
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir / "FONT.TTT");
+  WriteText(dir / "FONT.XQV", kOldFont);
+}
+
+void Sparse(const fs::path& path, std::uintmax_t size) {
+  fs::remove(path);
+  WriteText(path, "");
+  fs::resize_file(path, size);
+}
+
+void Fifo(const fs::path& path) {
+  fs::remove(path);
+  EXPECT_EQ(::mkfifo(path.c_str(), 0644), 0);
+}
+
+void LinkToDevZero(const fs::path& path) {
+  fs::remove(path);
+  EXPECT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+}
+
+// Every entry of dir with its kind and size, and the content of the small
+// regular files: the sparse inputs of 2 GB are not read.
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    const fs::file_status status = fs::symlink_status(entry.path());
+    if (fs::is_regular_file(status)) {
+      const std::uintmax_t size = fs::file_size(entry.path());
+      entries.insert(name + "=" + std::to_string(size) + ":" +
+                     (size <= (1U << 20) ? ReadText(entry.path()) : std::string()));
+    } else {
+      entries.insert(name + "/" + std::to_string(static_cast<int>(status.type())));
+    }
+  }
+  return entries;
+}
+
+struct InputCase {
+  const char* name;
+  std::function<void(const fs::path&)> prepare;  // after the sample is in place
+  int exitCode;
+  std::string err;  // every line on standard error
+  std::string output = "FONT.XQV";
+};
+
+std::ostream& operator<<(std::ostream& out, const InputCase& c) {
+  return out << c.name;
+}
+
+const InputCase kInputs[] = {
+    {"PictureLinkedToDevZero", [](const auto& dir) { LinkToDevZero(dir / "FONT.GIF"); }, 1,
+     "Error while reading file #4\ntorlin: FONT.GIF: not a regular file\n"},
+    {"CodeListLinkedToDevZero", [](const auto& dir) { LinkToDevZero(dir / "FONT.TTT"); }, 1,
+     "MERVASK by QOR > TTT file not found\ntorlin: FONT.TTT: not a regular file\n"},
+    {"PictureIsAFifo", [](const auto& dir) { Fifo(dir / "FONT.GIF"); }, 1,
+     "Error while reading file #4\ntorlin: FONT.GIF: not a regular file\n"},
+    {"CodeListIsAFifo", [](const auto& dir) { Fifo(dir / "FONT.TTT"); }, 1,
+     "MERVASK by QOR > TTT file not found\ntorlin: FONT.TTT: not a regular file\n"},
+    {"SparsePictureOverItsLimit",
+     [](const auto& dir) { Sparse(dir / "FONT.GIF", std::uintmax_t{2} << 30); }, 1,
+     "Error while reading file #4\ntorlin: FONT.GIF is 2147483648 bytes, over the "
+     "4194304-byte limit for a font picture\n"},
+    {"SparseCodeListOverItsLimit",
+     [](const auto& dir) { Sparse(dir / "FONT.TTT", std::uintmax_t{2} << 30); }, 1,
+     "MERVASK by QOR > TTT file not found\ntorlin: FONT.TTT is 2147483648 bytes, over the "
+     "16777216-byte limit for a code list\n"},
+    {"SystemFontOverItsLimit", [](const auto& dir) { Sparse(dir / "system.xqs", 100000); }, 1,
+     "Error > system.xqs to nie XQS\ntorlin: system.xqs is 100000 bytes, over the "
+     "66565-byte limit for a system font\n"},
+    {"OutputIsAFifoWithoutReader", [](const auto& dir) { Fifo(dir / "OUT.XQV"); }, 1,
+     "MERVASK by QOR > write error\ntorlin: OUT.XQV: No such device or address\n", "OUT.XQV"},
+};
+
+class InputTest : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(InputTest, StopsAtOnceWithItsLineAndKeepsTheOldFont) {
+  const InputCase& c = GetParam();
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  c.prepare(dir.Path());
+  const std::set<std::string> before = Listing(dir.Path());
+  const Outcome run = Launched({"FONT", c.output}, dir.Path(), {});
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(Listing(dir.Path()), before) << "the old font and nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InputTest, ::testing::ValuesIn(kInputs),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A system font in the current directory that cannot be read there is passed
+// over like a missing one: the font beside the binary is used.
+TEST(SystemFontHere, FifoOrDeviceIsPassedOver) {
+  for (const auto& prepare : {Fifo, LinkToDevZero}) {
+    ScratchDirectory dir;
+    CopySample(dir.Path());
+    prepare(dir.Path() / "system.xqs");
+    const Outcome run = Launched({"FONT"}, dir.Path(), {});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(kSummary), std::string::npos) << run.out;
+  }
+}
+
+// The least address space in which the binary starts and prints its
+// version, found by halving, so that the test's limit fits this build.
+rlim_t SmallestAddressSpace(const fs::path& dir) {
+  rlim_t low = rlim_t{1} << 20;
+  rlim_t high = rlim_t{1} << 32;
+  while (high - low > (rlim_t{1} << 18)) {
+    const rlim_t middle = low + (high - low) / 2;
+    Launch launch;
+    launch.addressSpace = middle;
+    if (Launched({"--version"}, dir, launch).exitCode == 0) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
+TEST(MemoryLimit, PictureThatDoesNotFitIsRuntimeError203) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  // Within the picture's limit, but more than the memory the run is given.
+  Sparse(dir.Path() / "FONT.GIF", std::uintmax_t{4} << 20);
+  const rlim_t smallest = SmallestAddressSpace(dir.Path());
+  const std::set<std::string> before = Listing(dir.Path());
+  Launch launch;
+  launch.addressSpace = smallest + (rlim_t{3} << 20);
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 203) << run.err;
+  EXPECT_EQ(run.err, "Runtime error 203 at LoadGif.\n");
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+TEST(FileSizeLimit, WriteFailsIntoWriteErrorAndKeepsTheOldFont) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::set<std::string> before = Listing(dir.Path());
+  Launch launch;
+  launch.fileSize = 4096;  // the sample's font takes 9,836 bytes
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err, "MERVASK by QOR > write error\ntorlin: FONT.XQV: File too large\n");
+  EXPECT_EQ(Listing(dir.Path()), before) << "no partial temporary file";
+}
+
+TEST(ClosedReader, FontIsWrittenAllTheSame) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  Launch launch;
+  launch.stdoutClosed = true;
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  int exitCode;
+  std::string line;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
+  return out << c.name;
+}
+
+const SignalCase kSignals[] = {
+    {"Interrupt", SIGINT, 255, "^C\n"},
+    {"Terminate", SIGTERM, 143, "torlin: ended by signal 15 (SIGTERM)\n"},
+    {"HangUp", SIGHUP, 129, "torlin: ended by signal 1 (SIGHUP)\n"},
+    {"Quit", SIGQUIT, 131, "torlin: ended by signal 3 (SIGQUIT)\n"},
+};
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalTest, AtAKeyWaitEndsTheRunAndKeepsTheOldFont) {
+  const SignalCase& c = GetParam();
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::set<std::string> before = Listing(dir.Path());
+  Launch launch;
+  launch.keysNever = true;
+  launch.signal = c.signal;
+  launch.when = [](const fs::path&, const std::string& out) {
+    return out.find(kFirstWait) != std::string::npos;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.err, c.line);
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+bool Shell(const std::string& command) {
+  return std::system(command.c_str()) == 0;
+}
+
+bool StraceWorks() {
+  return Shell("strace -o /dev/null true >/dev/null 2>&1");
+}
+
+// The final fsync slowed to two seconds by strace, and the signal sent while
+// the temporary file stands beside the target: the rename must not happen.
+TEST_P(SignalTest, DuringTheWriteKeepsTheOldFontAndRemovesTheTemporaryFile) {
+  const SignalCase& c = GetParam();
+  if (!StraceWorks()) {
+    GTEST_SKIP() << "needs strace (and ptrace) to slow the write down";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::set<std::string> before = Listing(dir.Path());
+  Launch launch;
+  launch.wrapper = {"strace", "-D",          "-o", "/dev/null",
+                    "-e",     "trace=fsync", "-e", "inject=fsync:delay_enter=2000000"};
+  launch.signal = c.signal;
+  launch.when = [](const fs::path& path, const std::string&) {
+    for (const auto& entry : fs::directory_iterator(path)) {
+      if (entry.path().filename().string().starts_with("torlin.")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.err, c.line);
+  EXPECT_EQ(Listing(dir.Path()), before) << "the old font, no temporary file";
+}
+
+// The directory's fsync, after the rename, slowed instead: the new font is on
+// disk, so the signal no longer changes the outcome.
+TEST_P(SignalTest, AfterTheRenameTheRunSucceeds) {
+  const SignalCase& c = GetParam();
+  if (!StraceWorks()) {
+    GTEST_SKIP() << "needs strace (and ptrace) to slow the write down";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::string font = ReadText(SourceRoot() / "samples" / "SAMPLE.XQV");
+  Launch launch;
+  launch.wrapper = {"strace", "-D",          "-o", "/dev/null",
+                    "-e",     "trace=fsync", "-e", "inject=fsync:delay_enter=2000000:when=2"};
+  launch.signal = c.signal;
+  launch.when = [&font](const fs::path& path, const std::string&) {
+    return ReadText(path / "FONT.XQV") == font;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(kSummary), std::string::npos) << run.out;
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), font);
+  EXPECT_EQ(Listing(dir.Path()).size(), 3U) << "no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(kSignals),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(WriteEdges, LongestLegalNameIsWritten) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  const std::string name = std::string(251, 'O') + ".XQV";  // 255 bytes
+  const Outcome run = Launched({"FONT", name}, dir.Path(), {});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadText(dir.Path() / name), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+  EXPECT_EQ(Listing(dir.Path()).size(), 4U) << "picture, code list, old font, new font";
+}
+
+TEST(WriteEdges, SetUidTargetKeepsOnlyItsPermissionBits) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  ASSERT_EQ(::chmod((dir.Path() / "FONT.XQV").c_str(), 06755), 0);
+  const Outcome run = Launched({"FONT"}, dir.Path(), {});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  struct stat info {};
+  ASSERT_EQ(::stat((dir.Path() / "FONT.XQV").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755U);
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+}
+
+TEST(WriteEdges, SymbolicLinkIsReplacedAndItsFileKept) {
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  fs::rename(dir.Path() / "FONT.XQV", dir.Path() / "kept");
+  ASSERT_EQ(::symlink("kept", (dir.Path() / "FONT.XQV").c_str()), 0);
+  const Outcome run = Launched({"FONT"}, dir.Path(), {});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(fs::is_symlink(dir.Path() / "FONT.XQV"));
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+  EXPECT_EQ(ReadText(dir.Path() / "kept"), kOldFont);
+}
+
+// A run on a real terminal: torlin in a tmux pane, under a script that
+// records its exit code and the terminal's settings once it has ended.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const fs::path& dir)
+      : dir_(dir), socket_("torlin-test-" + std::to_string(::getpid())) {
+    WriteText(dir / "run.sh", "#!/bin/sh\ncd '" + dir.string() +
+                                  "'\nsh -c 'echo $$ > pid; exec \"$0\" FONT' '" + TorlinBinary() +
+                                  "'\necho $? > rc\nstty -a > stty.part\nmv stty.part stty.txt\n");
+    fs::permissions(dir / "run.sh", fs::perms::owner_all);
+    started_ = Tmux("new-session -d -s run -x 80 -y 25 '" + (dir / "run.sh").string() + "'");
+  }
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  ~TerminalRun() { Tmux("kill-server"); }
+
+  static bool Available() { return Shell("tmux -V >/dev/null 2>&1"); }
+  bool Started() const { return started_; }
+  bool Tmux(const std::string& arguments) const {
+    return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " >/dev/null 2>&1");
+  }
+  // Waits (up to 20 s) until the pane shows text; false when it never does.
+  bool WaitForScreen(const std::string& text) const {
+    const fs::path shot = dir_ / ".pane";
+    for (int tries = 0; tries < 2000; ++tries) {
+      Shell("tmux -L " + socket_ + " capture-pane -p -t run > '" + shot.string() + "' 2>/dev/null");
+      if (ReadText(shot).find(text) != std::string::npos) {
+        return true;
+      }
+      ::usleep(10000);
+    }
+    return false;
+  }
+  // Waits (up to 20 s) until the terminal is in single-key mode: the key wait has begun.
+  bool WaitForSingleKeyMode() const {
+    const int fd = ::open(PaneTty().c_str(), O_RDWR | O_NOCTTY);
+    bool single = false;
+    for (int tries = 0; fd >= 0 && tries < 2000 && !single; ++tries) {
+      termios mode{};
+      single = ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
+      ::usleep(10000);
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    return single;
+  }
+  pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
+  std::string PaneTty() const {
+    const fs::path out = dir_ / ".tty";
+    Shell("tmux -L " + socket_ + " display -p -t run '#{pane_tty}' > '" + out.string() +
+          "' 2>/dev/null");
+    std::string tty = ReadText(out);
+    while (!tty.empty() && tty.back() == '\n') {
+      tty.pop_back();
+    }
+    return tty;
+  }
+  // The exit code and the settings the script recorded, once it has ended.
+  std::optional<int> ExitCode() const {
+    for (int tries = 0; tries < 2000; ++tries) {
+      if (fs::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty()) {
+        return std::stoi(ReadText(dir_ / "rc"));
+      }
+      ::usleep(10000);
+    }
+    return std::nullopt;
+  }
+  std::string Settings() const { return ReadText(dir_ / "stty.txt"); }
+
+ private:
+  fs::path dir_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+// Line editing and echo as stty -a shows them: on after every run.
+void ExpectLineModeBack(const std::string& settings) {
+  EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("-icanon"), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
+}
+
+class TerminalSignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalSignalTest, AtAKeyWaitRestoresTheTerminal) {
+  const SignalCase& c = GetParam();
+  if (!TerminalRun::Available()) {
+    GTEST_SKIP() << "needs tmux for a terminal";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  TerminalRun run(dir.Path());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  ::kill(run.Pid(), c.signal);
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, c.exitCode);
+  ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), kOldFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::ValuesIn(kSignals),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Stopped and continued at a key wait, while the shell put the terminal back
+// into line mode: the wait takes single keys again.
+TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {
+  if (!TerminalRun::Available()) {
+    GTEST_SKIP() << "needs tmux for a terminal";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  TerminalRun run(dir.Path());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  const pid_t pid = run.Pid();
+  const std::string tty = run.PaneTty();
+  const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0) << tty;
+  ::kill(pid, SIGSTOP);
+  termios mode{};
+  ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+  EXPECT_EQ(mode.c_lflag & (ICANON | ECHO), 0U) << "single-key mode at the wait";
+  mode.c_lflag |= ICANON | ECHO;
+  ASSERT_EQ(::tcsetattr(fd, TCSANOW, &mode), 0);
+  ::kill(pid, SIGCONT);
+  bool single = false;
+  for (int tries = 0; tries < 500 && !single; ++tries) {
+    ::usleep(10000);
+    ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+    single = (mode.c_lflag & (ICANON | ECHO)) == 0;
+  }
+  ::close(fd);
+  EXPECT_TRUE(single) << "single-key mode set again after SIGCONT";
+  // One key for each wait, without Enter.
+  run.Tmux("send-keys -t run a");
+  ::usleep(200000);
+  run.Tmux("send-keys -t run b");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value());
+  EXPECT_EQ(*exitCode, 0);
+  ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+}
+
+}  // namespace
+}  // namespace torlin
