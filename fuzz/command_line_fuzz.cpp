@@ -41,12 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string output = torlin::OutputName(line.arguments);
   Check(torlin::HasDot(picture) && torlin::HasDot(codeList) && torlin::HasDot(output));
   Check(picture.starts_with(first));
+  // A name up to the first dot of what follows its last slash.
+  const auto stem = [](const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return name.substr(0, name.find('.', start));
+  };
   if (line.arguments.size() < 3) {
-    Check(codeList.starts_with(first));
+    Check(codeList == stem(first) + ".TTT");
   }
   if (line.arguments.size() == 1) {
-    // The picture's name up to its first dot, plus ".XQV".
-    Check(output == picture.substr(0, picture.find('.')) + ".XQV");
+    Check(output == stem(picture) + ".XQV");
   }
   return 0;
 }
