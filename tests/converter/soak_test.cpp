@@ -14,6 +14,7 @@
 
 #include "converter/run.h"
 #include "support/fake_display.h"
+#include "support/sanitizers.h"
 #include "support/scratch.h"
 
 namespace torlin {
@@ -21,17 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing::kAddressSanitizer;
 
 // Under AddressSanitizer a run costs several times as much, so fewer runs
 // keep the test within half a minute; LeakSanitizer checks them all at exit.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e/torlin_process.h"
+#include "support/sanitizers.h"
 
 namespace torlin {
 namespace {
@@ -37,17 +38,7 @@ const std::string kOldFont = "the user's old font";
 const std::string kFirstWait = "48\\10\\10\n";  // the sample's first range
 const std::string kSummary = "\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing::kAddressSanitizer;
 
 // How one run of the binary is set up, beyond its arguments.
 struct Launch {
