@@ -22,6 +22,7 @@ namespace torlin {
 namespace {
 
 using nlohmann::json;
+using testing::Lines;
 using testing::ReadText;
 using testing::RunTorlin;
 using testing::ScratchDirectory;
@@ -137,18 +138,6 @@ std::set<Rgb> PictureColours(const LoadedPicture& picture) {
     }
   }
   return colours;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 class SampleRun : public ::testing::Test {

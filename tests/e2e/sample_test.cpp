@@ -30,21 +30,10 @@ constexpr const char* kWriteErrorLine = "MERVASK by QOR > write error";
 constexpr std::size_t kHeaderSize = 11;
 constexpr std::size_t kGlyphsOffset = 779;
 
+using torlin::testing::Lines;
 using torlin::testing::ReadText;
 using torlin::testing::SourceRoot;
 using torlin::testing::WriteText;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // A scratch directory holding a copy of the sample.
 class SampleDir : public torlin::testing::ScratchDirectory {
