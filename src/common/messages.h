@@ -136,12 +136,15 @@ inline constexpr std::string_view kUsagePurpose = "converts GIF Font-Pictures to
 inline constexpr std::string_view kUsageLimits = "max : 64 KB ... only 256-color files";
 inline constexpr std::string_view kUsageLine = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
 // The end of --help: what the exit codes mean and where the manual is.
-inline constexpr std::array<std::string_view, 6> kHelpExitCodes = {
+inline constexpr std::array<std::string_view, 7> kHelpExitCodes = {
     "exit codes: 0    converted",
     "            3    converted with a warning, under --strict",
     "            1    bad command line, unreadable picture or code list, missing system font,",
     "                 unwritable output, font over 64 KB",
-    "            100  a file ended inside a record; 203 out of memory", "            255  Ctrl-C"};
+    "            100  a file ended inside a record; 203 out of memory",
+    "            255  Ctrl-C",
+    "            128+N  ended by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131)",
+};
 inline constexpr std::string_view kHelpManual = "manual: man torlin";
 
 inline constexpr std::string_view kSummaryCodes = "podane bylo kodow:";

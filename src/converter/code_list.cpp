@@ -135,7 +135,8 @@ CodeListFile ReadCodeList(const std::string& name, Console& console) {
     case FileStatus::kOk:
       break;
     case FileStatus::kCannotOpen:
-      throw Stop::Fatal(messages::kTttNotFound).WithDetail(name + ": " + SystemErrorText(file.error));
+      throw Stop::Fatal(messages::kTttNotFound)
+          .WithDetail(name + ": " + SystemErrorText(file.error));
     case FileStatus::kTooLarge:
       throw Stop::Fatal(messages::kTttNotFound)
           .WithDetail(TooLargeDetail(name, file, kMaxCodeListFileSize, messages::kLimitCodeList));
