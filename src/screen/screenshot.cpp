@@ -39,21 +39,30 @@ std::uint8_t WidenComponent(std::uint8_t value) {
   return static_cast<std::uint8_t>((v * kFullComponent + kMaxComponent / 2) / kMaxComponent);
 }
 
-std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
-                                           std::span<const std::uint8_t> dac) {
-  if (visible.size() < kVisibleSize || dac.size() < kDacSize) {
+std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           std::span<const std::uint8_t> palette) {
+  if (width == 0 || height == 0 || pixels.size() / width < height || palette.size() < kDacSize) {
     return {};
   }
   std::array<std::uint8_t, kDacSize> colourMap{};
-  std::transform(dac.begin(), dac.begin() + kDacSize, colourMap.begin(), WidenComponent);
+  std::transform(palette.begin(), palette.begin() + kDacSize, colourMap.begin(), WidenComponent);
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kScreenWidth;
-  image.height = kScreenHeight;
+  image.width = width;
+  image.height = height;
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = kDacRegisters;
-  return Encode(image, visible.data(), kScreenWidth, colourMap.data());
+  return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
+}
+
+std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
+                                           std::span<const std::uint8_t> dac) {
+  if (visible.size() < kVisibleSize) {
+    return {};
+  }
+  return EncodeIndexedPng(kScreenWidth, kScreenHeight, visible, dac);
 }
 
 std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,

@@ -14,6 +14,13 @@ namespace torlin {
 // A 6-bit DAC component widened to 8 bits, rounded: v x 255 / 63.
 std::uint8_t WidenComponent(std::uint8_t value);
 
+// PNG bytes of width x height colour indices, row after row, with the 256
+// entries of 6-bit components widened as the PNG palette; empty when the
+// encoder fails or pixels or palette is too short.
+std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           std::span<const std::uint8_t> palette);
+
 // PNG bytes of 320 x 200 colour indices with the DAC as the PNG palette;
 // empty when the encoder fails.
 std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,

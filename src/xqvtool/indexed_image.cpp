@@ -3,7 +3,6 @@
 #include "xqvtool/indexed_image.h"
 
 #include <gif_lib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -54,31 +53,11 @@ IndexedImage Enlarge(const IndexedImage& image, std::size_t scale) {
 }
 
 std::vector<std::uint8_t> EncodePng(const IndexedImage& image, const Palette& palette) {
-  if (image.width == 0 || image.height == 0) {
+  if (image.width > 0xFFFFFFFFU || image.height > 0xFFFFFFFFU) {
     return {};
   }
-  const auto colourMap = WidenedPalette(palette);
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB_COLORMAP;
-  png.colormap_entries = kPaletteEntries;
-  const auto stride = static_cast<png_int_32>(image.width);
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride,
-                                colourMap.data()) == 0) {
-    png_image_free(&png);
-    return {};
-  }
-  std::vector<std::uint8_t> bytes(size);
-  if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), stride,
-                                colourMap.data()) == 0) {
-    png_image_free(&png);
-    return {};
-  }
-  bytes.resize(size);
-  return bytes;
+  return EncodeIndexedPng(static_cast<std::uint32_t>(image.width),
+                          static_cast<std::uint32_t>(image.height), image.pixels, palette);
 }
 
 std::vector<std::uint8_t> EncodeGif(const IndexedImage& image, const Palette& palette) {
