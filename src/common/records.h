@@ -35,11 +35,37 @@ void SetPictureSize(std::span<std::uint8_t> record, std::uint16_t width, std::ui
 inline constexpr std::size_t kPaletteEntries = 256;
 inline constexpr std::size_t kPaletteSize = kPaletteEntries * 3;
 using Palette = std::array<std::uint8_t, kPaletteSize>;
+inline constexpr unsigned kMaxPaletteComponent = 63;
+
+// A 6-bit DAC component widened to 8 bits, rounded: v x 255 / 63.
+inline std::uint8_t WidenComponent(std::uint8_t value) {
+  constexpr unsigned kFullComponent = 255;
+  const unsigned v = value < kMaxPaletteComponent ? value : kMaxPaletteComponent;
+  return static_cast<std::uint8_t>((v * kFullComponent + kMaxPaletteComponent / 2) /
+                                   kMaxPaletteComponent);
+}
 
 // The magic both font formats open with, XQV and XQS alike.
 inline constexpr std::string_view kFontMagic = "QORFONT";
 
 // GlyphRecord: code, vertical offset, width, height, then width x height pixels.
 inline constexpr std::size_t kGlyphHeaderSize = 4;
+
+// The XQV file, as the converter writes it and xqvtool reads it back: the
+// magic, two fixed values, a colour index byte, the number of glyph records
+// modulo 256, the palette, then the glyph records.
+inline constexpr std::size_t kXqvFirstValueOffset = 7;
+inline constexpr std::size_t kXqvSecondValueOffset = 8;
+inline constexpr std::size_t kXqvColourIndexOffset = 9;
+inline constexpr std::size_t kXqvCountOffset = 10;
+inline constexpr std::size_t kXqvHeaderSize = 11;
+// Header and palette; the first glyph record starts here.
+inline constexpr std::size_t kXqvGlyphsOffset = kXqvHeaderSize + kPaletteSize;
+// The values of bytes 7, 8 and 9 that every XQV file carries.
+inline constexpr std::uint8_t kXqvByte7 = 1;
+inline constexpr std::uint8_t kXqvByte8 = 0;
+inline constexpr std::uint8_t kXqvColourIndex = 0;
+// The largest XQV file: the converter assembles it in a block of this size.
+inline constexpr std::size_t kXqvMaxSize = 64500;
 
 }  // namespace torlin

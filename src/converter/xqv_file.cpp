@@ -12,14 +12,6 @@
 #include "platform/files.h"
 
 namespace torlin {
-namespace {
-
-constexpr std::size_t kFirstValueOffset = 7;
-constexpr std::size_t kSecondValueOffset = 8;
-constexpr std::size_t kColourIndexOffset = 9;
-constexpr std::size_t kGlyphCountOffset = 10;
-
-}  // namespace
 
 XqvOutput::XqvOutput(HeapBlock outputBuffer)
     : buffer_(std::move(outputBuffer)), capacity_(std::min(buffer_.Size(), kOutputBufferSize)) {}
@@ -47,10 +39,10 @@ void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_
   }
   const std::span<std::uint8_t> bytes = buffer_.Bytes();
   std::copy(kFontMagic.begin(), kFontMagic.end(), bytes.begin());
-  bytes[kFirstValueOffset] = first;
-  bytes[kSecondValueOffset] = second;
-  bytes[kColourIndexOffset] = 0;
-  bytes[kGlyphCountOffset] = glyphCount;
+  bytes[kXqvFirstValueOffset] = first;
+  bytes[kXqvSecondValueOffset] = second;
+  bytes[kXqvColourIndexOffset] = kXqvColourIndex;
+  bytes[kXqvCountOffset] = glyphCount;
 }
 
 void XqvOutput::WriteFont(std::string_view name) const {

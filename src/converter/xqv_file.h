@@ -12,13 +12,7 @@
 
 namespace torlin {
 
-inline constexpr std::size_t kOutputBufferSize = 64500;
-inline constexpr std::size_t kXqvHeaderSize = 11;
-// The fixed values of header bytes 7 and 8 that every XQV file carries.
-inline constexpr std::uint8_t kXqvByte7 = 1;
-inline constexpr std::uint8_t kXqvByte8 = 0;
-// Header and palette; the first glyph record starts here.
-inline constexpr std::size_t kXqvGlyphsOffset = kXqvHeaderSize + kPaletteSize;
+inline constexpr std::size_t kOutputBufferSize = kXqvMaxSize;
 
 // The OutputBuffer with its OutputPosition. Every byte is stored through
 // AppendByte, which refuses to go past the buffer's end.

@@ -12,8 +12,6 @@
 
 namespace torlin {
 namespace {
-constexpr unsigned kMaxComponent = 63;
-constexpr unsigned kFullComponent = 255;
 
 // Sizes the PNG first, then writes it into a buffer of that size.
 std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_32 stride,
@@ -33,11 +31,6 @@ std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_3
 }
 
 }  // namespace
-
-std::uint8_t WidenComponent(std::uint8_t value) {
-  const unsigned v = std::min<unsigned>(value, kMaxComponent);
-  return static_cast<std::uint8_t>((v * kFullComponent + kMaxComponent / 2) / kMaxComponent);
-}
 
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/records.h"
 #include "screen/screen.h"
 
 namespace torlin {
-
-// A 6-bit DAC component widened to 8 bits, rounded: v x 255 / 63.
-std::uint8_t WidenComponent(std::uint8_t value);
 
 // PNG bytes of width x height colour indices, row after row, with the 256
 // entries of 6-bit components widened as the PNG palette; empty when the

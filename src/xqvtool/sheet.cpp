@@ -14,15 +14,8 @@ namespace {
 
 namespace text = messages::xqvtool;
 
-// What the converter itself writes into bytes 7 to 9.
-constexpr std::uint8_t kWrittenFirst = 1;
-constexpr std::uint8_t kWrittenSecond = 0;
-constexpr std::uint8_t kWrittenColourIndex = 0;
-constexpr std::uint8_t kMaxComponent = 63;
 // The code list keeps 256 codes; later glyphs always get code 0.
 constexpr std::size_t kListedGlyphs = 256;
-// The largest font the converter assembles, header and palette included.
-constexpr std::size_t kLargestFont = 64500;
 // A code list value of 256 gives code 0 without ending the list, as 0 would.
 constexpr unsigned kCodeZeroValue = 256;
 constexpr std::size_t kShortestRange = 3;
@@ -73,15 +66,14 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
 }
 
 void CheckFont(const XqvFont& font) {
-  if (font.size > kLargestFont) {
-    Refuse(FillIn(text::kFontTooBig, font.size, kLargestFont));
+  if (font.size > kXqvMaxSize) {
+    Refuse(FillIn(text::kFontTooBig, font.size, kXqvMaxSize));
   }
-  if (font.first != kWrittenFirst || font.second != kWrittenSecond ||
-      font.colourIndex != kWrittenColourIndex) {
+  if (font.first != kXqvByte7 || font.second != kXqvByte8 || font.colourIndex != kXqvColourIndex) {
     Refuse(FillIn(text::kForeignHeader, font.first, font.second, font.colourIndex));
   }
   for (std::size_t i = 0; i < kPaletteSize; ++i) {
-    if (font.palette[i] > kMaxComponent) {
+    if (font.palette[i] > kMaxPaletteComponent) {
       Refuse(FillIn(text::kComponentTooHigh, i / 3, font.palette[i]));
     }
   }

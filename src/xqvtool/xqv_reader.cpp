@@ -28,27 +28,27 @@ constexpr std::uint8_t kLastPrintable = 0x7E;
 XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
   XqvFont font;
   font.size = bytes.size();
-  const std::size_t magicHeld = std::min(bytes.size(), kXqvMagicSize);
+  const std::size_t magicHeld = std::min(bytes.size(), kFontMagic.size());
   for (std::size_t i = 0; i < magicHeld; ++i) {
     if (bytes[i] != static_cast<std::uint8_t>(kFontMagic[i])) {
       Malformed(i, std::string(text::kNoMagic));
     }
   }
-  if (bytes.size() <= kXqvCountByte) {
+  if (bytes.size() <= kXqvCountOffset) {
     Malformed(bytes.size(), std::string(text::kEndsInHeader));
   }
-  if (bytes.size() < kXqvRecordsOffset) {
+  if (bytes.size() < kXqvGlyphsOffset) {
     Malformed(bytes.size(), std::string(text::kEndsInPalette));
   }
-  font.first = bytes[kXqvFirstByte];
-  font.second = bytes[kXqvSecondByte];
-  font.colourIndex = bytes[kXqvColourIndexByte];
-  font.countByte = bytes[kXqvCountByte];
-  std::copy_n(bytes.begin() + kXqvPaletteOffset, kPaletteSize, font.palette.begin());
+  font.first = bytes[kXqvFirstValueOffset];
+  font.second = bytes[kXqvSecondValueOffset];
+  font.colourIndex = bytes[kXqvColourIndexOffset];
+  font.countByte = bytes[kXqvCountOffset];
+  std::copy_n(bytes.begin() + kXqvHeaderSize, kPaletteSize, font.palette.begin());
 
   // Records are taken while whole ones follow. Every place where the number
   // taken agrees with the count byte is a place the file could rightly end.
-  std::size_t position = kXqvRecordsOffset;
+  std::size_t position = kXqvGlyphsOffset;
   std::size_t lastAgreeing = font.countByte == 0 ? position : 0;
   std::size_t agreeingRecords = 0;
   bool broken = false;

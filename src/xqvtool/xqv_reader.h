@@ -12,13 +12,6 @@
 
 namespace torlin {
 
-inline constexpr std::size_t kXqvMagicSize = 7;
-inline constexpr std::size_t kXqvFirstByte = 7;
-inline constexpr std::size_t kXqvSecondByte = 8;
-inline constexpr std::size_t kXqvColourIndexByte = 9;
-inline constexpr std::size_t kXqvCountByte = 10;
-inline constexpr std::size_t kXqvPaletteOffset = 11;
-inline constexpr std::size_t kXqvRecordsOffset = kXqvPaletteOffset + kPaletteSize;
 // The largest file xqvtool reads. torlin writes at most 64,500 bytes; the
 // margin lets info name what a larger file holds past its records.
 inline constexpr std::size_t kMaxXqvtoolInputSize = std::size_t{16} << 20;

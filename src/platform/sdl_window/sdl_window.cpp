@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 
+#include "common/records.h"
 #include "platform/window_module.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 // 320 x 200 filled a 4:3 monitor, so its pixels were 1.2 times as tall as wide.
 constexpr int kShownHeight = 240;
-constexpr unsigned kMaxComponent = 63;
-constexpr unsigned kFullComponent = 255;
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -166,8 +165,7 @@ void SetTitle(void* handle, const char* title) {
 }
 
 std::uint32_t Widen(std::uint8_t component) {
-  const unsigned v = std::min<unsigned>(component, kMaxComponent);
-  return (v * kFullComponent + kMaxComponent / 2) / kMaxComponent;
+  return torlin::WidenComponent(component);
 }
 
 void Present(void* handle, const std::uint8_t* visible, const std::uint8_t* dac) {
