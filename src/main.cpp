@@ -41,8 +41,8 @@ int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Cons
   }
   console.Restore();
   console.WriteErrorLine(stop.Line());
-  if (!stop.Detail().empty()) {
-    console.WriteErrorLine(stop.DetailLine());
+  for (const std::string& line : stop.DetailLines()) {
+    console.WriteErrorLine(line);
   }
   return stop.ExitCode();
 }
@@ -52,12 +52,19 @@ int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Cons
 int main(int argc, char** argv) {
   using namespace torlin;
   InstallBreakHandler();
-  Console console = Console::ForStandardStreams();
   const std::vector<std::string> words(argv + 1, argv + argc);
   const PendingInputDiscard discard;
+  CommandLine line;
+  try {
+    line = ParseCommandLine(words);
+  } catch (const Stop& stop) {
+    Console console = Console::ForStandardStreams(false);
+    return EndWithStop(stop, nullptr, console);
+  }
+  // With the report on standard output, everything else goes to standard error.
+  Console console = Console::ForStandardStreams(line.report == "-");
   std::unique_ptr<Display> display;
   try {
-    const CommandLine line = ParseCommandLine(words);
     if (line.help) {
       WriteUsage(console);
       for (const std::string& option : HelpLines()) {
@@ -81,12 +88,15 @@ int main(int argc, char** argv) {
                                line.screenshot};
     const RunReport report = RunConverter(line, environment);
     console.Restore();
+    if (!report.fontWritten) {
+      console.WriteErrorLine(NoGlyphLine(report.outputName));
+    }
     if (!line.quiet) {
-      for (const std::string& warning : report.warnings) {
-        console.WriteErrorLine(warning);
+      for (const Warning& warning : report.warnings) {
+        console.WriteErrorLine(warning.Line());
       }
     }
-    if (!report.reportWritten) {
+    if (!report.reportWritten || !report.fontWritten) {
       return kExitOwnStop;
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;

@@ -72,6 +72,12 @@ inline constexpr std::string_view kScreenshotNotWritten = "screenshot not writte
 inline constexpr std::string_view kOverlayNotWritten = "overlay not written: ";
 inline constexpr std::string_view kReportNotWritten = "report not written: ";
 inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
+// A run that captured no glyph writes no font, so a good old one survives:
+// "no glyph was captured, NAME not written".
+inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, ";
+inline constexpr std::string_view kNotWritten = " not written";
+// After every usage stop, and what an option's value may be.
+inline constexpr std::string_view kSeeHelp = "see torlin --help";
 
 // What an "Error while reading file #N" means, on the line after it; the
 // loader's table gives each failure its number and one of these.
@@ -111,6 +117,31 @@ inline constexpr std::string_view kInkOutsideHint =
     " (a bar in column 1 too short, or a marker below the glyphs' tops?)";
 inline constexpr std::string_view kBarWithoutRow = "a bar in column 1 outside every band, on ";
 inline constexpr std::string_view kBarWithoutRowHint = " (a marker missing in column 0?)";
+inline constexpr std::string_view kMarkerZero =
+    "the marker colour is 0, the background colour; the code list's third value is the marker "
+    "(its first two are read and ignored)";
+inline constexpr std::string_view kBackground =
+    "colour 0 is the background and must fill the empty columns; this picture's background is "
+    "colour ";
+inline constexpr std::string_view kLoneLf =
+    " ends in a line feed alone; with DOS line ends it is part of the line, so the line after it "
+    "is read as part of line ";
+inline constexpr std::string_view kMoreLoneLf = " more lines end in a line feed alone";
+inline constexpr std::string_view kHashUtf8Gives = " bytes of UTF-8 and gives code ";
+inline constexpr std::string_view kHashUtf8Write = "; write ";
+inline constexpr std::string_view kInLatin1 = " in ISO-8859-1";
+inline constexpr std::string_view kNotInLatin1 = " has no code in ISO-8859-1";
+inline constexpr std::string_view kMoreHashUtf8 =
+    " more \"#\" values take the first byte of a UTF-8 character";
+inline constexpr std::string_view kSplitGlyph =
+    " stand one column apart; if they are one character, the gap needs ink (glyphs are cut at "
+    "empty columns)";
+inline constexpr std::string_view kMoreSplitGlyphs =
+    " more pairs of glyphs stand one column apart, one of them narrow";
+inline constexpr std::string_view kMergedBar = "the bar in column 1 runs from line ";
+inline constexpr std::string_view kMergedBarOne = " through the marker of 1 row";
+inline constexpr std::string_view kMergedBarMany = " through the markers of ";
+inline constexpr std::string_view kMergedBarHint = "; leave a line without bar between rows";
 inline constexpr std::string_view kPictureIs = "the picture is ";
 inline constexpr std::string_view kCutOffInk =
     " pixels; only its top-left 320 x 200 are used, and the part cut off holds ink";

@@ -83,12 +83,18 @@ std::string Stop::Line() const {
 
 Stop Stop::WithDetail(std::string_view detail) const {
   Stop stop = *this;
-  stop.detail_ = std::string(detail);
+  if (!detail.empty()) {
+    stop.details_.emplace_back(detail);
+  }
   return stop;
 }
 
-std::string Stop::DetailLine() const {
-  return detail_.empty() ? std::string() : std::string(messages::kOwnPrefix) + detail_;
+std::vector<std::string> Stop::DetailLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& detail : details_) {
+    lines.push_back(std::string(messages::kOwnPrefix) + detail);
+  }
+  return lines;
 }
 
 int Stop::ExitCode() const {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/messages.h"
 
@@ -52,12 +53,12 @@ class Stop : public std::runtime_error {
   std::string Line() const;
   int ExitCode() const;
 
-  // The same stop with a detail: the file and the system's reason, or what
-  // a number means. main writes it on the line after the stop line.
+  // The same stop with one more detail: the file and the system's reason, or
+  // what a number means. main writes each on a line after the stop line.
   Stop WithDetail(std::string_view detail) const;
-  const std::string& Detail() const { return detail_; }
-  // "torlin: " and the detail; empty when there is none.
-  std::string DetailLine() const;
+  const std::vector<std::string>& Details() const { return details_; }
+  // "torlin: " and each detail, in order.
+  std::vector<std::string> DetailLines() const;
 
  private:
   Stop(StopKind kind, int number, std::string message);
@@ -65,7 +66,7 @@ class Stop : public std::runtime_error {
   StopKind kind_;
   int number_;
   std::string message_;
-  std::string detail_;
+  std::vector<std::string> details_;
 };
 
 }  // namespace torlin

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "converter/dos_text.h"
 #include "platform/console.h"
@@ -29,6 +30,18 @@ struct CodeList {
   }
 };
 
+// A "#" followed by the lead byte of a UTF-8 character: the code is that one
+// byte, and the rest of the character is passed over.
+struct HashUtf8 {
+  std::uint32_t line = 0;  // of the file, from 1
+  std::string character;   // the character's UTF-8 bytes
+  std::uint8_t code = 0;   // what the "#" gave: the lead byte
+  std::int32_t latin1 = -1;  // the character's ISO-8859-1 code; -1 where it has none
+};
+
+// How many of each slip the code list keeps for the warnings; the rest are counted.
+inline constexpr std::size_t kKeptSlips = 8;
+
 struct CodeListFile {
   std::uint8_t marker = 0;  // the marker colour: the third value's low 8 bits
   CodeList list;
@@ -38,6 +51,12 @@ struct CodeListFile {
   // The line of the file that gave each kept entry (a range's first value
   // for all its codes), for reports that trace a glyph back to its code.
   std::array<std::uint32_t, kCodeListEntries> entryLines{};
+  // Every line feed alone in a file with carriage returns (its line, from 1):
+  // under the DOS rules it joins the next line to its own.
+  LoneLineFeeds loneLineFeeds;
+  // The first kKeptSlips values "#" gave from a UTF-8 character, and how many there were.
+  std::vector<HashUtf8> hashUtf8;
+  std::size_t hashUtf8Count = 0;
 };
 
 // What a "#" at the very end of its line yields: the carriage return that ends it.
@@ -59,6 +78,9 @@ class CodeListReader {
   std::uint32_t EmptyLineRead() const { return emptyLineRead_; }
   // Any value left in the file after the one just read: reads the rest of it.
   bool ValuesFollow();
+  // The "#" values read so far that took the lead byte of a UTF-8 character.
+  const std::vector<HashUtf8>& HashUtf8Values() const { return hashUtf8_; }
+  std::size_t HashUtf8Count() const { return hashUtf8Count_; }
 
  private:
   DosTextReader file_;
@@ -67,6 +89,8 @@ class CodeListReader {
   bool afterDropped_ = false;     // the last line read was a comment or a dropped empty line
   std::uint32_t lineNumber_ = 0;  // of the current line, from 1
   std::uint32_t emptyLineRead_ = 0;
+  std::vector<HashUtf8> hashUtf8_;
+  std::size_t hashUtf8Count_ = 0;
 };
 
 // Parses a code list held in memory, writing the progress lines to console.

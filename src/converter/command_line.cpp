@@ -33,6 +33,18 @@ constexpr std::array<OptionEntry, 10> kOptions = {{
     {"--", false, "  treat every word after it as a file name"},
 }};
 
+// A usage stop: its line, then what the option takes, then where help is.
+Stop BadValue(std::string_view word, std::string_view takes) {
+  const std::string_view name = word.substr(0, word.find('='));
+  return Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word))
+      .WithDetail(std::string(name) + " takes " + std::string(takes))
+      .WithDetail(messages::kSeeHelp);
+}
+
+constexpr std::string_view kTakesDisplay = "window, terminal or none";
+constexpr std::string_view kTakesScale = "1 to 8";
+constexpr std::string_view kTakesFile = "a file name";
+
 DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
   if (value == "none") {
     return DisplayKind::kNone;
@@ -43,7 +55,7 @@ DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
   if (value == "window") {
     return DisplayKind::kWindow;
   }
-  throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+  throw BadValue(word, kTakesDisplay);
 }
 
 // A whole factor small enough that the enlarged picture stays a few megabytes.
@@ -51,7 +63,7 @@ std::uint16_t ParseScale(std::string_view value, std::string_view word) {
   if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxOverlayScale) {
     return static_cast<std::uint16_t>(value[0] - '0');
   }
-  throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+  throw BadValue(word, kTakesScale);
 }
 
 void ApplyOption(CommandLine& line, std::string_view word) {
@@ -67,7 +79,8 @@ void ApplyOption(CommandLine& line, std::string_view word) {
     option = &kOptions[0];
   }
   if (option == nullptr || option->takesValue != (equals != std::string_view::npos)) {
-    throw Stop::Fatal(std::string(messages::kUnknownOption) + std::string(word));
+    throw Stop::Fatal(std::string(messages::kUnknownOption) + std::string(word))
+        .WithDetail(messages::kSeeHelp);
   }
   const std::string_view value = option->takesValue ? word.substr(equals + 1) : std::string_view();
   if (option->name == "--help") {
@@ -82,14 +95,14 @@ void ApplyOption(CommandLine& line, std::string_view word) {
     line.quiet = true;
   } else if (option->name == "--overlay" || option->name == "--report") {
     if (value.empty()) {
-      throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+      throw BadValue(word, kTakesFile);
     }
     (option->name == "--overlay" ? line.overlay : line.report) = std::string(value);
   } else if (option->name == "--overlay-scale") {
     line.overlayScale = ParseScale(value, word);
   } else if (option->name == "--screenshot") {
     if (value.empty()) {
-      throw Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word));
+      throw BadValue(word, kTakesFile);
     }
     line.screenshot = std::string(value);
   }

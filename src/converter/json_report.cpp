@@ -5,7 +5,6 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "common/messages.h"
 #include "common/records.h"
 
 namespace torlin {
@@ -42,6 +41,7 @@ std::string JsonReport(const JsonReportInput& input) {
   json["picture"] = input.pictureName;
   json["code_list"] = input.codeListName;
   json["output"] = input.outputName;
+  json["font_written"] = input.fontWritten;
   json["marker"] = input.codeList.marker;
   json["code_count"] = input.codeList.list.count;
   json["glyph_count"] = log.glyphs.size();
@@ -79,10 +79,17 @@ std::string JsonReport(const JsonReportInput& input) {
   }
   json["glyphs"] = glyphs;
 
+  // Each warning with its id, its text and the numbers it names, so a script
+  // can test for one without reading English.
   Json warnings = Json::array();
-  for (const std::string& line : input.warnings) {
-    warnings.push_back(
-        line.starts_with(messages::kOwnPrefix) ? line.substr(messages::kOwnPrefix.size()) : line);
+  for (const Warning& warning : input.warnings) {
+    Json entry;
+    entry["id"] = warning.id;
+    entry["text"] = warning.text;
+    for (const WarningField& field : warning.fields) {
+      std::visit([&entry, &field](const auto& value) { entry[field.name] = value; }, field.value);
+    }
+    warnings.push_back(entry);
   }
   json["warnings"] = warnings;
   return json.dump(kIndent, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -8,6 +8,7 @@
 
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
+#include "converter/warning.h"
 
 namespace torlin {
 
@@ -16,8 +17,9 @@ struct JsonReportInput {
   const std::string& codeListName;
   const std::string& outputName;
   const CodeListFile& codeList;
-  const GlyphExtractor& capture;             // after every row has been scanned
-  const std::vector<std::string>& warnings;  // the run's lines, each beginning "torlin: "
+  const GlyphExtractor& capture;  // after every row has been scanned
+  const std::vector<Warning>& warnings;
+  bool fontWritten;  // false: nothing was captured, so no font was written
 };
 
 // The object as text, indented, ending in a line end. Names that are not

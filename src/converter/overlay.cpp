@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/messages.h"
+#include "converter/capture_checks.h"
 #include "converter/overlay_font.h"
 #include "platform/files.h"
 #include "screen/screen.h"
@@ -192,10 +193,6 @@ void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& 
   }
 }
 
-// Numbered past the codes the list kept, so its code 0 came from no line.
-bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
-  return glyph.number > std::min<std::size_t>(codes.count, kCodeListEntries);
-}
 
 struct LegendPiece {
   std::string text;
@@ -318,10 +315,26 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
     }
   }
 
+  // Glyphs that look like one character cut at an empty column show in the
+  // warning colour too, where the counts say something went wrong.
+  std::vector<bool> warned(log.glyphs.size(), false);
+  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
+    warned[i] = IsWarningGlyph(log.glyphs[i], input.codes);
+  }
+  if (log.glyphs.size() != input.codes.count) {
+    for (const std::size_t first : LikelySplits(log)) {
+      warned[first] = warned[first + 1] = true;
+    }
+  }
+  const auto colourOf = [&](const CapturedGlyph& glyph) -> const Rgb& {
+    return warned[static_cast<std::size_t>(&glyph - log.glyphs.data())] ? image.warningColour
+                                                                         : image.boxColour;
+  };
+
   // Outlines, then the codes: below the box, or above it at the picture's
   // foot, and one line lower where the code before would be overlapped.
   for (const CapturedGlyph& glyph : log.glyphs) {
-    const Rgb& colour = IsWarningGlyph(glyph, input.codes) ? image.warningColour : image.boxColour;
+    const Rgb& colour = colourOf(glyph);
     canvas.Frame(glyph.box.left * scale, glyph.box.top * scale, glyph.box.width * scale,
                  glyph.box.height * scale, thickness, colour);
   }
@@ -344,8 +357,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
       y = glyph.box.top * scale - thickness - text.size - text.LineHeight() -
           static_cast<int>(level) * text.LineHeight();
     }
-    const Rgb& colour = IsWarningGlyph(glyph, input.codes) ? image.warningColour : image.boxColour;
-    DrawText(canvas, x, y, label, colour, text, true);
+    DrawText(canvas, x, y, label, colourOf(glyph), text, true);
   }
 
   // Nothing captured: circle what column 0 holds instead of the marker colour.

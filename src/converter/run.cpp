@@ -1,6 +1,8 @@
 // The run sequence: each step in its fixed order, the run's state in one object.
 #include "converter/run.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -25,9 +27,9 @@ namespace {
 
 constexpr std::uint8_t kYellow = 14;
 constexpr std::size_t kCounterBackgroundSize = 1000;
-// DAC registers 0 to 254 take the picture's colours; 255 keeps the colour the
-// mode switch gave it.
-constexpr std::uint16_t kPaletteRegisters = 255;
+// All 256 registers, so a marker colour 255 shows as the picture has it and not
+// as the black the mode switch left there.
+constexpr std::uint16_t kPaletteRegisters = 256;
 
 // Everything a run holds from its start to its end.
 struct RunState {
@@ -58,14 +60,13 @@ void WriteSummary(Console& console, const RunState& state) {
 // "-" is standard output, after the summary line; a file is replaced only
 // once the whole report is on disk.
 bool WriteJsonReport(const std::string& name, const std::string& text, Console& console) {
-  if (name == "-") {
-    console.Write(text);
-    return true;
-  }
+  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   int error = 0;
-  if (!WriteFileReplacing(
-          name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-          &error)) {
+  // On standard output the console's lines go to standard error, so the
+  // JSON stands alone there; a full disk or a closed pipe is a failed report.
+  const bool written = name == "-" ? WriteToDescriptor(STDOUT_FILENO, bytes, &error)
+                                   : WriteFileReplacing(name, bytes, &error);
+  if (!written) {
     console.WriteErrorLine(std::string(messages::kOwnPrefix) +
                            std::string(messages::kReportNotWritten) + name + ": " +
                            SystemErrorText(error));
@@ -75,6 +76,11 @@ bool WriteJsonReport(const std::string& name, const std::string& text, Console& 
 }
 
 }  // namespace
+
+std::string NoGlyphLine(const std::string& outputName) {
+  return std::string(messages::kOwnPrefix) + std::string(messages::kNoGlyphCaptured) +
+         outputName + std::string(messages::kNotWritten);
+}
 
 void WriteBanner(Console& console) {
   const std::uint8_t saved = console.Attribute();
@@ -110,7 +116,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
 
   if (line.arguments.empty()) {
     WriteUsage(console);
-    throw Stop::Fatal(messages::kBadParameters);
+    throw Stop::Fatal(messages::kBadParameters).WithDetail(messages::kSeeHelp);
   }
 
   LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
@@ -146,6 +152,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   report.warnings = CollectWarnings(
       {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
   report.capture = extractor.Log();
+  // An empty capture would replace a good old font with a useless one.
+  report.fontWritten = state.glyphCount > 0;
+  report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   if (!environment.screenshot.empty()) {
@@ -167,14 +176,17 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   const std::string jsonReport =
       line.report.empty() ? std::string()
                           : JsonReport({state.pictureName, state.codeListName, state.outputName,
-                                        state.codeList, extractor, report.warnings});
+                                        state.codeList, extractor, report.warnings,
+                                        report.fontWritten});
   screen.WaitKey();
   screen.RestoreMode();
 
-  output.WriteFont(state.outputName);
-  // The new font is in place: a signal from here on must not make the exit
-  // code claim that the old one is still there.
-  DisarmBreak();
+  if (report.fontWritten) {
+    output.WriteFont(state.outputName);
+    // The new font is in place: a signal from here on must not make the exit
+    // code claim that the old one is still there.
+    DisarmBreak();
+  }
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);

@@ -6,6 +6,7 @@
 
 #include "converter/command_line.h"
 #include "converter/glyph_extraction.h"
+#include "converter/warning.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "screen/screen.h"
@@ -25,13 +26,20 @@ struct RunEnvironment {
 // What a completed run hands back: its warnings, for main to write (or not)
 // and to turn into the exit code, and what the capture learned.
 struct RunReport {
-  std::vector<std::string> warnings;  // whole lines, each beginning "torlin: "
+  std::vector<Warning> warnings;
   CaptureLog capture;
   bool reportWritten = true;  // false: --report named a file that could not be written
+  // false: no glyph was captured, so no font was written and an old one stands.
+  bool fontWritten = true;
+  std::string outputName;
 };
 
-// Runs the whole sequence for the positional arguments of line. Returns on
-// success, once the font is written; every early end is a thrown Stop.
+// The line a run that captured nothing ends with, after its summary line.
+std::string NoGlyphLine(const std::string& outputName);
+
+// Runs the whole sequence for the positional arguments of line. Returns once
+// the font is written, or once the run has found that there is nothing to
+// write; every early end is a thrown Stop.
 RunReport RunConverter(const CommandLine& line, RunEnvironment& environment);
 
 // The banner line and the usage text, as the run writes them.

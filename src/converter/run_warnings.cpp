@@ -3,10 +3,13 @@
 #include "converter/run_warnings.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "common/messages.h"
+#include "converter/capture_checks.h"
 
 namespace torlin {
 namespace {
@@ -21,9 +24,14 @@ constexpr std::size_t kWideGlyphLines = 3;
 constexpr std::uint16_t kWideFactor = 2;
 constexpr std::uint16_t kWideMargin = 3;
 constexpr std::size_t kWideMinimumGlyphs = 3;
+constexpr std::size_t kListedSplits = 3;
 
-std::string Own(std::string_view text) {
-  return std::string(messages::kOwnPrefix) + std::string(text);
+Warning Make(std::string_view id, std::string text) {
+  return Warning{std::string(id), std::move(text), {}};
+}
+
+std::vector<std::int64_t> Numbers(const std::vector<std::uint16_t>& values) {
+  return {values.begin(), values.end()};
 }
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {
@@ -46,7 +54,7 @@ std::string RowsOnLines(const std::vector<std::uint16_t>& lines) {
   return (lines.size() == 1 ? "row on " : "rows on ") + LineList(lines);
 }
 
-std::string NoRowFound(const GlyphExtractor& capture, std::uint8_t marker) {
+Warning NoRowFound(const GlyphExtractor& capture, std::uint8_t marker) {
   // Which colours column 0 holds instead, in the order they first appear.
   std::vector<std::pair<std::uint8_t, std::vector<std::uint16_t>>> colours;
   for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
@@ -63,8 +71,14 @@ std::string NoRowFound(const GlyphExtractor& capture, std::uint8_t marker) {
     found->second.push_back(y);
   }
   std::string text = std::string(messages::kNoRowFound) + std::to_string(marker);
+  std::vector<std::int64_t> found;
+  for (const auto& entry : colours) {
+    found.push_back(entry.first);
+  }
   if (colours.empty()) {
-    return Own(text + std::string(messages::kColumnZeroEmpty));
+    return Make("no_row", text + std::string(messages::kColumnZeroEmpty))
+        .With("marker", marker)
+        .With("column_0_colours", found);
   }
   text += messages::kColumnZeroHolds;
   for (std::size_t i = 0; i < colours.size() && i < kListedColours; ++i) {
@@ -74,10 +88,12 @@ std::string NoRowFound(const GlyphExtractor& capture, std::uint8_t marker) {
   if (colours.size() > kListedColours) {
     text += ", and " + Count(colours.size() - kListedColours, "more colour", "more colours");
   }
-  return Own(text + std::string(messages::kRenumberedPalette));
+  return Make("no_row", text + std::string(messages::kRenumberedPalette))
+      .With("marker", marker)
+      .With("column_0_colours", found);
 }
 
-void BarWarnings(const CaptureLog& log, std::vector<std::string>& warnings) {
+void BarWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
   std::vector<std::uint16_t> noBar;
   std::vector<std::uint16_t> oneLine;
   for (const CapturedRow& row : log.rows) {
@@ -88,15 +104,16 @@ void BarWarnings(const CaptureLog& log, std::vector<std::string>& warnings) {
     }
   }
   if (!noBar.empty()) {
-    warnings.push_back(Own(RowsOnLines(noBar) + std::string(messages::kNoBar)));
+    warnings.push_back(
+        Make("no_bar", RowsOnLines(noBar) + std::string(messages::kNoBar)).With("lines", Numbers(noBar)));
   }
   if (!oneLine.empty()) {
-    warnings.push_back(Own(RowsOnLines(oneLine) + std::string(messages::kOneLineBar)));
+    warnings.push_back(Make("one_line_bar", RowsOnLines(oneLine) + std::string(messages::kOneLineBar))
+                           .With("lines", Numbers(oneLine)));
   }
 }
 
-void CountWarning(const CaptureLog& log, const CodeList& codes,
-                  std::vector<std::string>& warnings) {
+void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warning>& warnings) {
   const std::size_t glyphs = log.glyphs.size();
   const std::size_t listed = codes.count;
   const std::size_t kept = std::min<std::size_t>(listed, kCodeListEntries);
@@ -111,15 +128,25 @@ void CountWarning(const CaptureLog& log, const CodeList& codes,
     if (listed > kCodeListEntries) {
       text += messages::kCodesNotKept;
     }
-    warnings.push_back(Own(text));
+    warnings.push_back(Make("codes_short", text)
+                           .With("glyphs", static_cast<std::int64_t>(glyphs))
+                           .With("codes", static_cast<std::int64_t>(listed))
+                           .With("first_glyph", first.number)
+                           .With("row_line", log.rows[first.row].top));
   } else if (listed > glyphs) {
     warnings.push_back(
-        Own(Count(glyphs, "glyph", "glyphs") + " but " + Count(listed, "code", "codes") + ": " +
-            Count(listed - glyphs, "code", "codes") + std::string(messages::kCodesLeftOver)));
+        Make("codes_left_over",
+             Count(glyphs, "glyph", "glyphs") + " but " + Count(listed, "code", "codes") + ": " +
+                 Count(listed - glyphs, "code", "codes") + std::string(messages::kCodesLeftOver))
+            .With("glyphs", static_cast<std::int64_t>(glyphs))
+            .With("codes", static_cast<std::int64_t>(listed)));
   }
 }
 
-void WideGlyphWarnings(const CaptureLog& log, std::vector<std::string>& warnings) {
+// Rows in a band that merged with others are left out: their wide glyphs
+// come from the merge, which its own warning names.
+void WideGlyphWarnings(const CaptureLog& log, const std::vector<bool>& mergedRows,
+                       std::vector<Warning>& warnings) {
   std::size_t found = 0;
   std::vector<std::uint8_t> widths;
   for (std::size_t start = 0; start < log.glyphs.size();) {
@@ -128,7 +155,7 @@ void WideGlyphWarnings(const CaptureLog& log, std::vector<std::string>& warnings
     while (end < log.glyphs.size() && log.glyphs[end].row == log.glyphs[start].row) {
       widths.push_back(log.glyphs[end++].box.width);
     }
-    if (widths.size() >= kWideMinimumGlyphs) {
+    if (widths.size() >= kWideMinimumGlyphs && !mergedRows[log.glyphs[start].row]) {
       std::nth_element(widths.begin(),
                        widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
                        widths.end());
@@ -139,19 +166,28 @@ void WideGlyphWarnings(const CaptureLog& log, std::vector<std::string>& warnings
           continue;
         }
         if (++found <= kWideGlyphLines) {
-          warnings.push_back(Own("row on line " + std::to_string(log.rows[log.glyphs[i].row].top) +
-                                 std::string(messages::kWideGlyph) + std::to_string(box.left) +
-                                 " to " + std::to_string(box.left + box.width - 1) + " is " +
-                                 std::to_string(box.width) + std::string(messages::kWideGlyphRest) +
-                                 std::to_string(median) + std::string(messages::kTouching)));
+          const std::uint16_t top = log.rows[log.glyphs[i].row].top;
+          const int right = box.left + box.width - 1;
+          warnings.push_back(
+              Make("wide_glyph", "row on line " + std::to_string(top) +
+                                     std::string(messages::kWideGlyph) + std::to_string(box.left) +
+                                     " to " + std::to_string(right) + " is " +
+                                     std::to_string(box.width) +
+                                     std::string(messages::kWideGlyphRest) +
+                                     std::to_string(median) + std::string(messages::kTouching))
+                  .With("line", top)
+                  .With("columns", std::vector<std::int64_t>{box.left, right})
+                  .With("width", box.width)
+                  .With("median", median));
         }
       }
     }
     start = end;
   }
   if (found > kWideGlyphLines) {
-    warnings.push_back(
-        Own(std::to_string(found - kWideGlyphLines) + std::string(messages::kMoreWideGlyphs)));
+    warnings.push_back(Make("more_wide_glyphs", std::to_string(found - kWideGlyphLines) +
+                                                    std::string(messages::kMoreWideGlyphs))
+                           .With("count", static_cast<std::int64_t>(found - kWideGlyphLines)));
   }
 }
 
@@ -166,7 +202,7 @@ std::string LineRun(std::uint16_t first, std::uint16_t last) {
 // band (a caption, a note) is left alone, and so is a bar without a marker,
 // which BarWithoutRow reports.
 void InkOutsideWarning(const GlyphExtractor& capture, const std::vector<bool>& inBand,
-                       std::vector<std::string>& warnings) {
+                       std::vector<Warning>& warnings) {
   const std::uint16_t columns = capture.Columns();
   std::vector<bool> counted(std::size_t{capture.Lines()} * columns, false);
   std::size_t pixels = 0;
@@ -201,16 +237,23 @@ void InkOutsideWarning(const GlyphExtractor& capture, const std::vector<bool>& i
     }
   }
   if (pixels > 0) {
-    warnings.push_back(Own(std::string(messages::kInkOutside) + Count(pixels, "pixel", "pixels") +
-                           ", the first at column " + std::to_string(firstColumn) + " of line " +
-                           std::to_string(firstLine) + std::string(messages::kInkOutsideHint)));
+    warnings.push_back(Make("ink_outside", std::string(messages::kInkOutside) +
+                                               Count(pixels, "pixel", "pixels") +
+                                               ", the first at column " +
+                                               std::to_string(firstColumn) + " of line " +
+                                               std::to_string(firstLine) +
+                                               std::string(messages::kInkOutsideHint))
+                           .With("pixels", static_cast<std::int64_t>(pixels))
+                           .With("column", firstColumn)
+                           .With("line", firstLine));
   }
 }
 
 // Column 1 ink on lines of no band: the bar of a row whose marker is missing.
 void BarWithoutRow(const GlyphExtractor& capture, const std::vector<bool>& inBand,
-                   std::vector<std::string>& warnings) {
+                   std::vector<Warning>& warnings) {
   std::vector<std::string> runs;
+  std::vector<std::int64_t> firstLines;
   std::size_t count = 0;
   for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
     if (inBand[y] || capture.GetPixel(kBarColumn, y) == 0) {
@@ -223,6 +266,7 @@ void BarWithoutRow(const GlyphExtractor& capture, const std::vector<bool>& inBan
     }
     if (++count <= kListedLines) {
       runs.push_back(LineRun(y, last));
+      firstLines.push_back(y);
     }
     y = last;
   }
@@ -236,10 +280,12 @@ void BarWithoutRow(const GlyphExtractor& capture, const std::vector<bool>& inBan
   if (count > kListedLines) {
     text += " and " + std::to_string(count - kListedLines) + " more";
   }
-  warnings.push_back(Own(text + std::string(messages::kBarWithoutRowHint)));
+  warnings.push_back(Make("bar_without_row", text + std::string(messages::kBarWithoutRowHint))
+                         .With("first_lines", firstLines)
+                         .With("count", static_cast<std::int64_t>(count)));
 }
 
-void OutsideBandWarnings(const GlyphExtractor& capture, std::vector<std::string>& warnings) {
+void OutsideBandWarnings(const GlyphExtractor& capture, std::vector<Warning>& warnings) {
   std::vector<bool> inBand(capture.Lines(), false);
   for (const CapturedRow& row : capture.Log().rows) {
     const auto end = std::min<std::uint32_t>(row.top + row.bandHeight, capture.Lines());
@@ -251,35 +297,201 @@ void OutsideBandWarnings(const GlyphExtractor& capture, std::vector<std::string>
   BarWithoutRow(capture, inBand, warnings);
 }
 
+// A bar that runs on through the markers of the rows below it: the rows were
+// drawn with no free line between them. Each merged run is named once, by the
+// row it starts at; mergedRows marks every row it holds.
+void MergedBarWarnings(const CaptureLog& log, std::vector<bool>& mergedRows,
+                       std::vector<Warning>& warnings) {
+  for (std::size_t i = 0; i < log.rows.size(); ++i) {
+    const CapturedRow& row = log.rows[i];
+    const std::uint32_t end = std::uint32_t{row.top} + row.bandHeight;
+    std::size_t held = 0;
+    for (std::size_t j = i + 1; j < log.rows.size() && log.rows[j].top < end; ++j) {
+      if (log.rows[j].top > row.top) {
+        ++held;
+      }
+    }
+    if (held == 0 || mergedRows[i]) {
+      continue;
+    }
+    for (std::size_t j = i; j <= i + held; ++j) {
+      mergedRows[j] = true;
+    }
+    const auto last = static_cast<std::int64_t>(end - 1);
+    warnings.push_back(
+        Make("merged_bars", std::string(messages::kMergedBar) + std::to_string(row.top) +
+                                " to line " + std::to_string(last) +
+                                (held == 1 ? std::string(messages::kMergedBarOne)
+                                           : std::string(messages::kMergedBarMany) +
+                                                 Count(held, "row", "rows")) +
+                                std::string(messages::kMergedBarHint))
+            .With("first_line", row.top)
+            .With("last_line", last)
+            .With("rows", static_cast<std::int64_t>(held)));
+  }
+}
+
+// The colour that fills most of a set of pixels, or nothing when none does.
+template <typename Pixels>
+std::optional<std::uint8_t> MostlyOneColour(std::size_t total, Pixels pixels) {
+  std::array<std::size_t, kPaletteEntries> counts{};
+  pixels([&counts](std::uint8_t colour) { ++counts[colour]; });
+  const auto most = std::max_element(counts.begin(), counts.end());
+  if (total == 0 || *most * 2 <= total) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(most - counts.begin());
+}
+
+// Ink on a light background (black on white): colour 0 must be the background.
+void BackgroundWarning(const GlyphExtractor& capture, std::vector<Warning>& warnings) {
+  const std::uint16_t lines = capture.Lines();
+  const std::uint16_t columns = capture.Columns();
+  const std::size_t area =
+      columns > kFirstGlyphColumn ? std::size_t{lines} * (columns - kFirstGlyphColumn) : 0;
+  std::optional<std::uint8_t> colour = MostlyOneColour(area, [&](auto count) {
+    for (std::uint16_t y = 0; y < lines; ++y) {
+      for (std::uint16_t x = kFirstGlyphColumn; x < columns; ++x) {
+        count(capture.GetPixel(x, y));
+      }
+    }
+  });
+  if (!colour || *colour == 0) {
+    colour = MostlyOneColour(lines, [&](auto count) {
+      for (std::uint16_t y = 0; y < lines; ++y) {
+        count(capture.GetPixel(kMarkerColumn, y));
+      }
+    });
+  }
+  if (colour && *colour != 0) {
+    warnings.push_back(
+        Make("background", std::string(messages::kBackground) + std::to_string(*colour))
+            .With("colour", *colour));
+  }
+}
+
+void LoneLineFeedWarnings(const LoneLineFeeds& found, std::vector<Warning>& warnings) {
+  for (const std::uint32_t line : found.lines) {
+    if (warnings.size() >= kListedLines) {
+      break;
+    }
+    const std::string number = std::to_string(line);
+    warnings.push_back(Make("lone_line_feed", "line " + number + std::string(messages::kLoneLf) +
+                                                  number)
+                           .With("line", line));
+  }
+  const std::size_t shown = std::min(found.lines.size(), kListedLines);
+  if (found.count > shown) {
+    warnings.push_back(Make("more_lone_line_feeds", std::to_string(found.count - shown) +
+                                                        std::string(messages::kMoreLoneLf))
+                           .With("count", static_cast<std::int64_t>(found.count - shown)));
+  }
+}
+
+void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnings) {
+  std::size_t shown = 0;
+  for (const HashUtf8& hash : codeList.hashUtf8) {
+    if (shown++ == kListedLines) {
+      break;
+    }
+    std::string text = "line " + std::to_string(hash.line) + ": #" + hash.character + " is " +
+                       std::to_string(hash.character.size()) +
+                       std::string(messages::kHashUtf8Gives) + std::to_string(hash.code);
+    if (hash.latin1 >= 0) {
+      text += std::string(messages::kHashUtf8Write) + std::to_string(hash.latin1) + " for " +
+              hash.character + std::string(messages::kInLatin1);
+    } else {
+      text += "; " + hash.character + std::string(messages::kNotInLatin1);
+    }
+    Warning warning = Make("hash_utf8", text).With("line", hash.line).With("code", hash.code);
+    if (hash.latin1 >= 0) {
+      warning.With("latin1", hash.latin1);
+    }
+    warnings.push_back(std::move(warning));
+  }
+  const std::size_t listed = std::min(codeList.hashUtf8.size(), kListedLines);
+  if (codeList.hashUtf8Count > listed) {
+    warnings.push_back(Make("more_hash_utf8", std::to_string(codeList.hashUtf8Count - listed) +
+                                                  std::string(messages::kMoreHashUtf8))
+                           .With("count", static_cast<std::int64_t>(codeList.hashUtf8Count -
+                                                                    listed)));
+  }
+}
+
+void SplitWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
+  const std::vector<std::size_t> splits = LikelySplits(log);
+  for (std::size_t i = 0; i < splits.size() && i < kListedSplits; ++i) {
+    const CapturedGlyph& left = log.glyphs[splits[i]];
+    const CapturedGlyph& right = log.glyphs[splits[i] + 1];
+    const int last = right.box.left + right.box.width - 1;
+    warnings.push_back(
+        Make("split_glyph", "row " + std::to_string(left.row + 1) + ", columns " +
+                                std::to_string(left.box.left) + "\u2013" + std::to_string(last) +
+                                ": glyphs " + std::to_string(left.number) + " and " +
+                                std::to_string(right.number) + std::string(messages::kSplitGlyph))
+            .With("row", left.row + 1)
+            .With("columns", std::vector<std::int64_t>{left.box.left, last})
+            .With("glyphs", std::vector<std::int64_t>{left.number, right.number}));
+  }
+  if (splits.size() > kListedSplits) {
+    warnings.push_back(Make("more_split_glyphs", std::to_string(splits.size() - kListedSplits) +
+                                                     std::string(messages::kMoreSplitGlyphs))
+                           .With("count", static_cast<std::int64_t>(splits.size() - kListedSplits)));
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> CollectWarnings(const WarningInput& input) {
-  std::vector<std::string> warnings;
+std::vector<Warning> CollectWarnings(const WarningInput& input) {
+  std::vector<Warning> warnings;
   const CaptureLog& log = input.capture.Log();
   const bool rowsFound = input.capture.RowCount() > 0;
+  if (input.marker == 0) {
+    warnings.push_back(Make("marker_zero", std::string(messages::kMarkerZero)));
+  }
+  BackgroundWarning(input.capture, warnings);
+  {
+    std::vector<Warning> lineEnds;
+    LoneLineFeedWarnings(input.codeList.loneLineFeeds, lineEnds);
+    warnings.insert(warnings.end(), lineEnds.begin(), lineEnds.end());
+  }
+  std::vector<bool> mergedRows(log.rows.size(), false);
   if (!rowsFound) {
     warnings.push_back(NoRowFound(input.capture, input.marker));
   } else {
+    MergedBarWarnings(log, mergedRows, warnings);
     BarWarnings(log, warnings);
     if (log.glyphs.empty()) {
-      warnings.push_back(Own(std::string(messages::kNoGlyphInRows) +
-                             Count(log.rows.size(), "marked row", "marked rows")));
+      warnings.push_back(Make("no_glyph_in_rows",
+                              std::string(messages::kNoGlyphInRows) +
+                                  Count(log.rows.size(), "marked row", "marked rows"))
+                             .With("rows", static_cast<std::int64_t>(log.rows.size())));
     }
   }
   if (input.codeList.emptyLineEnd != 0) {
-    warnings.push_back(Own(input.codeListName + std::string(messages::kEmptyLineEnded) +
-                           std::to_string(input.codeList.emptyLineEnd) +
-                           std::string(messages::kEmptyLineEndedRest)));
+    warnings.push_back(Make("empty_line_end", input.codeListName +
+                                                  std::string(messages::kEmptyLineEnded) +
+                                                  std::to_string(input.codeList.emptyLineEnd) +
+                                                  std::string(messages::kEmptyLineEndedRest))
+                           .With("line", input.codeList.emptyLineEnd));
   }
+  HashUtf8Warnings(input.codeList, warnings);
   if (rowsFound) {
     CountWarning(log, input.codeList.list, warnings);
-    WideGlyphWarnings(log, warnings);
+    if (log.glyphs.size() != input.codeList.list.count) {
+      SplitWarnings(log, warnings);
+    }
+    WideGlyphWarnings(log, mergedRows, warnings);
     OutsideBandWarnings(input.capture, warnings);
   }
   if (input.picture.inkCutOff) {
-    warnings.push_back(
-        Own(std::string(messages::kPictureIs) + std::to_string(input.picture.imageWidth) + " x " +
-            std::to_string(input.picture.imageHeight) + std::string(messages::kCutOffInk)));
+    warnings.push_back(Make("picture_cut_off", std::string(messages::kPictureIs) +
+                                                   std::to_string(input.picture.imageWidth) +
+                                                   " x " +
+                                                   std::to_string(input.picture.imageHeight) +
+                                                   std::string(messages::kCutOffInk))
+                           .With("width", input.picture.imageWidth)
+                           .With("height", input.picture.imageHeight));
   }
   return warnings;
 }

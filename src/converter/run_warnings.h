@@ -8,6 +8,7 @@
 
 #include "converter/code_list.h"
 #include "converter/glyph_extraction.h"
+#include "converter/warning.h"
 #include "gif/gif_loader.h"
 
 namespace torlin {
@@ -20,8 +21,8 @@ struct WarningInput {
   const GifLoadReport& picture;
 };
 
-// One line each, beginning "torlin: ", the most useful first; empty for a
-// clean run. Bounded: lists are cut short, so a run gives at most about 15.
-std::vector<std::string> CollectWarnings(const WarningInput& input);
+// One line each, the most useful first; empty for a clean run. Bounded:
+// lists are cut short, so a run gives at most about 20.
+std::vector<Warning> CollectWarnings(const WarningInput& input);
 
 }  // namespace torlin

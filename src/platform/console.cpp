@@ -33,12 +33,12 @@ std::string AnsiFor(std::uint8_t attribute) {
 Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal)
     : out_(out), err_(err), ansi_(ansi), terminal_(terminal) {}
 
-Console Console::ForStandardStreams() {
+Console Console::ForStandardStreams(bool linesToError) {
   // A dumb terminal would print the sequences as they are.
-  const bool terminal = UnderstandsEscapes(STDOUT_FILENO);
+  const bool terminal = UnderstandsEscapes(linesToError ? STDERR_FILENO : STDOUT_FILENO);
   const char* noColor = std::getenv("NO_COLOR");
   const bool ansi = terminal && (noColor == nullptr || noColor[0] == '\0');
-  return Console(std::cout, std::cerr, ansi, terminal);
+  return Console(linesToError ? std::cerr : std::cout, std::cerr, ansi, terminal);
 }
 
 void Console::Clear() {

@@ -18,8 +18,10 @@ class Console {
   // sequences, so clearing it makes sense.
   Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal);
 
-  // Decides ansi and terminal from the real standard output, TERM and NO_COLOR.
-  static Console ForStandardStreams();
+  // Decides ansi and terminal from the real stream, TERM and NO_COLOR. With
+  // linesToError, the program's lines go to standard error too, so that
+  // standard output carries nothing but what the run writes there itself.
+  static Console ForStandardStreams(bool linesToError);
 
   void Clear();
   void Write(std::string_view text);

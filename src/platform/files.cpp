@@ -271,6 +271,17 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
   return true;
 }
 
+bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error) {
+  errno = 0;
+  if (WriteAll(fd, bytes)) {
+    return true;
+  }
+  if (error != nullptr) {
+    *error = errno != 0 ? errno : EIO;
+  }
+  return false;
+}
+
 std::string SystemErrorText(int error) {
   return error == kNotRegularFile ? std::string(messages::kNotRegularFile) : std::strerror(error);
 }

@@ -53,6 +53,10 @@ std::string TooLargeDetail(const std::string& name, const FileContents& contents
 bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes,
                         int* error = nullptr);
 
+// Writes every byte to an open descriptor (standard output, say); false with
+// the errno in error when a write fails or the reader has gone.
+bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error);
+
 // The system's text for an errno value ("No such file or directory"), or
 // for kNotRegularFile.
 std::string SystemErrorText(int error);

@@ -64,8 +64,17 @@ const std::vector<CodeListCase> kCases = {
      "65\\3\\3\n"},
     {"SlashAfterLeadingValueIsNoRange", "0/0/15\r\n65\r\n", 15, {65}, 1, ""},
     {"ValuesShareLines", "0 0 15 65 66 67", 15, {65, 66, 67}, 3, ""},
-    {"LineFeedAloneIsOrdinary", "0\n0\n15\n65", 15, {65}, 1, ""},
-    {"LineFeedFileStartingWithCommentIsAllComment", ";x\n0 0 15\n65", 0, {}, 0, ""},
+    {"LineFeedAloneIsOrdinaryAmongCarriageReturns", "0\n0\n15\n65\r\n", 15, {65}, 1, ""},
+    {"LineFeedAloneAfterACommentJoinsTheComment", ";x\n0 0 15\n65\r\n", 0, {}, 0, ""},
+    {"UnixFileStartingWithAComment",
+     "; codes\n0 0 15\n48/10\n65/26\n0\n",
+     15,
+     {48, 49},
+     36,
+     "48\\10\\10\n65\\26\\36\n"},
+    {"UnixEmptyLineAfterCommentIsSkipped", ";c\n\n0 0 9\n65\n", 9, {65}, 1, ""},
+    {"UnixEmptyLineEndsTheList", "0 0 1\n65\n\n66\n", 1, {65}, 1, "", 3},
+    {"UnixCtrlZEndsTheFile", "0 0 1\n65" + kZ + "\n66\n", 1, {65}, 1, ""},
     {"CtrlZEndsTheFile", "0 0 1\r\n65 66" + kZ + "67\r\n68\r\n", 1, {65, 66}, 2, ""},
     {"EmptyFile", "", 0, {}, 0, ""},
     {"OnlyComments", ";a\r\n;b\r\n", 0, {}, 0, ""},
@@ -143,7 +152,8 @@ TEST(CodeList, EachEntryKeepsTheLineThatGaveIt) {
        "0 0 1\r\n#A/3 70\r\n",
        {2, 2, 2, 2}},
       {"a range whose count stands lower", "0 0 1\r\n65/\r\n;n\r\n2\r\n80\r\n", {2, 2, 5}},
-      {"line feeds alone make one line", "0 0 1\n65\n66", {1, 1}},
+      {"line feeds alone among carriage returns make one line", "0 0 1\n65\n66\r\n", {1, 1}},
+      {"line feeds of a Unix file end lines", "0 0 1\n65\n66", {2, 3}},
   };
   for (const auto& c : cases) {
     std::ostringstream out;
@@ -156,6 +166,28 @@ TEST(CodeList, EachEntryKeepsTheLineThatGaveIt) {
                                            file.entryLines.begin() + file.list.count);
     EXPECT_EQ(lines, c.lines) << c.name;
   }
+}
+
+TEST(CodeList, KeepsTheLineFeedsAloneAndTheHashesOfUtf8Characters) {
+  const std::string text = "0 0 1\r\n#\xC3\x84 #\xC3\xA9\n65 #\xE2\x82\xAC #\xC3(\r\n#A\r\n";
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const CodeListFile file = ParseCodeList(bytes, console);
+  EXPECT_EQ(file.loneLineFeeds.lines, std::vector<std::uint32_t>{2});
+  // Each "#" takes the lead byte; the rest of the character is passed over.
+  EXPECT_EQ(file.list.count, 6);
+  EXPECT_EQ(file.list.Entry(1), 0xC3);
+  EXPECT_EQ(file.list.Entry(3), 65);
+  EXPECT_EQ(file.list.Entry(4), 0xE2);
+  ASSERT_EQ(file.hashUtf8.size(), 3U);  // "#\xC3(" is no UTF-8 character
+  EXPECT_EQ(file.hashUtf8[0].character, "\xC3\x84");
+  EXPECT_EQ(file.hashUtf8[0].latin1, 0xC4);
+  EXPECT_EQ(file.hashUtf8[1].latin1, 0xE9);
+  EXPECT_EQ(file.hashUtf8[2].character, "\xE2\x82\xAC");
+  EXPECT_EQ(file.hashUtf8[2].latin1, -1);
+  EXPECT_EQ(file.hashUtf8[2].line, 2U);
 }
 
 TEST(CodeList, RangeAcrossThe256thEntryStoresOnlyWhatFits) {

@@ -25,7 +25,7 @@ TEST(DosText, LineRules) {
   EXPECT_EQ(Lines(""), V{});
   EXPECT_EQ(Lines("a\rb\r\nc"), (V{"a", "b", "c"}));
   EXPECT_EQ(Lines("a\r\n"), V{"a"});        // no empty last line
-  EXPECT_EQ(Lines("a\n\nb"), V{"a\n\nb"});  // a lone LF is ordinary
+  EXPECT_EQ(Lines("a\n\nb\r"), V{"a\n\nb"});  // with CRs about, a lone LF is ordinary
   EXPECT_EQ(Lines("\r\n\r\nx"), (V{"", "", "x"}));
   EXPECT_EQ(Lines("a\r\r\nb"), (V{"a", "", "b"}));
   EXPECT_EQ(Lines("ab\x1A"
@@ -34,6 +34,24 @@ TEST(DosText, LineRules) {
   EXPECT_EQ(Lines("\x1A"
                   "ab"),
             V{});
+}
+
+TEST(DosText, WithoutAnyCarriageReturnEveryLineFeedEndsALine) {
+  EXPECT_EQ(Lines("a\nb\n"), (V{"a", "b"}));
+  EXPECT_EQ(Lines("a\n\nb"), (V{"a", "", "b"}));
+  EXPECT_EQ(Lines(";c\n0 0 15\x1A\r\n"), (V{";c", "0 0 15"}));  // a CR after Ctrl-Z is not read
+  EXPECT_EQ(Lines(std::string(300, 'x') + "\nnext"), (V{std::string(255, 'x'), "next"}));
+}
+
+TEST(DosText, LinesWithALineFeedAloneAreFoundOnlyAmongCarriageReturns) {
+  const auto found = [](const std::string& text) {
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    return LinesWithLoneLineFeed(bytes, 2);
+  };
+  EXPECT_EQ(found("a\nb\nc").count, 0U);
+  const LoneLineFeeds some = found("a\r\nb\nc\r\nd\n\ne\rf\ng\r\n\n");
+  EXPECT_EQ(some.lines, (std::vector<std::uint32_t>{2, 3}));  // one per line, the first two kept
+  EXPECT_EQ(some.count, 4U);
 }
 
 TEST(DosText, OnlyThe255FirstCharactersCount) {

@@ -205,7 +205,8 @@ TEST_P(RunWarnings, GivesTheExactLines) {
     extractor.ScanRow(top);
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(CollectWarnings({extractor, c.marker, codeList, name, c.picture}), c.expected);
+  EXPECT_EQ(WarningLines(CollectWarnings({extractor, c.marker, codeList, name, c.picture})),
+            c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),

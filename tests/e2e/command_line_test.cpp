@@ -21,14 +21,14 @@ TEST(CommandLineRun, NoArgumentWritesUsageAndStopsWithBadParameters) {
   const auto result = RunTorlin({}, dir.Path());
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, kBanner + kUsage);
-  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\n");
+  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\ntorlin: see torlin --help\n");
 }
 
 TEST(CommandLineRun, OptionsOnlyCountAsNoArgument) {
   ScratchDirectory dir;
   const auto result = RunTorlin({"--display=none"}, dir.Path());
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\n");
+  EXPECT_EQ(result.err, "MERVASK by QOR > bad parameters\ntorlin: see torlin --help\n");
 }
 
 TEST(CommandLineRun, HelpAndVersionSucceed) {
@@ -43,11 +43,30 @@ TEST(CommandLineRun, HelpAndVersionSucceed) {
   EXPECT_EQ(version.out, "TORLIN Converter 1.0\n");
 }
 
-TEST(CommandLineRun, UnknownOptionStopsNamingIt) {
-  ScratchDirectory dir;
-  const auto result = RunTorlin({"FONT", "--colour=red"}, dir.Path());
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "MERVASK by QOR > unknown option --colour=red\n");
+TEST(CommandLineRun, UsageStopsNameWhatIsAllowedAndPointToHelp) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{"FONT", "--colour=red"},
+       "MERVASK by QOR > unknown option --colour=red\ntorlin: see torlin --help\n"},
+      {{"FONT", "--overlay-scale=9"},
+       "MERVASK by QOR > bad value for option --overlay-scale=9\n"
+       "torlin: --overlay-scale takes 1 to 8\ntorlin: see torlin --help\n"},
+      {{"FONT", "--display=tv"},
+       "MERVASK by QOR > bad value for option --display=tv\n"
+       "torlin: --display takes window, terminal or none\ntorlin: see torlin --help\n"},
+      {{"FONT", "--report="},
+       "MERVASK by QOR > bad value for option --report=\n"
+       "torlin: --report takes a file name\ntorlin: see torlin --help\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    const auto result = RunTorlin(c.arguments, dir.Path());
+    EXPECT_EQ(result.exitCode, 1) << c.arguments[1];
+    EXPECT_EQ(result.out, "") << c.arguments[1];
+    EXPECT_EQ(result.err, c.err);
+  }
 }
 
 }  // namespace

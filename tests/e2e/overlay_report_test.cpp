@@ -198,13 +198,15 @@ TEST_F(SampleRun, TheReportDescribesEveryRecordOfTheFont) {
   }
 }
 
-TEST_F(SampleRun, TheReportOnStandardOutputFollowsTheSummaryLine) {
+TEST_F(SampleRun, TheReportOnStandardOutputStandsAloneThere) {
   const auto plain = RunTorlin({"SAMPLE"}, dir_.Path());
   const auto run = RunTorlin({"SAMPLE", "--report=-"}, dir_.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_TRUE(run.out.starts_with(plain.out)) << run.out;
+  // The program's lines move to standard error, so a JSON parser reads standard output whole.
+  EXPECT_EQ(run.err, plain.out);
   EXPECT_TRUE(plain.out.ends_with("\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n"));
-  const json report = json::parse(run.out.substr(plain.out.size()));
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report["font_written"], true);
   EXPECT_EQ(report["glyphs"].size(), 157U);
   EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "-"));
 }
@@ -272,7 +274,10 @@ TEST(SmallPictureRun, GlyphsShortOfCodesAreMarkedAndTracedToNoLine) {
   // The same warnings the run printed, without the prefix of the line.
   const std::vector<std::string> printed = Lines(run.err);
   ASSERT_EQ(printed.size(), 1U) << run.err;
-  EXPECT_EQ(report["warnings"], json::array({printed[0].substr(8)}));
+  ASSERT_EQ(report["warnings"].size(), 1U);
+  EXPECT_EQ(report["warnings"][0]["text"], printed[0].substr(8));
+  EXPECT_EQ(report["warnings"][0]["id"], "codes_short");
+  EXPECT_EQ(report["warnings"][0]["first_glyph"], 5);
   EXPECT_TRUE(printed[0].starts_with("torlin: 6 glyphs but 4 codes"));
 
   const LoadedPicture picture = LoadPicture(dir.Path() / "FONT.GIF");
@@ -291,12 +296,19 @@ TEST(SmallPictureRun, NothingCapturedCirclesWhatColumnZeroHolds) {
   WriteText(dir.Path() / "FONT.GIF", SmallPicture(3));
   WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n#A/6\r\n");
   const auto run = RunTorlin({"--overlay=o.png", "--report=-", "FONT"}, dir.Path());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const json report = json::parse(run.out.substr(run.out.find("rzedow:0\n") + 9));
+  // Nothing captured: no font, exit 1, but the overlay and the report show why.
+  ASSERT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report["font_written"], false);
   EXPECT_EQ(report["glyphs"], json::array());
   EXPECT_EQ(report["rows"], json::array());
   ASSERT_EQ(report["warnings"].size(), 1U);
-  EXPECT_EQ("torlin: " + report["warnings"][0].get<std::string>() + "\n", run.err);
+  EXPECT_EQ(report["warnings"][0]["id"], "no_row");
+  EXPECT_EQ(report["warnings"][0]["column_0_colours"], json::array({3}));
+  const std::string lines = "torlin: no glyph was captured, FONT.XQV not written\ntorlin: " +
+                            report["warnings"][0]["text"].get<std::string>() + "\n";
+  EXPECT_TRUE(run.err.ends_with(lines)) << run.err;
 
   const LoadedPicture picture = LoadPicture(dir.Path() / "FONT.GIF");
   const Overlay overlay = ReadOverlay(dir.Path() / "o.png", 3);
@@ -322,7 +334,7 @@ TEST(SmallPictureRun, NamesThatAreNotUtf8StillGiveAReport) {
   WriteText(dir.Path() / (name + ".TTT"), "0 0 15\r\n#A/6\r\n");
   const auto run = RunTorlin({"--report=-", name}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const json report = json::parse(run.out.substr(run.out.find("rzedow:2\n") + 9));
+  const json report = json::parse(run.out);
   EXPECT_EQ(report["picture"], "F\uFFFD\uFFFDNT.GIF");
   EXPECT_EQ(report["output"], "F\uFFFD\uFFFDNT.XQV");
   EXPECT_EQ(report["glyphs"].size(), 6U);

@@ -98,13 +98,11 @@ TEST(ScreenshotRun, ShowsThePaintedPictureTheCountAndTheDots) {
   }
   EXPECT_GT(ink, 10U);
 
-  // DAC registers 0 to 254 hold the picture's colours, widened to 8 bits;
-  // register 255 keeps the black of the mode switch.
+  // Every DAC register holds the picture's colour, widened to 8 bits.
   ASSERT_EQ(shot.palette.size(), 256U * 3);
-  for (std::size_t i = 0; i < 255 * 3; ++i) {
+  for (std::size_t i = 0; i < 256 * 3; ++i) {
     EXPECT_EQ(shot.palette[i], (palette[i] * 255U + 31U) / 63U) << "component " << i;
   }
-  EXPECT_EQ(shot.palette[255 * 3], 0);
 }
 
 TEST(ScreenshotRun, AnUnwritableScreenshotIsReportedAndTheRunGoesOn) {

@@ -57,6 +57,7 @@ struct WarningRun {
   std::vector<std::string> options;
   int exitCode;
   std::string err;
+  bool fontWritten = true;
 };
 
 void PrintTo(const WarningRun& c, std::ostream* os) {
@@ -64,13 +65,21 @@ void PrintTo(const WarningRun& c, std::ostream* os) {
 }
 
 const std::string kSixCodes = "0 0 15\r\n#A/6\r\n";
+const std::string kNoGlyph = "torlin: no glyph was captured, FONT.XQV not written\n";
+constexpr const char* kOneShort =
+    "torlin: 6 glyphs but 5 codes: 1 glyph got code 0, from glyph 6 on (glyph 3 of the row on "
+    "line 20)\n";
 
 const WarningRun kRuns[] = {
     {"clean", FontPicture(15), kSixCodes, {"--strict"}, 0, ""},
-    {"renumbered_palette", FontPicture(3), kSixCodes, {}, 0, kNoRow},
-    {"strict_exits_with_3", FontPicture(3), kSixCodes, {"--strict"}, 3, kNoRow},
-    {"quiet_writes_none", FontPicture(3), kSixCodes, {"--quiet"}, 0, ""},
-    {"quiet_and_strict", FontPicture(3), kSixCodes, {"--quiet", "--strict"}, 3, ""},
+    {"strict_exits_with_3", FontPicture(15), "0 0 15\r\n#A/5\r\n", {"--strict"}, 3, kOneShort},
+    {"quiet_writes_none", FontPicture(15), "0 0 15\r\n#A/5\r\n", {"--quiet"}, 0, ""},
+    {"quiet_and_strict", FontPicture(15), "0 0 15\r\n#A/5\r\n", {"--quiet", "--strict"}, 3, ""},
+    // Nothing captured: no font, whatever the options, and the reason after the line.
+    {"renumbered_palette", FontPicture(3), kSixCodes, {}, 1, kNoGlyph + kNoRow, false},
+    {"nothing_captured_under_strict", FontPicture(3), kSixCodes, {"--strict"}, 1,
+     kNoGlyph + kNoRow, false},
+    {"nothing_captured_quiet", FontPicture(3), kSixCodes, {"--quiet"}, 1, kNoGlyph, false},
     {"empty_line_in_the_code_list",
      FontPicture(15),
      "0 0 15\r\n#A/3\r\n\r\n#D/3\r\n",
@@ -101,7 +110,11 @@ TEST_P(WarningsTest, WritesTheFontAndItsWarnings) {
   EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
   EXPECT_EQ(result.err, c.err);
   EXPECT_NE(result.out.find("\npodane bylo kodow:"), std::string::npos) << result.out;
-  EXPECT_GE(ReadText(dir.Path() / "FONT.XQV").size(), 779U) << "the font is written";
+  if (c.fontWritten) {
+    EXPECT_GE(ReadText(dir.Path() / "FONT.XQV").size(), 779U) << "the font is written";
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WarningsTest, ::testing::ValuesIn(kRuns),

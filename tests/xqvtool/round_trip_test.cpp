@@ -119,7 +119,6 @@ std::vector<RoundTripCase> RoundTripCases() {
       {"WideGlyphs", WideGlyphs()},
       {"FullHeight", FullHeight()},
       {"ManyRows", ManyRows()},
-      {"NoGlyphs", NoGlyphs()},
   };
 }
 
@@ -136,6 +135,20 @@ TEST_P(RoundTripTest, SheetThenTorlinGivesTheSameBytes) {
   const ProcessResult run = RunTorlin({"NEW"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(ReadBytes(dir.Path() / "NEW.XQV"), GetParam().font);
+}
+
+// A font without glyphs makes a sheet with nothing to capture, and the
+// converter writes no empty font.
+TEST(RoundTripTest, AFontWithoutGlyphsComesBackAsNoFont) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", NoGlyphs());
+  const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+  const ProcessResult run = RunTorlin({"NEW"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("torlin: no glyph was captured, NEW.XQV not written\n"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "NEW.XQV"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RoundTripTest, ::testing::ValuesIn(RoundTripCases()),

@@ -1,0 +1,44 @@
+// The median is taken per row, as rows of one font picture often differ in
+// size (capitals, digits, small letters).
+#include "converter/capture_checks.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace torlin {
+namespace {
+constexpr int kNarrowDivisor = 3;
+}  // namespace
+
+bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
+  return glyph.number > std::min<std::size_t>(codes.count, kCodeListEntries);
+}
+
+std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
+  std::vector<std::size_t> splits;
+  std::vector<std::uint8_t> widths;
+  for (std::size_t start = 0; start < log.glyphs.size();) {
+    std::size_t end = start;
+    widths.clear();
+    while (end < log.glyphs.size() && log.glyphs[end].row == log.glyphs[start].row) {
+      widths.push_back(log.glyphs[end++].box.width);
+    }
+    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
+    std::nth_element(widths.begin(), middle, widths.end());
+    const int median = *middle;
+    const auto narrow = [median](const GlyphBox& box) {
+      return box.width * kNarrowDivisor <= median;
+    };
+    for (std::size_t i = start; i + 1 < end; ++i) {
+      const GlyphBox& left = log.glyphs[i].box;
+      const GlyphBox& right = log.glyphs[i + 1].box;
+      if (right.left == left.left + left.width + 1 && (narrow(left) || narrow(right))) {
+        splits.push_back(i);
+      }
+    }
+    start = end;
+  }
+  return splits;
+}
+
+}  // namespace torlin
