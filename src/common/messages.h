@@ -44,12 +44,23 @@ inline constexpr std::string_view kFatalPrefix = "MERVASK by QOR > ";
 inline constexpr std::string_view kGifFailPrefix = "Error while reading file #";
 inline constexpr std::string_view kFontFailPrefix = "Error > ";
 inline constexpr std::string_view kNotXqs = " to nie XQS";
+// The detail under a system font's stop: where it was looked for, or what is
+// wrong with the file found.
+inline constexpr std::string_view kFontLookedFor = " was looked for in: ";
+inline constexpr std::string_view kFontNoMagic =
+    "no \"QORFONT\" at its start, so it is not an XQS font";
+inline constexpr std::string_view kFontFewerRecords =
+    "the file ends before the last of the glyph records its header counts";
+inline constexpr std::string_view kFontBlockTooLarge = "its glyphs take more than 64 KB";
 inline constexpr std::string_view kRuntimeErrorPrefix = "Runtime error ";
 inline constexpr std::string_view kBreakLine = "^C";
 // SIGTERM, SIGHUP and SIGQUIT end a run like Ctrl-C, with this line and the signal.
 inline constexpr std::string_view kEndedBySignal = "ended by signal ";
 // The reason given for an input that is a FIFO, a device or a socket.
 inline constexpr std::string_view kNotRegularFile = "not a regular file";
+// After the name found beside a missing input: "; font.ttt" and this.
+inline constexpr std::string_view kDiffersInCase =
+    " is there, whose name differs only in case (names are never changed in case)";
 // The detail under the stop line of an input file larger than its reader takes:
 // NAME is SIZE bytes, over the LIMIT-byte limit for WHAT.
 inline constexpr std::string_view kTooLargeIs = " is ";

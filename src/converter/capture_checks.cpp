@@ -16,6 +16,7 @@ bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
 
 std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
   std::vector<std::size_t> splits;
+  std::vector<bool> bothNarrow;
   std::vector<std::uint8_t> widths;
   for (std::size_t start = 0; start < log.glyphs.size();) {
     std::size_t end = start;
@@ -34,11 +35,21 @@ std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
       const GlyphBox& right = log.glyphs[i + 1].box;
       if (right.left == left.left + left.width + 1 && (narrow(left) || narrow(right))) {
         splits.push_back(i);
+        bothNarrow.push_back(narrow(left) && narrow(right));
       }
     }
     start = end;
   }
-  return splits;
+  // Two narrow pieces (the strokes of a '"') are the likeliest split: first.
+  std::vector<std::size_t> ordered;
+  for (const bool first : {true, false}) {
+    for (std::size_t i = 0; i < splits.size(); ++i) {
+      if (bothNarrow[i] == first) {
+        ordered.push_back(splits[i]);
+      }
+    }
+  }
+  return ordered;
 }
 
 }  // namespace torlin

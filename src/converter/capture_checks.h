@@ -17,7 +17,8 @@ bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes);
 // The glyphs (indices into log.glyphs) that each start a likely split: the
 // glyph and the next one stand in the same row with exactly one empty column
 // between them, and at least one of the two is narrow, at most a third of the
-// row's median width. Only asked for when glyph and code counts differ.
+// row's median width; pairs of two narrow pieces come first. Only asked for
+// when glyph and code counts differ.
 std::vector<std::size_t> LikelySplits(const CaptureLog& log);
 
 }  // namespace torlin

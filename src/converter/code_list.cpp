@@ -195,7 +195,7 @@ CodeListFile ReadCodeList(const std::string& name, Console& console) {
       break;
     case FileStatus::kCannotOpen:
       throw Stop::Fatal(messages::kTttNotFound)
-          .WithDetail(name + ": " + SystemErrorText(file.error));
+          .WithDetail(CannotOpenDetail(name, file.error));
     case FileStatus::kTooLarge:
       throw Stop::Fatal(messages::kTttNotFound)
           .WithDetail(TooLargeDetail(name, file, kMaxCodeListFileSize, messages::kLimitCodeList));

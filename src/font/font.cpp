@@ -4,7 +4,6 @@
 #include "font/font.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "common/file_names.h"
 #include "common/messages.h"
@@ -30,9 +29,14 @@ std::string CompleteName(std::string_view name) {
   return completed;
 }
 
-// The bytes of the first file that exists under name, or nothing.
-std::optional<std::vector<std::uint8_t>> FindFontFile(
-    const std::string& name, std::span<const std::string> dataDirectories) {
+struct FoundFont {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The first file that exists under name. Throws FontFail, with the places
+// searched as its detail, when there is none.
+FoundFont FindFontFile(const std::string& name, std::span<const std::string> dataDirectories) {
   std::vector<std::string> candidates{name};
   if (name.find('/') == std::string::npos) {
     for (const std::string& directory : dataDirectories) {
@@ -46,7 +50,7 @@ std::optional<std::vector<std::uint8_t>> FindFontFile(
     FileContents contents = ReadWholeFile(candidate, kMaxXqsFileSize);
     switch (contents.status) {
       case FileStatus::kOk:
-        return std::move(contents.bytes);
+        return {candidate, std::move(contents.bytes)};
       case FileStatus::kCannotOpen:
         break;  // not here (or not a regular file): the next place
       case FileStatus::kTooLarge:
@@ -59,18 +63,27 @@ std::optional<std::vector<std::uint8_t>> FindFontFile(
         throw Stop::RuntimeError(kRuntimeOutOfMemory, kPlace);
     }
   }
-  return std::nullopt;
+  std::string places;
+  for (const std::string& candidate : candidates) {
+    places += (places.empty() ? "" : ", ") + candidate;
+  }
+  throw Stop::FontFail(name).WithDetail(name + std::string(messages::kFontLookedFor) + places);
+}
+
+Stop NotXqs(const std::string& name, std::string_view path, std::string_view reason) {
+  return Stop::FontFail(name + std::string(messages::kNotXqs))
+      .WithDetail(std::string(path) + ": " + std::string(reason));
 }
 
 // Walks the n records as the loader will read them: run-time error 100 for a
 // file that ends inside a record, FontFail for one that holds fewer records
 // than it declares or whose glyph block would pass 64 KB.
 std::size_t CheckedBlockSize(std::span<const std::uint8_t> file, std::size_t count,
-                             const std::string& name) {
+                             const std::string& name, std::string_view path) {
   ByteReader reader(file.subspan(kXqsHeaderSize), kPlace);
   for (std::size_t i = 0; i < count; ++i) {
     if (reader.Remaining() == 0) {
-      throw Stop::FontFail(name + std::string(messages::kNotXqs));
+      throw NotXqs(name, path, messages::kFontFewerRecords);
     }
     const auto header = reader.Read(kGlyphHeaderSize);
     reader.Read(std::size_t{header[2]} * header[3]);
@@ -79,7 +92,7 @@ std::size_t CheckedBlockSize(std::span<const std::uint8_t> file, std::size_t cou
   const std::size_t blockSize =
       file.size() - kXqsHeaderSize - kGlyphHeaderSize * count + kGlyphDataSpare;
   if (blockSize > kMaxGlyphData) {
-    throw Stop::FontFail(name + std::string(messages::kNotXqs));
+    throw NotXqs(name, path, messages::kFontBlockTooLarge);
   }
   return blockSize;
 }
@@ -93,25 +106,22 @@ void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
   font.gap = 1;
 
   const std::string completed = CompleteName(name);
-  const std::optional<std::vector<std::uint8_t>> file = FindFontFile(completed, dataDirectories);
-  if (!file) {
-    throw Stop::FontFail(completed);
-  }
-  LoadFontFromMemory(*file, completed, font, heap);
+  const FoundFont file = FindFontFile(completed, dataDirectories);
+  LoadFontFromMemory(file.bytes, completed, file.path, font, heap);
 }
 
 void LoadFontFromMemory(std::span<const std::uint8_t> file, const std::string& completed,
-                        FontRecord& font, Heap& heap) {
+                        std::string_view path, FontRecord& font, Heap& heap) {
   font.offsets.fill(0);
   font.spaceWidth = 4;
   font.gap = 1;
   ByteReader reader(file, kPlace);
   const auto header = reader.Read(kXqsHeaderSize);
   if (!std::equal(kFontMagic.begin(), kFontMagic.end(), header.begin())) {
-    throw Stop::FontFail(completed + std::string(messages::kNotXqs));
+    throw NotXqs(completed, path, messages::kFontNoMagic);
   }
   const std::size_t count = header[kXqsCountByte];
-  const std::size_t blockSize = CheckedBlockSize(file, count, completed);
+  const std::size_t blockSize = CheckedBlockSize(file, count, completed, path);
 
   font.glyphData = heap.Reserve(blockSize, RuntimePlace::kSystemFont);
   const std::span<std::uint8_t> block = font.glyphData.Bytes();

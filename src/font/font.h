@@ -45,13 +45,16 @@ struct FontRecord {
 // first, then in each of dataDirectories in order. Throws FontFail with the
 // name when no file is found, FontFail with name + " to nie XQS" for a file
 // that is not a font, run-time error 100 for a file that ends inside its
-// header or a record, and run-time error 203 when the heap is short.
+// header or a record, and run-time error 203 when the heap is short. The
+// stop's detail lists the places searched, or names the file read and what is
+// wrong with it.
 void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
               std::span<const std::string> dataDirectories = {});
 
-// The same on a file already in memory; completed is the name the stops show.
+// The same on a file already in memory; completed is the name the stops show,
+// path the file's own name for their detail.
 void LoadFontFromMemory(std::span<const std::uint8_t> file, const std::string& completed,
-                        FontRecord& font, Heap& heap);
+                        std::string_view path, FontRecord& font, Heap& heap);
 
 // Draws text with the pen starting at x and the text's top line at y; every
 // ink pixel of a glyph takes colour. Spaces move the pen by spaceWidth and

@@ -420,7 +420,7 @@ GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& 
   }
   if (contents.status != FileStatus::kOk) {
     throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
-        .WithDetail(fileName + ": " + SystemErrorText(contents.error));
+        .WithDetail(CannotOpenDetail(fileName, contents.error));
   }
   const GifStatus status =
       DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "common/messages.h"
@@ -280,6 +282,38 @@ bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error) 
     *error = errno != 0 ? errno : EIO;
   }
   return false;
+}
+
+std::string CannotOpenDetail(const std::string& name, int error) {
+  std::string detail = name + ": " + SystemErrorText(error);
+  if (error != ENOENT) {
+    return detail;
+  }
+  // A look at a bounded number of entries, so a huge directory costs little.
+  constexpr std::size_t kEntriesLooked = 10000;
+  const std::filesystem::path path(name);
+  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string wanted = path.filename().string();
+  const auto sameButCase = [&wanted](const std::string& other) {
+    return other.size() == wanted.size() && other != wanted &&
+           std::equal(other.begin(), other.end(), wanted.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  std::error_code failed;
+  std::filesystem::directory_iterator entries(directory, failed);
+  for (std::size_t looked = 0; !failed && entries != std::filesystem::directory_iterator() &&
+                               looked < kEntriesLooked;
+       entries.increment(failed), ++looked) {
+    const std::string other = entries->path().filename().string();
+    if (sameButCase(other)) {
+      const std::string shown =
+          path.has_parent_path() ? (path.parent_path() / other).string() : other;
+      return detail + "; " + shown + std::string(messages::kDiffersInCase);
+    }
+  }
+  return detail;
 }
 
 std::string SystemErrorText(int error) {

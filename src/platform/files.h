@@ -57,6 +57,12 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
 // the errno in error when a write fails or the reader has gone.
 bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error);
 
+// The detail of an input that cannot be opened: "NAME: reason", and where the
+// name is missing but one that differs from it only in case stands in its
+// directory (font.ttt for FONT.TTT), that name too, as names are never
+// changed in case.
+std::string CannotOpenDetail(const std::string& name, int error);
+
 // The system's text for an errno value ("No such file or directory"), or
 // for kNotRegularFile.
 std::string SystemErrorText(int error);

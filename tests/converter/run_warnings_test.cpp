@@ -173,6 +173,62 @@ const WarningCase kCases[] = {
       "torlin: 6 glyphs but 4 codes: 2 glyphs got code 0, from glyph 5 on (glyph 2 of the row on "
       "line 12)"},
      5},
+    {"split_quote_mark",
+     [] {
+       // A '"' of two one-column strokes one empty column apart, between 5-wide glyphs.
+       Sheet sheet(60, 10);
+       sheet.Row(0, 5, kMarker)
+           .Draw(2, 0, {"11111..2.3..44444", "1...1..2.3..4...4", "11111.......44444"})
+           .Draw(21, 0, {"55555", "5...5", "55555"});
+       return sheet;
+     },
+     4,
+     {"torlin: 5 glyphs but 4 codes: 1 glyph got code 0, from glyph 5 on (glyph 5 of the row on "
+      "line 0)",
+      "torlin: row 1, columns 9\u201311: glyphs 2 and 3 stand one column apart; if they are one "
+      "character, the gap needs ink (glyphs are cut at empty columns)"}},
+    {"merged_bars",
+     [] {
+       // Three rows drawn with no free line between them: one bar from line 2 to line 13.
+       Sheet sheet(40, 20);
+       sheet.Row(2, 12, kMarker).Set(0, 6, kMarker).Set(0, 10, kMarker);
+       for (const std::uint16_t top : {std::uint16_t{2}, std::uint16_t{6}, std::uint16_t{10}}) {
+         sheet.Draw(3, top, {"111.222.333", "1.1.2.2.3.3", "111.222.333"});
+       }
+       return sheet;
+     },
+     9,
+     {"torlin: the bar in column 1 runs from line 2 to line 13 through the markers of 2 rows; "
+      "leave a line without bar between rows"}},
+    {"marker_zero",
+     [] { return Sheet(8, 2); },
+     0,
+     {"torlin: the marker colour is 0, the background colour; the code list's third value is "
+      "the marker (its first two are read and ignored)",
+      "torlin: rows on lines 0, 1: no bar in column 1 on the top line, so no glyph",
+      "torlin: no glyph in the 2 marked rows"},
+     0,
+     {},
+     0},
+    {"black_on_white",
+     [] {
+       Sheet sheet(40, 12);
+       for (std::uint16_t y = 0; y < 12; ++y) {
+         for (std::uint16_t x = 0; x < 40; ++x) {
+           sheet.Set(x, y, 15);
+         }
+       }
+       sheet.Draw(3, 2, {"...3..."});
+       return sheet;
+     },
+     3,
+     {"torlin: colour 0 is the background and must fill the empty columns; this picture's "
+      "background is colour 15",
+      "torlin: no row found: column 0 holds no pixel of the marker colour 14, but colour 15 on "
+      "lines 0, 1, 2, 3 and 8 more (a renumbered palette or a wrong marker colour?)"},
+     0,
+     {},
+     14},
     {"cut_off_ink",
      TwoGoodRows,
      6,

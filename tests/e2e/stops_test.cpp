@@ -115,7 +115,8 @@ const StopCase kStops[] = {
      },
      {"FONT"},
      1,
-     "Error > system.xqs to nie XQS"},
+     "Error > system.xqs to nie XQS",
+     "torlin: system.xqs: no \"QORFONT\" at its start, so it is not an XQS font"},
     {"SystemFontEndsInItsHeader",
      [](const auto& dir) {
        CopySample(dir);

@@ -1,0 +1,220 @@
+// A first-time user's files, as a Linux editor and a paint program save them:
+// the real binary must give the right font, keep a good old font when it
+// captures nothing, and point its warnings and stops at the cause.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/torlin_process.h"
+#include "gif/gif_fixtures.h"
+#include "support/png_reader.h"
+
+namespace torlin {
+namespace {
+
+using testing::ReadText;
+using testing::RunTorlin;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::WriteText;
+
+constexpr int kWidth = 320;
+
+// Two rows of three 5 x 8 glyphs marked in colour marker, drawn in colour ink.
+std::string FontPicture(std::uint8_t marker, std::uint8_t ink = 9, std::uint8_t background = 0) {
+  testing::Picture picture{kWidth, 40,
+                           testing::Bytes(static_cast<std::size_t>(kWidth * 40), background)};
+  const auto set = [&](int x, int y, std::uint8_t colour) {
+    picture.pixels[static_cast<std::size_t>(y * kWidth + x)] = colour;
+  };
+  for (const int top : {2, 20}) {
+    set(0, top, marker);
+    for (int y = top; y < top + 8; ++y) {
+      set(1, y, 7);
+      for (const int left : {4, 12, 20}) {
+        for (int x = left; x < left + 5; ++x) {
+          set(x, y, ink);
+        }
+      }
+    }
+  }
+  const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 8});
+  return {file.begin(), file.end()};
+}
+
+struct Conversion {
+  testing::ProcessResult result;
+  std::string font;  // empty: none written
+};
+
+Conversion Convert(const std::string& picture, const std::string& codeList,
+            const std::vector<std::string>& options = {}) {
+  ScratchDirectory dir;
+  WriteText(dir.Path() / "FONT.GIF", picture);
+  WriteText(dir.Path() / "FONT.TTT", codeList);
+  std::vector<std::string> arguments = options;
+  arguments.emplace_back("FONT");
+  Conversion run{RunTorlin(arguments, dir.Path()), {}};
+  if (std::filesystem::exists(dir.Path() / "FONT.XQV")) {
+    run.font = ReadText(dir.Path() / "FONT.XQV");
+  }
+  return run;
+}
+
+TEST(FirstFont, ACodeListWithLinuxLineEndsGivesTheSameFontAsADosOne) {
+  const std::string picture = FontPicture(15);
+  const Conversion dos = Convert(picture, "; my font\r\n0 0 15\r\n#A/6\r\n");
+  const Conversion unixRun = Convert(picture, "; my font\n0 0 15\n#A/6\n");
+  ASSERT_EQ(dos.result.exitCode, 0) << dos.result.err;
+  EXPECT_EQ(unixRun.result.exitCode, 0) << unixRun.result.err;
+  EXPECT_EQ(unixRun.result.err, "");
+  EXPECT_NE(unixRun.result.out.find("65\\6\\6\n"), std::string::npos) << unixRun.result.out;
+  EXPECT_EQ(unixRun.font, dos.font);
+  EXPECT_EQ(static_cast<unsigned char>(unixRun.font.at(779)), 'A');
+}
+
+TEST(FirstFont, WarningsPointAtTheCause) {
+  const struct {
+    const char* name;
+    std::string picture;
+    std::string codeList;
+    std::string err;
+  } cases[] = {
+      {"a line feed alone among DOS line ends",
+       FontPicture(15),
+       "0 0 15\r\n#A/3\n#D/3\r\n",
+       "torlin: line 2 ends in a line feed alone; with DOS line ends it is part of the line, so "
+       "the line after it is read as part of line 2\n"},
+      {"# before a UTF-8 character",
+       FontPicture(15),
+       "0 0 15\r\n#A/5\r\n#\xC3\x84\r\n",
+       "torlin: line 3: #\xC3\x84 is 2 bytes of UTF-8 and gives code 195; write 196 for \xC3\x84 "
+       "in ISO-8859-1\n"},
+      {"black ink on white",
+       FontPicture(15, 0, 9),
+       "0 0 15\r\n#A/6\r\n",
+       "torlin: colour 0 is the background and must fill the empty columns; this picture's "
+       "background is colour 9\n"},
+  };
+  for (const auto& c : cases) {
+    const Conversion run = Convert(c.picture, c.codeList);
+    EXPECT_EQ(run.result.exitCode, 0) << c.name;
+    // The most useful line comes first.
+    EXPECT_EQ(run.result.err.substr(0, run.result.err.find('\n') + 1), c.err) << c.name;
+    EXPECT_FALSE(run.font.empty()) << c.name;
+  }
+}
+
+TEST(FirstFont, NothingCapturedLeavesTheOldFontAndSaysWhy) {
+  const struct {
+    const char* name;
+    std::string picture;
+    std::string codeList;
+    std::string why;  // the first warning after the line
+  } cases[] = {
+      {"a wrong marker colour", FontPicture(15), "0 0 14\r\n#A/6\r\n",
+       "torlin: no row found: column 0 holds no pixel of the marker colour 14, but colour 15 on "
+       "lines 2, 20 (a renumbered palette or a wrong marker colour?)\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteText(dir.Path() / "FONT.GIF", c.picture);
+    WriteText(dir.Path() / "FONT.TTT", c.codeList);
+    WriteText(dir.Path() / "FONT.XQV", "a good old font");
+    const auto result = RunTorlin({"--screenshot=shot.png", "FONT"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_NE(result.out.find("\npodane bylo kodow:"), std::string::npos) << c.name;
+    EXPECT_TRUE(
+        result.err.starts_with("torlin: no glyph was captured, FONT.XQV not written\n" + c.why))
+        << result.err;
+    EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), "a good old font") << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "shot.png")) << c.name;
+  }
+}
+
+TEST(FirstFont, MarkerColour255ShowsAsThePictureHasIt) {
+  ScratchDirectory dir;
+  WriteText(dir.Path() / "FONT.GIF", FontPicture(255));
+  WriteText(dir.Path() / "FONT.TTT", "0 0 255\r\n#A/6\r\n");
+  const auto result = RunTorlin({"--screenshot=shot.png", "FONT"}, dir.Path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string bytes = ReadText(dir.Path() / "shot.png");
+  testing::DecodedPng shot;
+  ASSERT_TRUE(testing::DecodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), shot));
+  // The fixture's colour 255 is (250, 0, 246): 6-bit (62, 0, 61) widened back.
+  ASSERT_EQ(shot.palette.size(), 256U * 3);
+  EXPECT_EQ(shot.palette[255 * 3], (62U * 255 + 31) / 63);
+  EXPECT_EQ(shot.palette[255 * 3 + 2], (61U * 255 + 31) / 63);
+  EXPECT_EQ(shot.pixels[static_cast<std::size_t>(4 * kWidth + 6)], 255) << "a painted box";
+}
+
+TEST(FirstFont, AMissingInputNamesTheFileThatDiffersOnlyInCase) {
+  const struct {
+    const char* name;
+    const char* picture;
+    const char* codeList;
+    std::string err;
+  } cases[] = {
+      {"the code list", "FONT.GIF", "font.ttt",
+       "MERVASK by QOR > TTT file not found\ntorlin: FONT.TTT: No such file or directory; "
+       "font.ttt is there, whose name differs only in case (names are never changed in case)\n"},
+      {"the picture", "Font.gif", "FONT.TTT",
+       "Error while reading file #4\ntorlin: FONT.GIF: No such file or directory; Font.gif is "
+       "there, whose name differs only in case (names are never changed in case)\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteText(dir.Path() / c.picture, FontPicture(15));
+    WriteText(dir.Path() / c.codeList, "0 0 15\r\n#A/6\r\n");
+    const auto result = RunTorlin({"FONT"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_EQ(result.err, c.err) << c.name;
+  }
+}
+
+TEST(FirstFont, AMissingSystemFontListsThePlacesSearched) {
+  // A copy of the binary with no system.xqs beside it or installed.
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.Path() / "bin");
+  const auto binary = dir.Path() / "bin" / "torlin";
+  std::filesystem::copy_file(testing::TorlinBinary(), binary);
+  WriteText(dir.Path() / "FONT.GIF", FontPicture(15));
+  WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n#A/6\r\n");
+  const auto result = testing::RunProcess(binary.string(), {"FONT"}, dir.Path());
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string bin = std::filesystem::canonical(dir.Path() / "bin").string();
+  const std::string places = bin + "/system.xqs, " + bin + "/../share/torlin/system.xqs";
+  EXPECT_EQ(result.err,
+            "Error > system.xqs\ntorlin: system.xqs was looked for in: system.xqs, " + places +
+                "\n");
+}
+
+TEST(FirstFont, TheReportOnStandardOutputIsJsonAloneOrAFailure) {
+  ScratchDirectory dir;
+  WriteText(dir.Path() / "FONT.GIF", FontPicture(15));
+  WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n#A/5\r\n");
+  const auto result = RunTorlin({"--report=-", "FONT"}, dir.Path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const auto report = nlohmann::json::parse(result.out);
+  EXPECT_EQ(report["glyph_count"], 6);
+  ASSERT_EQ(report["warnings"].size(), 1U);
+  EXPECT_EQ(report["warnings"][0]["id"], "codes_short");
+  EXPECT_EQ(report["warnings"][0]["glyphs"], 6);
+  EXPECT_EQ(report["warnings"][0]["codes"], 5);
+
+  // A full standard output loses the report, never silently; the font is written.
+  const auto full = testing::RunProcess("/bin/sh", {"-c", testing::TorlinBinary() +
+                                                              " --report=- FONT > /dev/full"},
+                                        dir.Path());
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.err.find("torlin: report not written: -: No space left on device\n"),
+            std::string::npos)
+      << full.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "FONT.XQV"));
+}
+
+}  // namespace
+}  // namespace torlin
