@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torlin::Heap heap;
   torlin::FontRecord font;
   try {
-    torlin::LoadFontFromMemory(input.Rest(), "system.xqs", font, heap);
+    torlin::LoadFontFromMemory(input.Rest(), "system.xqs", "system.xqs", font, heap);
   } catch (const torlin::Stop& stop) {
     Check(stop.Kind() == torlin::StopKind::kFontFail ||
           (stop.Kind() == torlin::StopKind::kRuntimeError &&

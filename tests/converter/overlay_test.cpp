@@ -121,6 +121,19 @@ const OverlayCase kCases[] = {
      {true, true},
      "2 glyphs in 1 rows, 1 codes, marker colour 15; code 0 for want of codes: 1; cut at 255 "
      "columns: 2"},
+    // The two strokes of a '"' cut at the empty column between them, when the
+    // counts differ; the last glyph is short of a code as well.
+    {"likely_split_is_marked",
+     [] {
+       Sheet sheet(40, 20);
+       sheet.Row(2, 3, kMarker).Draw(2, 2, {"11111..2.3..44444", "1...1..2.3..4...4"});
+       return sheet;
+     },
+     3,
+     3,
+     {false, true, true, true},
+     "4 glyphs in 1 rows, 3 codes, marker colour 15; code 0 for want of codes: 1; cut at 255 "
+     "columns: 0"},
     {"renumbered_marker_is_circled",
      [] {
        return GlyphRows({2, 12}, 3);
