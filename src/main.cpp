@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <memory>
+#include <exception>
 #include <new>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
   } catch (const Stop& stop) {
     Console console = Console::ForStandardStreams(false);
     return EndWithStop(stop, nullptr, console);
+  } catch (const std::bad_alloc&) {
+    Console console = Console::ForStandardStreams(false);
+    return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), nullptr,
+                       console);
   }
   // With the report on standard output, everything else goes to standard error.
   Console console = Console::ForStandardStreams(line.report == "-");
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
         console.WriteErrorLine(warning.Line());
       }
     }
-    if (!report.reportWritten || !report.fontWritten) {
+    if (!report.extrasWritten || !report.fontWritten) {
       return kExitOwnStop;
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
@@ -106,5 +111,9 @@ int main(int argc, char** argv) {
     // Memory that ran out outside the heap's reservations ends the run as they do.
     return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), display.get(),
                        console);
+  } catch (const std::exception& failure) {
+    return EndWithStop(
+        Stop::RuntimeError(kRuntimeUnexpected, RuntimePlace::kMain).WithDetail(failure.what()),
+        display.get(), console);
   }
 }

@@ -76,13 +76,14 @@ inline constexpr std::string_view kWriteError = "write error";
 inline constexpr std::string_view kUnknownOption = "unknown option ";
 inline constexpr std::string_view kBadOptionValue = "bad value for option ";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
-// A screenshot that cannot be written is reported with its name; the run goes on.
+// The screenshot, the overlay and the report, when they cannot be written:
+// after kOwnPrefix, "WHAT not written: NAME: reason"; the font is written all
+// the same and the exit code says the run was not whole.
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
-// The overlay and the report, when they cannot be written: after kOwnPrefix,
-// with the file's name and the reason.
 inline constexpr std::string_view kOverlayNotWritten = "overlay not written: ";
 inline constexpr std::string_view kReportNotWritten = "report not written: ";
 inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
+inline constexpr std::string_view kOutOfMemory = "out of memory";
 // A run that captured no glyph writes no font, so a good old one survives:
 // "no glyph was captured, NAME not written".
 inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, ";

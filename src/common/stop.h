@@ -30,6 +30,8 @@ inline constexpr int kExitSignalBase = 128;
 inline constexpr int kExitWarnings = 3;
 inline constexpr int kRuntimeShortRead = 100;
 inline constexpr int kRuntimeOutOfMemory = 203;
+// Any other failure that reaches main, so no path ends in std::terminate.
+inline constexpr int kRuntimeUnexpected = 217;
 
 // SIGINT's number, spelled out so that this header needs no signal header.
 inline constexpr int kInterruptSignal = 2;

@@ -389,14 +389,12 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
 OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name) {
   const OverlayImage image = DrawOverlay(input);
   const std::vector<std::uint8_t> png = EncodeRgbPng(image.width, image.height, image.rgb);
-  const std::string line =
-      std::string(messages::kOwnPrefix) + std::string(messages::kOverlayNotWritten) + name + ": ";
   if (png.empty()) {
-    return {false, line + std::string(messages::kImageNotEncoded)};
+    return {false, std::string(messages::kImageNotEncoded)};
   }
   int error = 0;
   if (!WriteFileReplacing(name, png, &error)) {
-    return {false, line + SystemErrorText(error)};
+    return {false, SystemErrorText(error)};
   }
   return {true, {}};
 }

@@ -45,7 +45,7 @@ OverlayImage DrawOverlay(const OverlayInput& input);
 
 struct OverlayResult {
   bool written = false;
-  std::string message;  // the line to report when written is false
+  std::string reason;  // why, when written is false: the system's text, say
 };
 
 // Draws the overlay and writes it as a PNG to name, replacing a file of that

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/records.h"
@@ -57,23 +60,47 @@ void WriteSummary(Console& console, const RunState& state) {
   console.EndLine();
 }
 
-// "-" is standard output, after the summary line; a file is replaced only
-// once the whole report is on disk.
-bool WriteJsonReport(const std::string& name, const std::string& text, Console& console) {
+// "-" is standard output, where the JSON stands alone, as the console's
+// lines then go to standard error; a file is replaced only once the whole
+// report is on disk. Empty, or why the report was not written.
+std::string WriteJsonReport(const std::string& name, const std::string& text) {
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   int error = 0;
-  // On standard output the console's lines go to standard error, so the
-  // JSON stands alone there; a full disk or a closed pipe is a failed report.
   const bool written = name == "-" ? WriteToDescriptor(STDOUT_FILENO, bytes, &error)
                                    : WriteFileReplacing(name, bytes, &error);
-  if (!written) {
-    console.WriteErrorLine(std::string(messages::kOwnPrefix) +
-                           std::string(messages::kReportNotWritten) + name + ": " +
-                           SystemErrorText(error));
-    return false;
-  }
-  return true;
+  return written ? std::string() : SystemErrorText(error);
 }
+
+// The screenshot, the overlay and the report are extras: the font is what
+// the run is for. Their failures, running out of memory included, are kept
+// as lines for after the summary, and the run goes on.
+class OptionalOutputs {
+ public:
+  // save returns empty when the output was written, else the reason.
+  template <typename Saver>
+  void Save(std::string_view what, const std::string& name, Saver save) {
+    std::string reason;
+    try {
+      reason = save();
+    } catch (const std::bad_alloc&) {
+      reason = messages::kOutOfMemory;
+    }
+    if (!reason.empty()) {
+      failures_.push_back(std::string(messages::kOwnPrefix) + std::string(what) + name + ": " +
+                          reason);
+    }
+  }
+  // Writes the lines of the outputs that failed; false when one did.
+  bool Report(Console& console) const {
+    for (const std::string& line : failures_) {
+      console.WriteErrorLine(line);
+    }
+    return failures_.empty();
+  }
+
+ private:
+  std::vector<std::string> failures_;
+};
 
 }  // namespace
 
@@ -151,33 +178,36 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.rowCount = extractor.RowCount();
   report.warnings = CollectWarnings(
       {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
-  report.capture = extractor.Log();
   // An empty capture would replace a good old font with a useless one.
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
+  OptionalOutputs extras;
   if (!environment.screenshot.empty()) {
-    const ScreenshotResult shot = SaveScreenshot(screen, environment.screenshot);
-    if (!shot.written) {
-      console.WriteErrorLine(shot.message);
-    }
+    extras.Save(messages::kScreenshotNotWritten, environment.screenshot,
+                [&] { return SaveScreenshot(screen, environment.screenshot).reason; });
   }
   if (!line.overlay.empty()) {
-    const OverlayResult overlay = SaveOverlay(
-        {extractor, state.palette, state.codeList.marker, state.codeList.list, line.overlayScale},
-        line.overlay);
-    if (!overlay.written) {
-      console.WriteErrorLine(overlay.message);
-    }
+    extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {
+      return SaveOverlay({extractor, state.palette, state.codeList.marker, state.codeList.list,
+                          line.overlayScale},
+                         line.overlay)
+          .reason;
+    });
   }
   // Made now, while the picture buffer that gives each glyph's colours is held;
   // written once the font is.
-  const std::string jsonReport =
-      line.report.empty() ? std::string()
-                          : JsonReport({state.pictureName, state.codeListName, state.outputName,
-                                        state.codeList, extractor, report.warnings,
-                                        report.fontWritten});
+  std::string jsonReport;
+  bool reportMade = false;
+  if (!line.report.empty()) {
+    extras.Save(messages::kReportNotWritten, line.report, [&] {
+      jsonReport = JsonReport({state.pictureName, state.codeListName, state.outputName,
+                               state.codeList, extractor, report.warnings, report.fontWritten});
+      reportMade = true;
+      return std::string();
+    });
+  }
   screen.WaitKey();
   screen.RestoreMode();
 
@@ -190,9 +220,11 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);
-  if (!line.report.empty()) {
-    report.reportWritten = WriteJsonReport(line.report, jsonReport, console);
+  if (reportMade) {
+    extras.Save(messages::kReportNotWritten, line.report,
+                [&] { return WriteJsonReport(line.report, jsonReport); });
   }
+  report.extrasWritten = extras.Report(console);
   return report;
 }
 

@@ -27,8 +27,9 @@ struct RunEnvironment {
 // and to turn into the exit code, and what the capture learned.
 struct RunReport {
   std::vector<Warning> warnings;
-  CaptureLog capture;
-  bool reportWritten = true;  // false: --report named a file that could not be written
+  // false: the screenshot, the overlay or the report could not be written
+  // (the font is written all the same).
+  bool extrasWritten = true;
   // false: no glyph was captured, so no font was written and an old one stands.
   bool fontWritten = true;
   std::string outputName;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
+#include <string_view>
 
 #include "common/messages.h"
 #include "platform/files.h"
@@ -13,17 +15,27 @@
 namespace torlin {
 namespace {
 
+// libpng's own allocation failing is memory running out like any other, so
+// its caller can say so rather than blame the image.
+void Failed(png_image& image) {
+  const bool memory = std::string_view(image.message).find("memory") != std::string_view::npos;
+  png_image_free(&image);
+  if (memory) {
+    throw std::bad_alloc();
+  }
+}
+
 // Sizes the PNG first, then writes it into a buffer of that size.
 std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_32 stride,
                                  const void* colourMap) {
   png_alloc_size_t size = 0;
   if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colourMap) == 0) {
-    png_image_free(&image);
+    Failed(image);
     return {};
   }
   std::vector<std::uint8_t> bytes(size);
   if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colourMap) == 0) {
-    png_image_free(&image);
+    Failed(image);
     return {};
   }
   bytes.resize(size);
@@ -74,8 +86,12 @@ std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height
 
 ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name) {
   const std::vector<std::uint8_t> png = EncodeScreenshot(screen.Visible(), screen.DacRegisters());
-  if (png.empty() || !WriteFileReplacing(name, png)) {
-    return {false, std::string(messages::kScreenshotNotWritten) + name};
+  if (png.empty()) {
+    return {false, std::string(messages::kImageNotEncoded)};
+  }
+  int error = 0;
+  if (!WriteFileReplacing(name, png, &error)) {
+    return {false, SystemErrorText(error)};
   }
   return {true, {}};
 }

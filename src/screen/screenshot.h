@@ -12,6 +12,8 @@
 
 namespace torlin {
 
+// Each encoder throws std::bad_alloc when libpng runs out of memory.
+
 // PNG bytes of width x height colour indices, row after row, with the 256
 // entries of 6-bit components widened as the PNG palette; empty when the
 // encoder fails or pixels or palette is too short.
@@ -31,7 +33,7 @@ std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height
 
 struct ScreenshotResult {
   bool written = false;
-  std::string message;  // the line to report when written is false
+  std::string reason;  // why, when written is false: the system's text, say
 };
 
 // Encodes what the screen shows now and writes it to name, replacing a file

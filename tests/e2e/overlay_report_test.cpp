@@ -347,8 +347,12 @@ TEST(SmallPictureRun, UnwritableOverlayAndReportAreSaidAndTheFontIsWritten) {
     std::string err;
   } cases[] = {
       {{"--overlay=no/dir/o.png"},
-       0,
+       1,
        "torlin: overlay not written: no/dir/o.png: No such file or directory\n"},
+      {{"--screenshot=.", "--overlay=/dev/full"},
+       1,
+       "torlin: screenshot not written: .: Is a directory\n"
+       "torlin: overlay not written: /dev/full: No space left on device\n"},
       {{"--overlay=no/dir/o.png", "--report=no/dir/r.json"},
        1,
        "torlin: overlay not written: no/dir/o.png: No such file or directory\n"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "e2e/torlin_process.h"
+#include "gif/gif_fixtures.h"
 #include "support/sanitizers.h"
 
 namespace torlin {
@@ -293,6 +294,96 @@ TEST(MemoryLimit, PictureThatDoesNotFitIsRuntimeError203) {
   EXPECT_EQ(run.exitCode, 203) << run.err;
   EXPECT_EQ(run.err, "Runtime error 203 at LoadGif.\n");
   EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+// The least address space in which a conversion with these arguments writes
+// its font, found by halving.
+rlim_t SmallestForTheFont(const std::vector<std::string>& arguments, const fs::path& dir) {
+  rlim_t low = rlim_t{1} << 20;
+  rlim_t high = rlim_t{1} << 32;
+  while (high - low > (rlim_t{1} << 18)) {
+    const rlim_t middle = low + (high - low) / 2;
+    fs::remove(dir / "FONT.XQV");
+    Launch launch;
+    launch.addressSpace = middle;
+    if (Launched(arguments, dir, launch).exitCode == 0) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
+std::string GifOf(const testing::Picture& picture) {
+  const testing::Bytes bytes = testing::EncodeGif(picture, {.colourBits = 8});
+  return {bytes.begin(), bytes.end()};
+}
+
+// 12,744 one-pixel glyphs, as many as the font file holds: the largest report.
+std::string ManyGlyphs() {
+  testing::Picture picture{320, 200, testing::Bytes(320 * 200, 0)};
+  int glyphs = 0;
+  for (int y = 0; y < 200 && glyphs < 12744; y += 2) {
+    picture.pixels[static_cast<std::size_t>(y * 320)] = 15;
+    picture.pixels[static_cast<std::size_t>(y * 320 + 1)] = 7;
+    for (int x = 2; x < 320 && glyphs < 12744; x += 2, ++glyphs) {
+      picture.pixels[static_cast<std::size_t>(y * 320 + x)] = 9;
+    }
+  }
+  return GifOf(picture);
+}
+
+// A 1024 x 1024 picture with a few rows: the largest overlay at scale 8.
+std::string LargePicture() {
+  testing::Picture picture{1024, 1024, testing::Bytes(1024 * 1024, 0)};
+  for (int top = 0; top < 190; top += 10) {
+    picture.pixels[static_cast<std::size_t>(top * 1024)] = 15;
+    for (int y = top; y < top + 8; ++y) {
+      picture.pixels[static_cast<std::size_t>(y * 1024 + 1)] = 7;
+      for (int x = 4; x < 300; x += 6) {
+        picture.pixels[static_cast<std::size_t>(y * 1024 + x)] = 9;
+      }
+    }
+  }
+  return GifOf(picture);
+}
+
+TEST(MemoryLimit, OptionalOutputsNeverCostTheFont) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+  }
+  const struct {
+    const char* name;
+    std::string picture;
+    std::string option;
+    std::string failure;  // the line when the option's output finds no memory
+  } cases[] = {
+      {"a report of many glyphs", ManyGlyphs(), "--report=r.json",
+       "torlin: report not written: r.json: out of memory\n"},
+      {"an overlay at scale 8 of a large picture", LargePicture(), "--overlay=o.png",
+       "torlin: overlay not written: o.png: out of memory\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteText(dir.Path() / "FONT.GIF", c.picture);
+    WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n1/12744\r\n");
+    const rlim_t smallest = SmallestForTheFont({"--quiet", "FONT"}, dir.Path());
+    fs::remove(dir.Path() / "FONT.XQV");
+    ASSERT_EQ(Launched({"--quiet", "FONT"}, dir.Path(), {}).exitCode, 0);
+    const std::string font = ReadText(dir.Path() / "FONT.XQV");
+    // From the least memory the font needs up to enough for the option too.
+    for (rlim_t extra = 0; extra <= (rlim_t{24} << 20); extra += rlim_t{4} << 20) {
+      fs::remove(dir.Path() / "FONT.XQV");
+      Launch launch;
+      launch.addressSpace = smallest + extra;
+      const Outcome run =
+          Launched({"--quiet", "--overlay-scale=8", c.option, "FONT"}, dir.Path(), launch);
+      EXPECT_TRUE(run.exitCode == 0 || (run.exitCode == 1 && run.err == c.failure))
+          << c.name << " with " << extra << " bytes more: " << run.exitCode << " " << run.err;
+      EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), font) << c.name << " with " << extra;
+    }
+  }
 }
 
 TEST(FileSizeLimit, WriteFailsIntoWriteErrorAndKeepsTheOldFont) {

@@ -110,8 +110,9 @@ TEST(ScreenshotRun, AnUnwritableScreenshotIsReportedAndTheRunGoesOn) {
   CopySample(dir);
   const auto result =
       testing::RunTorlin({"--screenshot=no/such/dir/shot.png", "SAMPLE"}, dir.Path());
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "screenshot not written: no/such/dir/shot.png\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "torlin: screenshot not written: no/such/dir/shot.png: No such file or directory\n");
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "SAMPLE.XQV"));
 }
 

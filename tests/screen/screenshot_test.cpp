@@ -97,7 +97,7 @@ TEST_F(SaveScreenshotTest, FailureIsReportedNotThrown) {
   const std::string name = directory_ + "/missing/shot.png";
   const ScreenshotResult result = SaveScreenshot(screen, name);
   EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.message, std::string(messages::kScreenshotNotWritten) + name);
+  EXPECT_EQ(result.reason, "No such file or directory");
   EXPECT_FALSE(FileExists(name));
 }
 
