@@ -179,12 +179,14 @@ inline constexpr std::string_view kUsagePurpose = "converts GIF Font-Pictures to
 inline constexpr std::string_view kUsageLimits = "max : 64 KB ... only 256-color files";
 inline constexpr std::string_view kUsageLine = "usage: TORLIN giffile [xqvfilename] [tttfilename]";
 // The end of --help: what the exit codes mean and where the manual is.
-inline constexpr std::array<std::string_view, 7> kHelpExitCodes = {
+inline constexpr std::array<std::string_view, 9> kHelpExitCodes = {
     "exit codes: 0    converted",
     "            3    converted with a warning, under --strict",
     "            1    bad command line, unreadable picture or code list, missing system font,",
-    "                 unwritable output, font over 64 KB",
+    "                 unwritable output, font over 64 KB, no glyph captured (no font written),",
+    "                 a screenshot, overlay or report not written (the font is written)",
     "            100  a file ended inside a record; 203 out of memory",
+    "            217  an unexpected failure",
     "            255  Ctrl-C",
     "            128+N  ended by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131)",
 };
