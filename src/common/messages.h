@@ -88,6 +88,9 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 // "no glyph was captured, NAME not written".
 inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, ";
 inline constexpr std::string_view kNotWritten = " not written";
+// An output that names an input or another output: "OUTPUT would overwrite
+// INPUT", each a role and its name; nothing is read or written then.
+inline constexpr std::string_view kWouldOverwrite = " would overwrite ";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
 

@@ -102,6 +102,47 @@ class OptionalOutputs {
   std::vector<std::string> failures_;
 };
 
+// A file the run reads or writes, with how a line names it.
+struct RunFile {
+  std::string label;  // "the picture SAMPLE.GIF", "--overlay=o.png"
+  std::string name;
+};
+
+// Every output against every input and every output named before it: one
+// file under two roles would lose its content, so the run stops first.
+void RefuseOutputsOverFiles(const std::vector<RunFile>& inputs,
+                            const std::vector<RunFile>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const RunFile& input : inputs) {
+      if (SameFile(outputs[i].name, input.name)) {
+        throw Stop::Tool(outputs[i].label + std::string(messages::kWouldOverwrite) + input.label);
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      // Two outputs to one device (/dev/null, say) lose nothing.
+      if (SameFile(outputs[i].name, outputs[j].name) && !IsDevice(outputs[i].name)) {
+        throw Stop::Tool(outputs[i].label + std::string(messages::kWouldOverwrite) +
+                         outputs[j].label);
+      }
+    }
+  }
+}
+
+std::vector<RunFile> OutputsOf(const CommandLine& line, const RunEnvironment& environment,
+                               const std::string& outputName) {
+  std::vector<RunFile> outputs = {{"the font " + outputName, outputName}};
+  if (!environment.screenshot.empty()) {
+    outputs.push_back({"--screenshot=" + environment.screenshot, environment.screenshot});
+  }
+  if (!line.overlay.empty()) {
+    outputs.push_back({"--overlay=" + line.overlay, line.overlay});
+  }
+  if (!line.report.empty() && line.report != "-") {
+    outputs.push_back({"--report=" + line.report, line.report});
+  }
+  return outputs;
+}
+
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
@@ -146,9 +187,14 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
     throw Stop::Fatal(messages::kBadParameters).WithDetail(messages::kSeeHelp);
   }
 
-  LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
+  const std::string systemFont =
+      LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
   state.pictureName = PictureName(line.arguments);
   state.codeListName = CodeListName(line.arguments);
+  RefuseOutputsOverFiles({{"the picture " + state.pictureName, state.pictureName},
+                          {"the code list " + state.codeListName, state.codeListName},
+                          {"the system font " + systemFont, systemFont}},
+                         OutputsOf(line, environment, OutputName(line.arguments)));
   state.codeList = ReadCodeList(state.codeListName, console);
   screen.WaitKey();
 

@@ -99,8 +99,8 @@ std::size_t CheckedBlockSize(std::span<const std::uint8_t> file, std::size_t cou
 
 }  // namespace
 
-void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
-              std::span<const std::string> dataDirectories) {
+std::string LoadFont(std::string_view name, FontRecord& font, Heap& heap,
+                     std::span<const std::string> dataDirectories) {
   font.offsets.fill(0);
   font.spaceWidth = 4;
   font.gap = 1;
@@ -108,6 +108,7 @@ void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
   const std::string completed = CompleteName(name);
   const FoundFont file = FindFontFile(completed, dataDirectories);
   LoadFontFromMemory(file.bytes, completed, file.path, font, heap);
+  return file.path;
 }
 
 void LoadFontFromMemory(std::span<const std::uint8_t> file, const std::string& completed,

@@ -47,9 +47,9 @@ struct FontRecord {
 // that is not a font, run-time error 100 for a file that ends inside its
 // header or a record, and run-time error 203 when the heap is short. The
 // stop's detail lists the places searched, or names the file read and what is
-// wrong with it.
-void LoadFont(std::string_view name, FontRecord& font, Heap& heap,
-              std::span<const std::string> dataDirectories = {});
+// wrong with it. Returns the name of the file read.
+std::string LoadFont(std::string_view name, FontRecord& font, Heap& heap,
+                     std::span<const std::string> dataDirectories = {});
 
 // The same on a file already in memory; completed is the name the stops show,
 // path the file's own name for their detail.

@@ -364,6 +364,11 @@ bool FileExists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool IsDevice(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ignored;
   if (a == b || NormalPath(a, ignored) == NormalPath(b, ignored)) {

@@ -76,6 +76,9 @@ bool FileExists(const std::string& name);
 // in doubt count as the same: a needless refusal is better than a lost file.
 bool SameFile(const std::string& a, const std::string& b);
 
+// An existing character or block device (/dev/null), links followed.
+bool IsDevice(const std::string& name);
+
 // Removes a regular file; false when it cannot.
 bool RemoveFile(const std::string& name);
 

@@ -386,6 +386,58 @@ TEST(MemoryLimit, OptionalOutputsNeverCostTheFont) {
   }
 }
 
+// An output named like an input, or like another output, stops the run
+// before anything is read or written, Ctrl-C or not.
+TEST(OutputsOverInputs, AreRefusedAndNothingIsTouched) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> prepare;  // after the sample is in place
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {"overlay over the picture", {}, {"--overlay=FONT.GIF", "FONT"},
+       "torlin: --overlay=FONT.GIF would overwrite the picture FONT.GIF\n"},
+      {"overlay over the code list", {}, {"--overlay=FONT.TTT", "FONT"},
+       "torlin: --overlay=FONT.TTT would overwrite the code list FONT.TTT\n"},
+      {"report over the picture", {}, {"--report=./FONT.GIF", "FONT"},
+       "torlin: --report=./FONT.GIF would overwrite the picture FONT.GIF\n"},
+      {"report over the font", {}, {"--report=FONT.XQV", "FONT"},
+       "torlin: --report=FONT.XQV would overwrite the font FONT.XQV\n"},
+      {"the font over its own picture", {}, {"FONT", "FONT.GIF"},
+       "torlin: the font FONT.GIF would overwrite the picture FONT.GIF\n"},
+      {"two outputs under one name", {}, {"--overlay=A.png", "--report=A.png", "FONT"},
+       "torlin: --report=A.png would overwrite --overlay=A.png\n"},
+      {"screenshot over the old font", {}, {"--screenshot=FONT.XQV", "FONT"},
+       "torlin: --screenshot=FONT.XQV would overwrite the font FONT.XQV\n"},
+      {"a symbolic link to the picture",
+       [](const fs::path& dir) { fs::create_symlink("FONT.GIF", dir / "link.png"); },
+       {"--overlay=link.png", "FONT"},
+       "torlin: --overlay=link.png would overwrite the picture FONT.GIF\n"},
+      {"a hard link to the code list",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "FONT.TTT", dir / "codes.json"); },
+       {"--report=codes.json", "FONT"},
+       "torlin: --report=codes.json would overwrite the code list FONT.TTT\n"},
+      {"the system font in use",
+       [](const fs::path& dir) {
+         fs::copy_file(fs::path(TorlinBinary()).parent_path() / "system.xqs", dir / "system.xqs");
+       },
+       {"--overlay=system.xqs", "FONT"},
+       "torlin: --overlay=system.xqs would overwrite the system font system.xqs\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    CopySample(dir.Path());
+    if (c.prepare) {
+      c.prepare(dir.Path());
+    }
+    const std::set<std::string> before = Listing(dir.Path());
+    const Outcome run = Launched(c.arguments, dir.Path(), {});
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+    EXPECT_EQ(Listing(dir.Path()), before) << c.name;
+  }
+}
+
 TEST(FileSizeLimit, WriteFailsIntoWriteErrorAndKeepsTheOldFont) {
   ScratchDirectory dir;
   CopySample(dir.Path());
