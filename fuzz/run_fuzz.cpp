@@ -1,6 +1,9 @@
 // The whole conversion in-process on any picture, code list and system font:
 // it ends in success or one of the program's own stops, and a success leaves
-// a well-formed XQV file and the capture frame at the second key wait.
+// a well-formed XQV file and the capture frame at the second key wait. Built
+// a second time with TORLIN_FUZZ_OUTPUTS, the run also writes --overlay and
+// --report, whose PNG and JSON are read back: the report must agree with the
+// summary line and the overlay must have the picture's enlarged size.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,15 @@
 #include "fuzz_input.h"
 #include "platform/files.h"
 #include "support/fake_display.h"
+
+#ifdef TORLIN_FUZZ_OUTPUTS
+#include <nlohmann/json.hpp>
+
+#include "support/png_reader.h"
+constexpr bool kOutputs = true;
+#else
+constexpr bool kOutputs = false;
+#endif
 
 namespace {
 
@@ -70,7 +82,7 @@ class InRunDirectory {
 };
 
 void RemoveRunDirectory() {
-  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs"}) {
+  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs", "/o.png", "/r.json"}) {
     std::remove((ThePlace().dir + name).c_str());
   }
   ::rmdir(ThePlace().dir.c_str());
@@ -112,6 +124,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torlin::RunEnvironment environment{console, heap, screen, {}, {}};
   torlin::CommandLine line;
   line.arguments = {"F"};
+  // A small scale keeps each run quick; the picture's own size varies enough.
+  const auto scale = static_cast<std::uint16_t>(1 + size % 2);
+  if (kOutputs) {
+    line.overlay = dir + "/o.png";
+    line.report = dir + "/r.json";
+    line.overlayScale = scale;
+    std::remove(line.overlay.c_str());
+    std::remove(line.report.c_str());
+  }
   try {
     const InRunDirectory here;
     torlin::RunConverter(line, environment);
@@ -132,5 +153,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(saved != std::string::npos);
   const auto glyphs = static_cast<std::uint16_t>(std::stoul(text.substr(saved + 16)));
   Check(WellFormedXqv(xqv.bytes, glyphs));
+#ifdef TORLIN_FUZZ_OUTPUTS
+  const torlin::FileContents report = torlin::ReadWholeFile(line.report, 1 << 24);
+  Check(report.status == torlin::FileStatus::kOk);
+  const auto json = nlohmann::json::parse(report.bytes.begin(), report.bytes.end());
+  Check(json["glyph_count"] == glyphs && json["glyphs"].size() == glyphs);
+  Check(json["font_written"] == true && json["warnings"].is_array());
+  const torlin::FileContents png = torlin::ReadWholeFile(line.overlay, 1 << 24);
+  Check(png.status == torlin::FileStatus::kOk);
+  torlin::testing::DecodedPng overlay;
+  Check(torlin::testing::DecodePng(png.bytes, overlay));
+  Check(overlay.width == 320U * scale && overlay.height > 200U * scale);
+#endif
   return 0;
 }

@@ -2,9 +2,9 @@
 // line, the restored display and terminal, and the exit code.
 #include <unistd.h>
 
+#include <exception>
 #include <iostream>
 #include <memory>
-#include <exception>
 #include <new>
 #include <string>
 #include <vector>

@@ -43,7 +43,7 @@ Utf8Character DecodeUtf8(std::string_view text) {
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     codePoint = lead & 0x0FU;
-    low = lead == 0xE0 ? 0xA0 : low;   // no overlong form
+    low = lead == 0xE0 ? 0xA0 : low;    // no overlong form
     high = lead == 0xED ? 0x9F : high;  // no surrogate
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
@@ -194,8 +194,7 @@ CodeListFile ReadCodeList(const std::string& name, Console& console) {
     case FileStatus::kOk:
       break;
     case FileStatus::kCannotOpen:
-      throw Stop::Fatal(messages::kTttNotFound)
-          .WithDetail(CannotOpenDetail(name, file.error));
+      throw Stop::Fatal(messages::kTttNotFound).WithDetail(CannotOpenDetail(name, file.error));
     case FileStatus::kTooLarge:
       throw Stop::Fatal(messages::kTttNotFound)
           .WithDetail(TooLargeDetail(name, file, kMaxCodeListFileSize, messages::kLimitCodeList));

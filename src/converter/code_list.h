@@ -33,9 +33,9 @@ struct CodeList {
 // A "#" followed by the lead byte of a UTF-8 character: the code is that one
 // byte, and the rest of the character is passed over.
 struct HashUtf8 {
-  std::uint32_t line = 0;  // of the file, from 1
-  std::string character;   // the character's UTF-8 bytes
-  std::uint8_t code = 0;   // what the "#" gave: the lead byte
+  std::uint32_t line = 0;    // of the file, from 1
+  std::string character;     // the character's UTF-8 bytes
+  std::uint8_t code = 0;     // what the "#" gave: the lead byte
   std::int32_t latin1 = -1;  // the character's ISO-8859-1 code; -1 where it has none
 };
 

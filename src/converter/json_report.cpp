@@ -86,8 +86,8 @@ class JsonWriter {
   };
 
   static std::string Quoted(std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                   nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   void Separate() {
     Level& level = levels_.back();

@@ -193,7 +193,6 @@ void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& 
   }
 }
 
-
 struct LegendPiece {
   std::string text;
   bool warning = false;
@@ -328,7 +327,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   }
   const auto colourOf = [&](const CapturedGlyph& glyph) -> const Rgb& {
     return warned[static_cast<std::size_t>(&glyph - log.glyphs.data())] ? image.warningColour
-                                                                         : image.boxColour;
+                                                                        : image.boxColour;
   };
 
   // Outlines, then the codes: below the box, or above it at the picture's

@@ -146,8 +146,8 @@ std::vector<RunFile> OutputsOf(const CommandLine& line, const RunEnvironment& en
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
-  return std::string(messages::kOwnPrefix) + std::string(messages::kNoGlyphCaptured) +
-         outputName + std::string(messages::kNotWritten);
+  return std::string(messages::kOwnPrefix) + std::string(messages::kNoGlyphCaptured) + outputName +
+         std::string(messages::kNotWritten);
 }
 
 void WriteBanner(Console& console) {

@@ -104,12 +104,13 @@ void BarWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
     }
   }
   if (!noBar.empty()) {
-    warnings.push_back(
-        Make("no_bar", RowsOnLines(noBar) + std::string(messages::kNoBar)).With("lines", Numbers(noBar)));
+    warnings.push_back(Make("no_bar", RowsOnLines(noBar) + std::string(messages::kNoBar))
+                           .With("lines", Numbers(noBar)));
   }
   if (!oneLine.empty()) {
-    warnings.push_back(Make("one_line_bar", RowsOnLines(oneLine) + std::string(messages::kOneLineBar))
-                           .With("lines", Numbers(oneLine)));
+    warnings.push_back(
+        Make("one_line_bar", RowsOnLines(oneLine) + std::string(messages::kOneLineBar))
+            .With("lines", Numbers(oneLine)));
   }
 }
 
@@ -134,12 +135,12 @@ void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warn
                            .With("first_glyph", first.number)
                            .With("row_line", log.rows[first.row].top));
   } else if (listed > glyphs) {
-    warnings.push_back(
-        Make("codes_left_over",
-             Count(glyphs, "glyph", "glyphs") + " but " + Count(listed, "code", "codes") + ": " +
-                 Count(listed - glyphs, "code", "codes") + std::string(messages::kCodesLeftOver))
-            .With("glyphs", static_cast<std::int64_t>(glyphs))
-            .With("codes", static_cast<std::int64_t>(listed)));
+    warnings.push_back(Make("codes_left_over", Count(glyphs, "glyph", "glyphs") + " but " +
+                                                   Count(listed, "code", "codes") + ": " +
+                                                   Count(listed - glyphs, "code", "codes") +
+                                                   std::string(messages::kCodesLeftOver))
+                           .With("glyphs", static_cast<std::int64_t>(glyphs))
+                           .With("codes", static_cast<std::int64_t>(listed)));
   }
 }
 
@@ -169,12 +170,11 @@ void WideGlyphWarnings(const CaptureLog& log, const std::vector<bool>& mergedRow
           const std::uint16_t top = log.rows[log.glyphs[i].row].top;
           const int right = box.left + box.width - 1;
           warnings.push_back(
-              Make("wide_glyph", "row on line " + std::to_string(top) +
-                                     std::string(messages::kWideGlyph) + std::to_string(box.left) +
-                                     " to " + std::to_string(right) + " is " +
-                                     std::to_string(box.width) +
-                                     std::string(messages::kWideGlyphRest) +
-                                     std::to_string(median) + std::string(messages::kTouching))
+              Make("wide_glyph",
+                   "row on line " + std::to_string(top) + std::string(messages::kWideGlyph) +
+                       std::to_string(box.left) + " to " + std::to_string(right) + " is " +
+                       std::to_string(box.width) + std::string(messages::kWideGlyphRest) +
+                       std::to_string(median) + std::string(messages::kTouching))
                   .With("line", top)
                   .With("columns", std::vector<std::int64_t>{box.left, right})
                   .With("width", box.width)
@@ -237,15 +237,14 @@ void InkOutsideWarning(const GlyphExtractor& capture, const std::vector<bool>& i
     }
   }
   if (pixels > 0) {
-    warnings.push_back(Make("ink_outside", std::string(messages::kInkOutside) +
-                                               Count(pixels, "pixel", "pixels") +
-                                               ", the first at column " +
-                                               std::to_string(firstColumn) + " of line " +
-                                               std::to_string(firstLine) +
-                                               std::string(messages::kInkOutsideHint))
-                           .With("pixels", static_cast<std::int64_t>(pixels))
-                           .With("column", firstColumn)
-                           .With("line", firstLine));
+    warnings.push_back(
+        Make("ink_outside", std::string(messages::kInkOutside) + Count(pixels, "pixel", "pixels") +
+                                ", the first at column " + std::to_string(firstColumn) +
+                                " of line " + std::to_string(firstLine) +
+                                std::string(messages::kInkOutsideHint))
+            .With("pixels", static_cast<std::int64_t>(pixels))
+            .With("column", firstColumn)
+            .With("line", firstLine));
   }
 }
 
@@ -319,12 +318,12 @@ void MergedBarWarnings(const CaptureLog& log, std::vector<bool>& mergedRows,
     }
     const auto last = static_cast<std::int64_t>(end - 1);
     warnings.push_back(
-        Make("merged_bars", std::string(messages::kMergedBar) + std::to_string(row.top) +
-                                " to line " + std::to_string(last) +
-                                (held == 1 ? std::string(messages::kMergedBarOne)
-                                           : std::string(messages::kMergedBarMany) +
-                                                 Count(held, "row", "rows")) +
-                                std::string(messages::kMergedBarHint))
+        Make("merged_bars",
+             std::string(messages::kMergedBar) + std::to_string(row.top) + " to line " +
+                 std::to_string(last) +
+                 (held == 1 ? std::string(messages::kMergedBarOne)
+                            : std::string(messages::kMergedBarMany) + Count(held, "row", "rows")) +
+                 std::string(messages::kMergedBarHint))
             .With("first_line", row.top)
             .With("last_line", last)
             .With("rows", static_cast<std::int64_t>(held)));
@@ -376,9 +375,9 @@ void LoneLineFeedWarnings(const LoneLineFeeds& found, std::vector<Warning>& warn
       break;
     }
     const std::string number = std::to_string(line);
-    warnings.push_back(Make("lone_line_feed", "line " + number + std::string(messages::kLoneLf) +
-                                                  number)
-                           .With("line", line));
+    warnings.push_back(
+        Make("lone_line_feed", "line " + number + std::string(messages::kLoneLf) + number)
+            .With("line", line));
   }
   const std::size_t shown = std::min(found.lines.size(), kListedLines);
   if (found.count > shown) {
@@ -411,10 +410,10 @@ void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnin
   }
   const std::size_t listed = std::min(codeList.hashUtf8.size(), kListedLines);
   if (codeList.hashUtf8Count > listed) {
-    warnings.push_back(Make("more_hash_utf8", std::to_string(codeList.hashUtf8Count - listed) +
-                                                  std::string(messages::kMoreHashUtf8))
-                           .With("count", static_cast<std::int64_t>(codeList.hashUtf8Count -
-                                                                    listed)));
+    warnings.push_back(
+        Make("more_hash_utf8",
+             std::to_string(codeList.hashUtf8Count - listed) + std::string(messages::kMoreHashUtf8))
+            .With("count", static_cast<std::int64_t>(codeList.hashUtf8Count - listed)));
   }
 }
 
@@ -434,9 +433,10 @@ void SplitWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
             .With("glyphs", std::vector<std::int64_t>{left.number, right.number}));
   }
   if (splits.size() > kListedSplits) {
-    warnings.push_back(Make("more_split_glyphs", std::to_string(splits.size() - kListedSplits) +
-                                                     std::string(messages::kMoreSplitGlyphs))
-                           .With("count", static_cast<std::int64_t>(splits.size() - kListedSplits)));
+    warnings.push_back(
+        Make("more_split_glyphs", std::to_string(splits.size() - kListedSplits) +
+                                      std::string(messages::kMoreSplitGlyphs))
+            .With("count", static_cast<std::int64_t>(splits.size() - kListedSplits)));
   }
 }
 
@@ -462,10 +462,10 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     MergedBarWarnings(log, mergedRows, warnings);
     BarWarnings(log, warnings);
     if (log.glyphs.empty()) {
-      warnings.push_back(Make("no_glyph_in_rows",
-                              std::string(messages::kNoGlyphInRows) +
-                                  Count(log.rows.size(), "marked row", "marked rows"))
-                             .With("rows", static_cast<std::int64_t>(log.rows.size())));
+      warnings.push_back(
+          Make("no_glyph_in_rows", std::string(messages::kNoGlyphInRows) +
+                                       Count(log.rows.size(), "marked row", "marked rows"))
+              .With("rows", static_cast<std::int64_t>(log.rows.size())));
     }
   }
   if (input.codeList.emptyLineEnd != 0) {
@@ -485,13 +485,12 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     OutsideBandWarnings(input.capture, warnings);
   }
   if (input.picture.inkCutOff) {
-    warnings.push_back(Make("picture_cut_off", std::string(messages::kPictureIs) +
-                                                   std::to_string(input.picture.imageWidth) +
-                                                   " x " +
-                                                   std::to_string(input.picture.imageHeight) +
-                                                   std::string(messages::kCutOffInk))
-                           .With("width", input.picture.imageWidth)
-                           .With("height", input.picture.imageHeight));
+    warnings.push_back(
+        Make("picture_cut_off",
+             std::string(messages::kPictureIs) + std::to_string(input.picture.imageWidth) + " x " +
+                 std::to_string(input.picture.imageHeight) + std::string(messages::kCutOffInk))
+            .With("width", input.picture.imageWidth)
+            .With("height", input.picture.imageHeight));
   }
   return warnings;
 }

@@ -342,8 +342,8 @@ std::string CannotOpenDetail(const std::string& name, int error) {
   };
   std::error_code failed;
   std::filesystem::directory_iterator entries(directory, failed);
-  for (std::size_t looked = 0; !failed && entries != std::filesystem::directory_iterator() &&
-                               looked < kEntriesLooked;
+  for (std::size_t looked = 0;
+       !failed && entries != std::filesystem::directory_iterator() && looked < kEntriesLooked;
        entries.increment(failed), ++looked) {
     const std::string other = entries->path().filename().string();
     if (sameButCase(other)) {

@@ -24,7 +24,7 @@ using V = std::vector<std::string>;
 TEST(DosText, LineRules) {
   EXPECT_EQ(Lines(""), V{});
   EXPECT_EQ(Lines("a\rb\r\nc"), (V{"a", "b", "c"}));
-  EXPECT_EQ(Lines("a\r\n"), V{"a"});        // no empty last line
+  EXPECT_EQ(Lines("a\r\n"), V{"a"});          // no empty last line
   EXPECT_EQ(Lines("a\n\nb\r"), V{"a\n\nb"});  // with CRs about, a lone LF is ordinary
   EXPECT_EQ(Lines("\r\n\r\nx"), (V{"", "", "x"}));
   EXPECT_EQ(Lines("a\r\r\nb"), (V{"a", "", "b"}));

@@ -51,7 +51,7 @@ struct Conversion {
 };
 
 Conversion Convert(const std::string& picture, const std::string& codeList,
-            const std::vector<std::string>& options = {}) {
+                   const std::vector<std::string>& options = {}) {
   ScratchDirectory dir;
   WriteText(dir.Path() / "FONT.GIF", picture);
   WriteText(dir.Path() / "FONT.TTT", codeList);
@@ -83,19 +83,13 @@ TEST(FirstFont, WarningsPointAtTheCause) {
     std::string codeList;
     std::string err;
   } cases[] = {
-      {"a line feed alone among DOS line ends",
-       FontPicture(15),
-       "0 0 15\r\n#A/3\n#D/3\r\n",
+      {"a line feed alone among DOS line ends", FontPicture(15), "0 0 15\r\n#A/3\n#D/3\r\n",
        "torlin: line 2 ends in a line feed alone; with DOS line ends it is part of the line, so "
        "the line after it is read as part of line 2\n"},
-      {"# before a UTF-8 character",
-       FontPicture(15),
-       "0 0 15\r\n#A/5\r\n#\xC3\x84\r\n",
+      {"# before a UTF-8 character", FontPicture(15), "0 0 15\r\n#A/5\r\n#\xC3\x84\r\n",
        "torlin: line 3: #\xC3\x84 is 2 bytes of UTF-8 and gives code 195; write 196 for \xC3\x84 "
        "in ISO-8859-1\n"},
-      {"black ink on white",
-       FontPicture(15, 0, 9),
-       "0 0 15\r\n#A/6\r\n",
+      {"black ink on white", FontPicture(15, 0, 9), "0 0 15\r\n#A/6\r\n",
        "torlin: colour 0 is the background and must fill the empty columns; this picture's "
        "background is colour 9\n"},
   };
@@ -187,9 +181,8 @@ TEST(FirstFont, AMissingSystemFontListsThePlacesSearched) {
   EXPECT_EQ(result.exitCode, 1);
   const std::string bin = std::filesystem::canonical(dir.Path() / "bin").string();
   const std::string places = bin + "/system.xqs, " + bin + "/../share/torlin/system.xqs";
-  EXPECT_EQ(result.err,
-            "Error > system.xqs\ntorlin: system.xqs was looked for in: system.xqs, " + places +
-                "\n");
+  EXPECT_EQ(result.err, "Error > system.xqs\ntorlin: system.xqs was looked for in: system.xqs, " +
+                            places + "\n");
 }
 
 TEST(FirstFont, TheReportOnStandardOutputIsJsonAloneOrAFailure) {
@@ -206,9 +199,8 @@ TEST(FirstFont, TheReportOnStandardOutputIsJsonAloneOrAFailure) {
   EXPECT_EQ(report["warnings"][0]["codes"], 5);
 
   // A full standard output loses the report, never silently; the font is written.
-  const auto full = testing::RunProcess("/bin/sh", {"-c", testing::TorlinBinary() +
-                                                              " --report=- FONT > /dev/full"},
-                                        dir.Path());
+  const auto full = testing::RunProcess(
+      "/bin/sh", {"-c", testing::TorlinBinary() + " --report=- FONT > /dev/full"}, dir.Path());
   EXPECT_EQ(full.exitCode, 1);
   EXPECT_NE(full.err.find("torlin: report not written: -: No space left on device\n"),
             std::string::npos)
