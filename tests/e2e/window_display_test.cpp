@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -267,6 +268,10 @@ struct PressCase {
   std::string typed;      // bytes on standard input, or empty
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowKeyTest : public WindowDisplayRun, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(WindowKeyTest, PassesTheWait) {
@@ -294,6 +299,10 @@ struct BreakCase {
   std::string name;
   bool closeWindow;  // else Ctrl-C from the terminal
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowBreakTest : public WindowDisplayRun, public ::testing::WithParamInterface<BreakCase> {};
 
@@ -339,6 +348,10 @@ struct OpenFailureCase {
   bool withoutModule;  // the binary copied alone, without its window module
   std::string line;
 };
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DisplayOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 

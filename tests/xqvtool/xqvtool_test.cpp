@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ struct MalformedRun {
   Bytes bytes;
   std::string line;
 };
+
+void PrintTo(const MalformedRun& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<MalformedRun> MalformedRuns() {
   Bytes trailing = TwoGlyphFont();
