@@ -19,6 +19,7 @@ ctest --test-dir build/gcc --output-on-failure -j "$jobs"
 echo "== Release build of scripts/run.sh, the sample and the end-to-end tests against it"
 TORLIN_BUILD_DIR="$PWD/build/release-check" TORLIN_WERROR=ON bash scripts/run.sh </dev/null
 cmp out/SAMPLE.XQV samples/SAMPLE.XQV
+test -s out/SAMPLE.png && test -s out/SAMPLE-overlay.png
 TORLIN_BINARY="$PWD/build/release-check/torlin" build/gcc/tests/e2e/torlin_e2e_tests
 
 echo "== The README's benchmark build"
