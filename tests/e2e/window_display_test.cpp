@@ -91,6 +91,11 @@ class TorlinChild {
   void Type(const std::string& bytes) {
     ASSERT_EQ(::write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
+  // Standard input reaches its end, as from /dev/null.
+  void EndInput() {
+    ::close(keys_);
+    keys_ = -1;
+  }
   void Interrupt() { ::kill(pid_, SIGINT); }
   // The exit code, or -1 when the run has not ended within 20 s.
   int Wait() {
@@ -328,6 +333,39 @@ TEST_P(WindowBreakTest, EndsWith255AndNoFile) {
 INSTANTIATE_TEST_SUITE_P(Ways, WindowBreakTest,
                          ::testing::Values(BreakCase{"ClosingTheWindow", true},
                                            BreakCase{"CtrlC", false}),
+                         [](const auto& test) { return test.param.name; });
+
+struct InputEndCase {
+  std::string name;
+  bool atTheWindowsWait;  // else before the first wait
+};
+
+void PrintTo(const InputEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowInputEndTest : public WindowDisplayRun,
+                           public ::testing::WithParamInterface<InputEndCase> {};
+
+// The end of standard input passes the window's wait as it passes the first,
+// so `--display=window < /dev/null` never waits on a key in the window.
+TEST_P(WindowInputEndTest, PassesEveryWait) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  if (GetParam().atTheWindowsWait) {
+    torlin.Type("a");
+    ASSERT_FALSE(WaitingWindow().empty()) << torlin.Err();
+  }
+  torlin.EndInput();
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(torlin.Out().ends_with(kSummary)) << torlin.Out();
+  EXPECT_EQ(torlin.Err(), "");
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+  EXPECT_TRUE(WindowGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, WindowInputEndTest,
+                         ::testing::Values(InputEndCase{"EndedFromTheStart", false},
+                                           InputEndCase{"EndedAtTheWindowsWait", true}),
                          [](const auto& test) { return test.param.name; });
 
 TEST_F(WindowDisplayRun, ScriptOnADesktopGetsNoWindow) {
