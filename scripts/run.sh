@@ -39,16 +39,20 @@ if [ $# -gt 0 ]; then
   exec "$torlin" "$@"
 fi
 
-# The bundled sample, converted headless with no key needed.
+# The bundled sample, converted headless with no key needed. The screenshot
+# shows every captured glyph painted over as a solid box; the overlay keeps the
+# glyphs visible inside their outlines, with their codes.
 out="$root/out"
 mkdir -p "$out"
 cp "$root/samples/SAMPLE.GIF" "$root/samples/SAMPLE.TTT" "$out/"
 cd "$out"
-rm -f SAMPLE.XQV SAMPLE.png
-if ! "$torlin" --display=none --screenshot=SAMPLE.png SAMPLE </dev/null; then
+rm -f SAMPLE.XQV SAMPLE.png SAMPLE-overlay.png
+if ! "$torlin" --display=none --screenshot=SAMPLE.png --overlay=SAMPLE-overlay.png SAMPLE \
+  </dev/null; then
   echo "scripts/run.sh: converting the sample failed" >&2
   exit 1
 fi
 echo
 echo "Font written:       $out/SAMPLE.XQV"
-echo "Capture screenshot: $out/SAMPLE.png"
+echo "Capture screenshot: $out/SAMPLE.png (the captured glyphs painted over)"
+echo "Capture overlay:    $out/SAMPLE-overlay.png (the glyphs outlined, with their codes)"

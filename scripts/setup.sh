@@ -10,6 +10,7 @@ packages=(
   libpng-dev libgif-dev pkg-config
   libcli11-dev nlohmann-json3-dev scdoc man-db
   libsdl2-dev tmux xvfb xdotool imagemagick strace
+  dpkg-dev lintian
 )
 
 missing=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every check: the GCC build with all tests, the
 # Release build that scripts/run.sh makes with the end-to-end tests against it,
-# the README's benchmark build, the Clang build under AddressSanitizer +
-# UndefinedBehaviorSanitizer with the tests and a bounded fuzzing run, then
-# clang-format and clang-tidy. Every build treats warnings as errors.
+# its Debian package checked by lintian, the README's benchmark build, the
+# Clang build under AddressSanitizer + UndefinedBehaviorSanitizer with the
+# tests and a bounded fuzzing run, then clang-format and clang-tidy. Every
+# build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +20,15 @@ ctest --test-dir build/gcc --output-on-failure -j "$jobs"
 echo "== Release build of scripts/run.sh, the sample and the end-to-end tests against it"
 TORLIN_BUILD_DIR="$PWD/build/release-check" TORLIN_WERROR=ON bash scripts/run.sh </dev/null
 cmp out/SAMPLE.XQV samples/SAMPLE.XQV
+test -s out/SAMPLE.png && test -s out/SAMPLE-overlay.png
 TORLIN_BINARY="$PWD/build/release-check/torlin" build/gcc/tests/e2e/torlin_e2e_tests
+
+echo "== The Debian package of the Release build, checked by lintian"
+rm -rf build/package
+log=$(cpack -G DEB --config build/release-check/CPackConfig.cmake -B build/package 2>&1) \
+  || { printf '%s\n' "$log" >&2; echo "cpack failed" >&2; exit 1; }
+log=$(lintian --fail-on error,warning build/package/torlin_*.deb 2>&1) \
+  || { printf '%s\n' "$log" >&2; echo "lintian found errors or warnings in the package" >&2; exit 1; }
 
 echo "== The README's benchmark build"
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTORLIN_BENCH=ON -DTORLIN_TESTS=OFF \

@@ -225,7 +225,7 @@ inline constexpr std::string_view kMissingRecords =
 
 inline constexpr std::string_view kInfoFile = "{}: XQV font, {} bytes, {} glyph records";
 inline constexpr std::string_view kInfoHeader =
-    "header: \"QORFONT\" {} {}, colour index {}, record count byte {}";
+    "header: \"QORFONT\", bytes 7 to 9 {} {} {}, record count byte {}";
 inline constexpr std::string_view kInfoPalette =
     "palette: {} of 256 entries not black, {} used by the glyphs";
 inline constexpr std::string_view kInfoColumns =

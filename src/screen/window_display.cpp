@@ -84,9 +84,13 @@ std::optional<Key> WindowDisplay::ReadKey() {
       window_->SetTitle(std::string(messages::kWindowTitle));
       return key;
     }
+    // Input at its end passes the wait, as before the window shows and as on
+    // every other display: a run fed from /dev/null never waits on a window.
     if (input_.Ended()) {
-      SleepUnlessBreak(kEventInterval);
-    } else if (const std::optional<Key> key = input_.Read(kEventInterval)) {
+      window_->SetTitle(std::string(messages::kWindowTitle));
+      return std::nullopt;
+    }
+    if (const std::optional<Key> key = input_.Read(kEventInterval)) {
       window_->SetTitle(std::string(messages::kWindowTitle));
       return key;
     }

@@ -27,9 +27,9 @@ class WindowDisplay : public Display {
   void Enter() override;
   void Leave() override;
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
-  // Before the window shows, keys come from input alone, and its end passes
-  // the wait. While it shows: a key queued in the window, else the first key
-  // from the window or from input; input at its end is no key then. A
+  // Before the window shows, keys come from input alone. While it shows: a
+  // key queued in the window, else the first key from the window or from
+  // input. At either stage, input at its end passes the wait at once. A
   // terminal as input shows the hint and gives one key per press.
   std::optional<Key> ReadKey() override;
 

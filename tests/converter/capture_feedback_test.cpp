@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,10 @@ struct DotCase {
   std::size_t offset;  // where the dot lands in the video window
   bool visible;
 };
+
+void PrintTo(const DotCase& c, std::ostream* os) {
+  *os << "glyph " << c.glyphCount << " at offset " << c.offset;
+}
 
 class ProgressDotTest : public CaptureFeedbackTest,
                         public ::testing::WithParamInterface<DotCase> {};

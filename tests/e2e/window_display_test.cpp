@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,11 @@ class TorlinChild {
 
   void Type(const std::string& bytes) {
     ASSERT_EQ(::write(keys_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Standard input reaches its end, as from /dev/null.
+  void EndInput() {
+    ::close(keys_);
+    keys_ = -1;
   }
   void Interrupt() { ::kill(pid_, SIGINT); }
   // The exit code, or -1 when the run has not ended within 20 s.
@@ -267,6 +273,10 @@ struct PressCase {
   std::string typed;      // bytes on standard input, or empty
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowKeyTest : public WindowDisplayRun, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(WindowKeyTest, PassesTheWait) {
@@ -295,6 +305,10 @@ struct BreakCase {
   bool closeWindow;  // else Ctrl-C from the terminal
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowBreakTest : public WindowDisplayRun, public ::testing::WithParamInterface<BreakCase> {};
 
 TEST_P(WindowBreakTest, EndsWith255AndNoFile) {
@@ -321,6 +335,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, WindowBreakTest,
                                            BreakCase{"CtrlC", false}),
                          [](const auto& test) { return test.param.name; });
 
+struct InputEndCase {
+  std::string name;
+  bool atTheWindowsWait;  // else before the first wait
+};
+
+void PrintTo(const InputEndCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WindowInputEndTest : public WindowDisplayRun,
+                           public ::testing::WithParamInterface<InputEndCase> {};
+
+// The end of standard input passes the window's wait as it passes the first,
+// so `--display=window < /dev/null` never waits on a key in the window.
+TEST_P(WindowInputEndTest, PassesEveryWait) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  if (GetParam().atTheWindowsWait) {
+    torlin.Type("a");
+    ASSERT_FALSE(WaitingWindow().empty()) << torlin.Err();
+  }
+  torlin.EndInput();
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(torlin.Out().ends_with(kSummary)) << torlin.Out();
+  EXPECT_EQ(torlin.Err(), "");
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+  EXPECT_TRUE(WindowGone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Input, WindowInputEndTest,
+                         ::testing::Values(InputEndCase{"EndedFromTheStart", false},
+                                           InputEndCase{"EndedAtTheWindowsWait", true}),
+                         [](const auto& test) { return test.param.name; });
+
 TEST_F(WindowDisplayRun, ScriptOnADesktopGetsNoWindow) {
   // Standard input is a pipe: a batch run, headless even with a display server.
   TorlinChild torlin({"FONT"}, dir_.Path(), Desktop());
@@ -339,6 +386,10 @@ struct OpenFailureCase {
   bool withoutModule;  // the binary copied alone, without its window module
   std::string line;
 };
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DisplayOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
 

@@ -2,6 +2,7 @@
 // vertical offsets, and one colour for every ink value.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct PenCase {
   std::string text;
   std::vector<std::string> expected;  // the region after drawing at (2, 1)
 };
+
+void PrintTo(const PenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DrawTextTest : public ::testing::TestWithParam<PenCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ struct LoadCase {
   std::string requested;
   Outcome expected;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LoadFontCaseTest : public ::testing::TestWithParam<LoadCase> {};
 
@@ -191,6 +196,10 @@ struct LookupCase {
   std::string requested;
   std::optional<char> foundCode;  // which file was read; empty: FontFail with requested
 };
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LookupTest : public ::testing::TestWithParam<LookupCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,10 @@ struct InputCase {
   std::string input;  // all of standard input; the pipe is closed behind it
   std::vector<std::uint8_t> waits;
 };
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeadlessInputTest : public ::testing::TestWithParam<InputCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ struct OperationCase {
   // Every byte of the window the operation must change, as {offset, value}.
   std::vector<std::pair<std::size_t, std::uint8_t>> changed;
 };
+
+void PrintTo(const OperationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ScreenOperationTest : public ::testing::TestWithParam<OperationCase> {};
 
@@ -203,6 +208,11 @@ struct PaletteEntryCase {
   std::size_t index;
   std::array<std::uint8_t, 3> rgb;
 };
+
+void PrintTo(const PaletteEntryCase& c, std::ostream* os) {
+  *os << "entry " << c.index << ": " << int{c.rgb[0]} << ' ' << int{c.rgb[1]} << ' '
+      << int{c.rgb[2]};
+}
 
 class DefaultPaletteTest : public ::testing::TestWithParam<PaletteEntryCase> {};
 

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct SequenceCase {
   std::string sequence;  // after the Escape
   std::uint8_t scanCode;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EscapeSequenceTest : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -97,6 +102,10 @@ struct TypedCase {
   std::vector<std::uint8_t> waits;  // what each key wait returns
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TypedKeysTest : public ::testing::TestWithParam<TypedCase> {};
 
 TEST_P(TypedKeysTest, KeyWaitsReturn) {
@@ -160,6 +169,10 @@ struct HintCase {
   const char* term;  // TERM, or null for unset
   std::string shown;
 };
+
+void PrintTo(const HintCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeyHintTest : public ::testing::TestWithParam<HintCase> {
  protected:

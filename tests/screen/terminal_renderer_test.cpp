@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,10 @@ struct LayoutCase {
   std::uint16_t columns;
   std::uint16_t cellRows;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TerminalLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -40,12 +40,16 @@ class InstallTest : public ::testing::Test {
 };
 
 TEST_F(InstallTest, EveryFileInItsPlace) {
-  std::vector<std::string> files = {"bin/torlin", "bin/xqvtool", "share/torlin/system.xqs",
+  std::vector<std::string> files = {"bin/torlin",
+                                    "bin/xqvtool",
+                                    "share/torlin/system.xqs",
                                     "share/bash-completion/completions/torlin",
-                                    "share/bash-completion/completions/xqvtool"};
+                                    "share/bash-completion/completions/xqvtool",
+                                    "share/doc/torlin/copyright",
+                                    "share/doc/torlin/changelog.gz"};
   if (ManPagesBuilt()) {
-    files.emplace_back("share/man/man1/torlin.1");
-    files.emplace_back("share/man/man1/xqvtool.1");
+    files.emplace_back("share/man/man1/torlin.1.gz");
+    files.emplace_back("share/man/man1/xqvtool.1.gz");
   }
   for (const std::string& file : files) {
     EXPECT_TRUE(fs::is_regular_file(Installed(file))) << file;
@@ -80,7 +84,7 @@ TEST_F(InstallTest, ManRendersBothPages) {
   }
   for (const std::string page : {"torlin", "xqvtool"}) {
     const ProcessResult man = RunProgram(
-        "man", {"-l", Installed("share/man/man1/" + page + ".1").string()}, elsewhere_.Path());
+        "man", {"-l", Installed("share/man/man1/" + page + ".1.gz").string()}, elsewhere_.Path());
     EXPECT_EQ(man.exitCode, 0) << man.err;
     EXPECT_EQ(man.err, "") << page;
     for (const std::string& heading :
@@ -149,6 +153,15 @@ TEST(PackageTest, CpackBuildsADebianPackageOfTheInstall) {
   }
   const ProcessResult fields = RunProgram("dpkg-deb", {"-f", package, "Package"}, out.Path());
   EXPECT_EQ(fields.out, "torlin\n");
+
+  // The window module's library is a dependency, found from the binaries.
+  const ProcessResult depends = RunProgram("dpkg-deb", {"-f", package, "Depends"}, out.Path());
+  EXPECT_NE(depends.out.find("libsdl2-2.0-0 (>= "), std::string::npos) << depends.out;
+  EXPECT_NE(depends.out.find("libgif7 (>= "), std::string::npos) << depends.out;
+  // The module is no library for others: no ldconfig, so no maintainer scripts.
+  const ProcessResult control = RunProgram("dpkg-deb", {"-I", package}, out.Path());
+  EXPECT_EQ(control.out.find("postinst"), std::string::npos) << control.out;
+  EXPECT_EQ(control.out.find("postrm"), std::string::npos) << control.out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ struct MalformedCase {
   std::size_t offset;
   std::string problem;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 Bytes Header(std::uint8_t count) {
   Bytes bytes = XqvBuilder().Bytes();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,20 @@ TEST(XqvtoolInfoTest, OneLinePerRecordWithItsFields) {
   EXPECT_EQ(info.err, "");
   EXPECT_EQ(info.out,
             "FONT.XQV: XQV font, 799 bytes, 2 glyph records\n"
-            "header: \"QORFONT\" 1 0, colour index 0, record count byte 2\n"
+            "header: \"QORFONT\", bytes 7 to 9 1 0 0, record count byte 2\n"
             "palette: 255 of 256 entries not black, 3 used by the glyphs\n"
             "glyph  offset  code      voffset  width  height  colours\n"
             "    1     779  65 'A'          1      2       3  1 2\n"
             "    2     789  7               0      3       2  3\n");
+}
+
+TEST(XqvtoolInfoTest, HeaderBytesShowInFileOrder) {
+  // Distinct values, so a field shown out of its place shows.
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Header(2, 7, 5).Bytes());
+  const ProcessResult info = RunXqvtool({"info", "FONT.XQV"}, dir.Path());
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(Lines(info.out).at(1), "header: \"QORFONT\", bytes 7 to 9 2 7 5, record count byte 0");
 }
 
 TEST(XqvtoolInfoTest, JsonParsesBackToTheRecords) {
@@ -86,6 +96,10 @@ struct MalformedRun {
   Bytes bytes;
   std::string line;
 };
+
+void PrintTo(const MalformedRun& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::vector<MalformedRun> MalformedRuns() {
   Bytes trailing = TwoGlyphFont();
