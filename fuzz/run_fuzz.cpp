@@ -133,9 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove(line.overlay.c_str());
     std::remove(line.report.c_str());
   }
+  torlin::RunReport result;
   try {
     const InRunDirectory here;
-    torlin::RunConverter(line, environment);
+    result = torlin::RunConverter(line, environment);
   } catch (const torlin::Stop& stop) {
     Check(stop.Kind() != torlin::StopKind::kBreak);
     Check(heap.InUse() == 0);
@@ -145,20 +146,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(heap.InUse() == 0 || heap.InUse() == 1000);  // the counter background lives to the end
   Check(display.reads == 2 && !display.shown);
   Check(display.framesAtKeys[1].size() == torlin::kVisibleSize);
-  const torlin::FileContents xqv = torlin::ReadWholeFile(output, 1 << 20);
-  Check(xqv.status == torlin::FileStatus::kOk);
   // The summary line ends the output with the number of glyphs saved.
   const std::string text = out.str();
   const std::size_t saved = text.rfind("zapisano znakow:");
   Check(saved != std::string::npos);
   const auto glyphs = static_cast<std::uint16_t>(std::stoul(text.substr(saved + 16)));
-  Check(WellFormedXqv(xqv.bytes, glyphs));
+  // Nothing captured writes no font; anything captured writes a whole one.
+  Check(result.fontWritten == (glyphs > 0));
+  if (result.fontWritten) {
+    const torlin::FileContents xqv = torlin::ReadWholeFile(output, 1 << 20);
+    Check(xqv.status == torlin::FileStatus::kOk);
+    Check(WellFormedXqv(xqv.bytes, glyphs));
+  } else {
+    Check(!torlin::FileExists(output));
+  }
 #ifdef TORLIN_FUZZ_OUTPUTS
   const torlin::FileContents report = torlin::ReadWholeFile(line.report, 1 << 24);
   Check(report.status == torlin::FileStatus::kOk);
   const auto json = nlohmann::json::parse(report.bytes.begin(), report.bytes.end());
   Check(json["glyph_count"] == glyphs && json["glyphs"].size() == glyphs);
-  Check(json["font_written"] == true && json["warnings"].is_array());
+  Check(json["font_written"] == result.fontWritten && json["warnings"].is_array());
   const torlin::FileContents png = torlin::ReadWholeFile(line.overlay, 1 << 24);
   Check(png.status == torlin::FileStatus::kOk);
   torlin::testing::DecodedPng overlay;
