@@ -24,6 +24,13 @@ extern "C" void OnContinue(int /*signal*/) {
   gContinued = 1;
 }
 
+// Whether the signal was ignored when the program started: nohup, or a
+// shell that runs a background job without job control, asked for that.
+bool IgnoredAtStart(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void Install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -37,7 +44,11 @@ void Install(int signal, void (*handler)(int), int flags) {
 
 void InstallBreakHandler() {
   for (const int signal : kBreakSignals) {
-    Install(signal, OnBreakSignal, 0);
+    // SIGTERM is how the system asks every process to end, so it is always
+    // heard; the others keep the SIG_IGN they were started with.
+    if (signal == SIGTERM || !IgnoredAtStart(signal)) {
+      Install(signal, OnBreakSignal, 0);
+    }
   }
   Install(SIGCONT, OnContinue, SA_RESTART);
   Install(SIGPIPE, SIG_IGN, 0);

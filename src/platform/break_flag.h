@@ -7,11 +7,12 @@
 namespace torlin {
 
 // Installs the handlers: SIGINT, SIGTERM, SIGHUP and SIGQUIT become break
-// requests that remember their signal, SIGCONT is remembered so that a key
-// wait can bring its terminal mode back, and SIGPIPE and SIGXFSZ are ignored
-// so that a closed reader or a file size limit is a failed write, not the end
-// of the run. Without SA_RESTART, so a blocking call returns with EINTR and
-// can see the flag.
+// requests that remember their signal (SIGINT, SIGHUP and SIGQUIT only when
+// they were not ignored at start, so that nohup keeps its meaning), SIGCONT
+// is remembered so that a key wait can bring its terminal mode back, and
+// SIGPIPE and SIGXFSZ are ignored so that a closed reader or a file size
+// limit is a failed write, not the end of the run. Without SA_RESTART, so a
+// blocking call returns with EINTR and can see the flag.
 void InstallBreakHandler();
 bool BreakRequested();
 // The signal of the pending request (SIGINT for one raised by hand), 0 for none.

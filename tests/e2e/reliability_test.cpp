@@ -51,6 +51,10 @@ struct Launch {
   // A signal, sent once the condition holds (checked every 10 ms for 20 s).
   int signal = 0;
   std::function<bool(const fs::path& dir, const std::string& out)> when;
+  // A second signal, half a second after the first, when not 0.
+  int thenSignal = 0;
+  // Signals the binary is started with set to SIG_IGN, as nohup does.
+  std::vector<int> ignored;
 };
 
 struct Outcome {
@@ -109,6 +113,9 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
     }
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
+    for (const int signal : launch.ignored) {
+      ::signal(signal, SIG_IGN);
+    }
     std::vector<char*> argv;
     for (std::string& word : command) {
       argv.push_back(word.data());
@@ -126,6 +133,7 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
   }
   int status = 0;
   bool signalled = launch.signal == 0;
+  int signalledAt = 0;
   for (int tries = 0; tries < 3000; ++tries) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       break;
@@ -133,6 +141,10 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
     if (!signalled && (tries >= 2000 || launch.when(dir, ReadText(outPath)))) {
       ::kill(pid, launch.signal);
       signalled = true;
+      signalledAt = tries;
+    }
+    if (signalled && launch.thenSignal != 0 && tries == signalledAt + 50) {
+      ::kill(pid, launch.thenSignal);
     }
     if (tries == 2999) {
       ::kill(pid, SIGKILL);
@@ -354,6 +366,49 @@ TEST_P(SignalTest, AtAKeyWaitEndsTheRunAndKeepsTheOldFont) {
   EXPECT_EQ(run.err, c.line);
   EXPECT_EQ(Listing(dir.Path()), before);
 }
+
+struct IgnoredSignalCase {
+  const char* name;
+  int ignored;     // SIG_IGN when the binary starts
+  int thenSignal;  // sent after the ignored one, to end the run
+};
+
+std::ostream& operator<<(std::ostream& out, const IgnoredSignalCase& c) {
+  return out << c.name;
+}
+
+// A signal ignored at start stays ignored (nohup, a background job without
+// job control), so the run goes on past it and ends only at SIGTERM; SIGTERM
+// itself is heard even when it was ignored.
+const IgnoredSignalCase kIgnoredSignals[] = {
+    {"HangUpUnderNohup", SIGHUP, SIGTERM},
+    {"InterruptInABackgroundJob", SIGINT, SIGTERM},
+    {"Quit", SIGQUIT, SIGTERM},
+    {"TerminateIsHeardAllTheSame", SIGTERM, 0},
+};
+
+class IgnoredSignalTest : public ::testing::TestWithParam<IgnoredSignalCase> {};
+
+TEST_P(IgnoredSignalTest, AtAKeyWaitLeavesTheRunGoingOn) {
+  const IgnoredSignalCase& c = GetParam();
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  Launch launch;
+  launch.keysNever = true;
+  launch.ignored = {c.ignored};
+  launch.signal = c.ignored;
+  launch.thenSignal = c.thenSignal;
+  launch.when = [](const fs::path&, const std::string& out) {
+    return out.find(kFirstWait) != std::string::npos;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 143) << run.err;
+  EXPECT_EQ(run.err, "torlin: ended by signal 15 (SIGTERM)\n");
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), kOldFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::ValuesIn(kIgnoredSignals),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 bool Shell(const std::string& command) {
   return std::system(command.c_str()) == 0;
