@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -23,8 +24,17 @@
 
 namespace {
 
-// Where an installed window module stands, below the installation prefix.
-constexpr std::string_view kModuleDirectory = "lib/torlin";
+// The window module's places: where it was installed to comes first, so a
+// copy of the binary elsewhere loads no module planted beside it while the
+// installed one is there; then beside the executable (the build tree) and
+// below the prefix the executable stands in.
+std::vector<std::string> ModuleDirectories() {
+  std::vector<std::string> directories{TORLIN_MODULE_DIRECTORY};
+  for (std::string& beside : torlin::BesideExecutable(TORLIN_MODULE_SUBDIRECTORY)) {
+    directories.push_back(std::move(beside));
+  }
+  return directories;
+}
 
 // Keys pressed during the run and not read must not reach the shell.
 struct PendingInputDiscard {
@@ -73,8 +83,12 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
+    std::vector<std::string> notices;
     display = OpenDisplay(line.display, CurrentDisplaySetting(),
-                          ModuleWindowOpener(BesideExecutable(kModuleDirectory)));
+                          ModuleWindowOpener(ModuleDirectories()), notices);
+    for (const std::string& notice : notices) {
+      console.WriteErrorLine(std::string(messages::kOwnPrefix) + notice);
+    }
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory),

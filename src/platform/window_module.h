@@ -3,6 +3,8 @@
 // for loading SDL2 and its libraries.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -49,12 +51,27 @@ inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
 inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";
 inline constexpr std::string_view kWindowModuleEntry = "TorlinWindowEntry";
 
+// Why no window opened. notable: something the user should set right (a
+// module that is not safe to load, a server that does not answer), so it is
+// told even where a window was only the first thing tried.
+struct WindowOpenFailure {
+  std::string why;
+  bool notable = false;
+};
+
+// What keeps a module file from being loaded, from the fstat of the opened
+// file and of the directory it stands in, for a run as user: any owner but
+// root and user, write permission for its group or others, a directory that
+// others may write to or that another user owns. Empty when it is safe.
+std::string ModuleUnsafeReason(const struct stat& file, const struct stat& directory, uid_t user);
+
 class NativeWindow {
  public:
   // Loads the module from the first of directories that holds it and
-  // connects to the display server. Null, with the reason in why, on failure.
+  // connects to the display server. Null, and why, on failure; a module
+  // that is not safe to load is a failure, not passed over.
   static std::unique_ptr<NativeWindow> Open(const std::vector<std::string>& directories,
-                                            std::string& why);
+                                            WindowOpenFailure& failure);
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
   ~NativeWindow();

@@ -332,12 +332,19 @@ TEST_F(WindowDisplayRun, ScriptOnADesktopGetsNoWindow) {
   EXPECT_EQ(torlin.Err(), "");
 }
 
+// Which window module the binary finds.
+enum class Module : std::uint8_t {
+  kBuilt,          // the build's, beside it
+  kNone,           // the binary copied alone
+  kGroupWritable,  // the binary copied with a module its group may change
+};
+
 struct OpenFailureCase {
   std::string name;
   std::vector<std::string> arguments;
   std::map<std::string, std::optional<std::string>> environment;
-  bool withoutModule;  // the binary copied alone, without its window module
-  std::string line;
+  Module module;
+  std::string line;  // "BIN" stands for the copy's directory
 };
 
 class DisplayOpenFailureTest : public ::testing::TestWithParam<OpenFailureCase> {};
@@ -348,14 +355,24 @@ TEST_P(DisplayOpenFailureTest, StopsWithTheReasonBeforeAnythingIsWritten) {
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir.Path() / "FONT.GIF");
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir.Path() / "FONT.TTT");
   std::string binary = TorlinBinary();
-  if (c.withoutModule) {
-    fs::create_directory(dir.Path() / "bin");
-    fs::copy_file(binary, dir.Path() / "bin" / "torlin");
-    binary = (dir.Path() / "bin" / "torlin").string();
+  const fs::path bin = dir.Path() / "bin";
+  if (c.module != Module::kBuilt) {
+    fs::create_directory(bin);
+    fs::copy_file(binary, bin / "torlin");
+    binary = (bin / "torlin").string();
+  }
+  if (c.module == Module::kGroupWritable) {
+    fs::copy_file(fs::path(TorlinBinary()).parent_path() / "torlin-window.so",
+                  bin / "torlin-window.so");
+    fs::permissions(bin / "torlin-window.so", fs::perms(0775));
   }
   TorlinChild torlin(c.arguments, dir.Path(), c.environment, binary);
   EXPECT_EQ(torlin.Wait(), 1);
-  EXPECT_EQ(torlin.Err(), c.line + "\n");
+  std::string line = c.line;
+  if (const std::size_t at = line.find("BIN"); at != std::string::npos) {
+    line.replace(at, 3, bin.string());
+  }
+  EXPECT_EQ(torlin.Err(), line + "\n");
   EXPECT_EQ(torlin.Out(), "") << "nothing written before the stop";
 }
 
@@ -367,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", std::nullopt},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}},
-                        false,
+                        Module::kBuilt,
                         "torlin: cannot open a window: no display server is named (DISPLAY and "
                         "WAYLAND_DISPLAY are unset)"},
         OpenFailureCase{"WindowWhereNoServerAnswers",
@@ -375,14 +392,20 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", ":59999"},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}},
-                        false,
+                        Module::kBuilt,
                         "torlin: cannot open a window: no display server answers: x11 not "
                         "available"},
         OpenFailureCase{"WindowModuleMissing",
                         {"--display=window", "FONT"},
                         {{"DISPLAY", ":59999"}},
-                        true,
-                        "torlin: cannot load the window display: torlin-window.so not found"}),
+                        Module::kNone,
+                        "torlin: cannot load the window display: torlin-window.so not found"},
+        OpenFailureCase{"WindowModuleOthersMayChange",
+                        {"--display=window", "FONT"},
+                        {{"DISPLAY", ":59999"}},
+                        Module::kGroupWritable,
+                        "torlin: window module BIN/torlin-window.so is not safe to load "
+                        "(writable by its group)"}),
     [](const auto& test) { return test.param.name; });
 
 }  // namespace
