@@ -44,12 +44,22 @@ struct PendingInputDiscard {
   ~PendingInputDiscard() { torlin::DiscardPendingInput(STDIN_FILENO); }
 };
 
+// What the display choice found wrong, told once the run is over: the
+// run's start clears the screen, which would take it away unread.
+void TellNotices(const std::vector<std::string>& notices, torlin::Console& console) {
+  for (const std::string& notice : notices) {
+    console.WriteErrorLine(std::string(torlin::messages::kOwnPrefix) + notice);
+  }
+}
+
 // The stop's line (and its detail) after the display and the terminal are back.
-int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Console& console) {
+int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Console& console,
+                const std::vector<std::string>& notices) {
   if (display != nullptr) {
     display->RestoreOnStop();
   }
   console.Restore();
+  TellNotices(notices, console);
   console.WriteErrorLine(stop.Line());
   if (!stop.Detail().empty()) {
     console.WriteErrorLine(stop.DetailLine());
@@ -66,6 +76,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   const PendingInputDiscard discard;
   std::unique_ptr<Display> display;
+  std::vector<std::string> notices;
   try {
     const CommandLine line = ParseCommandLine(words);
     if (line.help) {
@@ -83,18 +94,15 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
-    std::vector<std::string> notices;
     display = OpenDisplay(line.display, CurrentDisplaySetting(),
                           ModuleWindowOpener(ModuleDirectories()), notices);
-    for (const std::string& notice : notices) {
-      console.WriteErrorLine(std::string(messages::kOwnPrefix) + notice);
-    }
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory),
                                line.screenshot};
     const RunReport report = RunConverter(line, environment);
     console.Restore();
+    TellNotices(notices, console);
     if (!line.quiet) {
       for (const std::string& warning : report.warnings) {
         console.WriteErrorLine(warning);
@@ -105,10 +113,10 @@ int main(int argc, char** argv) {
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
-    return EndWithStop(stop, display.get(), console);
+    return EndWithStop(stop, display.get(), console, notices);
   } catch (const std::bad_alloc&) {
     // Memory that ran out outside the heap's reservations ends the run as they do.
     return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), display.get(),
-                       console);
+                       console, notices);
   }
 }

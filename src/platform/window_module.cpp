@@ -7,6 +7,13 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "platform/break_flag.h"
+#include "platform/display_server.h"
 
 namespace torlin {
 namespace {
@@ -73,6 +80,26 @@ int OpenModuleFile(const std::string& directory, std::string& unsafe) {
   return fd;
 }
 
+// The X server SDL is about to connect to, or empty when it will not try
+// X11: it does whenever DISPLAY is set, unless a driver without it is chosen.
+std::string XDisplayToTry() {
+  const char* display = std::getenv("DISPLAY");
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (display == nullptr || display[0] == '\0' ||
+      (driver != nullptr && driver[0] != '\0' && std::strstr(driver, "x11") == nullptr)) {
+    return {};
+  }
+  return display;
+}
+
+// Xlib found the X server gone (killed, or the window destroyed with the
+// connection). Xlib ends the process once this returns, and no throw may
+// cross its C frames, so the run ends here, as a break would: the terminal
+// and the hint undone, no temporary file left, no font written.
+extern "C" int OnDisplayServerLost(_XDisplay* /*display*/) {
+  EndAbruptly(messages::kDisplayServerGone, kExitOwnStop);
+}
+
 }  // namespace
 
 std::string ModuleUnsafeReason(const struct stat& file, const struct stat& directory, uid_t user) {
@@ -122,10 +149,16 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
     return nullptr;
   }
   const Descriptor module(fd);
-  const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+  if (const std::string display = XDisplayToTry();
+      !display.empty() && ProbeXServer(display, kServerAnswerTimeout) == ServerAnswer::kSilent) {
+    why = "the display server at " + display + " does not answer";
+    failure.notable = true;
+    return nullptr;
+  }
+  const std::string loaded = "/proc/self/fd/" + std::to_string(fd);
   // Kept loaded to the end: SDL2 and the X libraries leave exit handlers and
   // memory behind that must stay valid (and attributable) until then.
-  void* library = ::dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* library = ::dlopen(loaded.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char* error = ::dlerror();
     why = "cannot load the window display: " + std::string(error != nullptr ? error : path);
@@ -141,13 +174,16 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
     return nullptr;
   }
   std::array<char, kErrorRoom> error{};
-  void* window = api->open(error.data(), error.size());
+  void* window = api->open(error.data(), error.size(), OnDisplayServerLost);
   if (window == nullptr) {
     ::dlclose(library);
     why = "cannot open a window: " + std::string(error.data());
     return nullptr;
   }
-  return std::unique_ptr<NativeWindow>(new NativeWindow(library, api, window));
+  std::unique_ptr<NativeWindow> opened(new NativeWindow(library, api, window));
+  // A break while the server was connected to ends the run now, not at the first key wait.
+  CheckBreak();
+  return opened;
 }
 
 NativeWindow::~NativeWindow() {

@@ -22,12 +22,21 @@ struct TorlinWindowKey {
   std::uint8_t scanCode;
 };
 
+// Xlib's Display, by the name Xlib gives it, so that the program needs no
+// X header to hand Xlib a function that takes one.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
+// Xlib's I/O error handler: called once the connection to the X server is
+// broken, after which Xlib ends the process, so it must not return.
+using TorlinServerLostHandler = int (*)(_XDisplay* display);
+
 // The module's whole interface, a table of C functions so that the program
 // and the module share no C++ types.
 struct TorlinWindowApi {
   std::uint32_t version;
-  // Connects to the display server; null, with the reason in error, when none answers.
-  void* (*open)(char* error, std::size_t errorSize);
+  // Connects to the display server; null, with the reason in error, when
+  // none answers. When it is an X server, serverLost becomes Xlib's I/O
+  // error handler.
+  void* (*open)(char* error, std::size_t errorSize, TorlinServerLostHandler serverLost);
   // Shows the window for a 320 x 200 screen; 0, with the reason, on failure.
   int (*show)(void* window, const char* title, char* error, std::size_t errorSize);
   void (*setTitle)(void* window, const char* title);
@@ -45,7 +54,7 @@ using TorlinWindowEntryFunction = const TorlinWindowApi* (*)();
 
 namespace torlin {
 
-inline constexpr std::uint32_t kWindowModuleVersion = 1;
+inline constexpr std::uint32_t kWindowModuleVersion = 2;
 inline constexpr std::size_t kWindowPixels = std::size_t{320} * 200;
 inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
 inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";

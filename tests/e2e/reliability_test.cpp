@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/terminal_run.h"
 #include "e2e/torlin_process.h"
 #include "support/sanitizers.h"
 
@@ -28,9 +29,12 @@ namespace torlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectLineModeBack;
 using testing::ReadText;
 using testing::ScratchDirectory;
+using testing::Shell;
 using testing::SourceRoot;
+using testing::TerminalRun;
 using testing::TorlinBinary;
 using testing::WriteText;
 
@@ -410,10 +414,6 @@ TEST_P(IgnoredSignalTest, AtAKeyWaitLeavesTheRunGoingOn) {
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::ValuesIn(kIgnoredSignals),
                          [](const auto& p) { return std::string(p.param.name); });
 
-bool Shell(const std::string& command) {
-  return std::system(command.c_str()) == 0;
-}
-
 bool StraceWorks() {
   return Shell("strace -o /dev/null true >/dev/null 2>&1");
 }
@@ -506,89 +506,6 @@ TEST(WriteEdges, SymbolicLinkIsReplacedAndItsFileKept) {
   EXPECT_FALSE(fs::is_symlink(dir.Path() / "FONT.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "kept"), kOldFont);
-}
-
-// A run on a real terminal: torlin in a tmux pane, under a script that
-// records its exit code and the terminal's settings once it has ended.
-class TerminalRun {
- public:
-  explicit TerminalRun(const fs::path& dir)
-      : dir_(dir), socket_("torlin-test-" + std::to_string(::getpid())) {
-    WriteText(dir / "run.sh", "#!/bin/sh\ncd '" + dir.string() +
-                                  "'\nsh -c 'echo $$ > pid; exec \"$0\" FONT' '" + TorlinBinary() +
-                                  "'\necho $? > rc\nstty -a > stty.part\nmv stty.part stty.txt\n");
-    fs::permissions(dir / "run.sh", fs::perms::owner_all);
-    started_ = Tmux("new-session -d -s run -x 80 -y 25 '" + (dir / "run.sh").string() + "'");
-  }
-  TerminalRun(const TerminalRun&) = delete;
-  TerminalRun& operator=(const TerminalRun&) = delete;
-  ~TerminalRun() { Tmux("kill-server"); }
-
-  static bool Available() { return Shell("tmux -V >/dev/null 2>&1"); }
-  bool Started() const { return started_; }
-  bool Tmux(const std::string& arguments) const {
-    return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " >/dev/null 2>&1");
-  }
-  // Waits (up to 20 s) until the pane shows text; false when it never does.
-  bool WaitForScreen(const std::string& text) const {
-    const fs::path shot = dir_ / ".pane";
-    for (int tries = 0; tries < 2000; ++tries) {
-      Shell("tmux -L " + socket_ + " capture-pane -p -t run > '" + shot.string() + "' 2>/dev/null");
-      if (ReadText(shot).find(text) != std::string::npos) {
-        return true;
-      }
-      ::usleep(10000);
-    }
-    return false;
-  }
-  // Waits (up to 20 s) until the terminal is in single-key mode: the key wait has begun.
-  bool WaitForSingleKeyMode() const {
-    const int fd = ::open(PaneTty().c_str(), O_RDWR | O_NOCTTY);
-    bool single = false;
-    for (int tries = 0; fd >= 0 && tries < 2000 && !single; ++tries) {
-      termios mode{};
-      single = ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
-      ::usleep(10000);
-    }
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    return single;
-  }
-  pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
-  std::string PaneTty() const {
-    const fs::path out = dir_ / ".tty";
-    Shell("tmux -L " + socket_ + " display -p -t run '#{pane_tty}' > '" + out.string() +
-          "' 2>/dev/null");
-    std::string tty = ReadText(out);
-    while (!tty.empty() && tty.back() == '\n') {
-      tty.pop_back();
-    }
-    return tty;
-  }
-  // The exit code and the settings the script recorded, once it has ended.
-  std::optional<int> ExitCode() const {
-    for (int tries = 0; tries < 2000; ++tries) {
-      if (fs::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty()) {
-        return std::stoi(ReadText(dir_ / "rc"));
-      }
-      ::usleep(10000);
-    }
-    return std::nullopt;
-  }
-  std::string Settings() const { return ReadText(dir_ / "stty.txt"); }
-
- private:
-  fs::path dir_;
-  std::string socket_;
-  bool started_ = false;
-};
-
-// Line editing and echo as stty -a shows them: on after every run.
-void ExpectLineModeBack(const std::string& settings) {
-  EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("-icanon"), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
 }
 
 class TerminalSignalTest : public ::testing::TestWithParam<SignalCase> {};
