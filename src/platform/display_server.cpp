@@ -52,6 +52,8 @@ class Socket {
     }
   }
   int Get() const { return fd_; }
+  // Hands the descriptor over, to be closed by its new holder.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
@@ -190,18 +192,26 @@ std::optional<Socket> ConnectLocal(const std::string& path, bool abstractFirst) 
   return std::nullopt;
 }
 
-ServerAnswer AwaitReply(const Socket& fd, std::string_view cookie, Clock::time_point deadline) {
+// Sends the setup request and waits for the reply. A connection that got
+// one is handed over to kept, when given.
+ServerAnswer AwaitReply(Socket& fd, std::string_view cookie, Clock::time_point deadline,
+                        int* kept) {
   const std::string request = SetupRequest(cookie);
   // A server that closed at once makes the send fail: it has answered, in its way.
   if (::send(fd.Get(), request.data(), request.size(), MSG_NOSIGNAL) !=
       static_cast<ssize_t>(request.size())) {
     return ServerAnswer::kAnswers;
   }
-  return WaitForEvents(fd.Get(), POLLIN, Left(deadline)) ? ServerAnswer::kAnswers
-                                                         : ServerAnswer::kSilent;
+  if (!WaitForEvents(fd.Get(), POLLIN, Left(deadline))) {
+    return ServerAnswer::kSilent;
+  }
+  if (kept != nullptr) {
+    *kept = fd.Release();
+  }
+  return ServerAnswer::kAnswers;
 }
 
-ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline) {
+ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline, int* kept) {
   addrinfo hints{};
   hints.ai_family =
       name.protocol == "inet" ? AF_INET : (name.protocol == "inet6" ? AF_INET6 : AF_UNSPEC);
@@ -215,7 +225,7 @@ ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline) {
   }
   ServerAnswer answer = ServerAnswer::kUnreachable;
   for (const addrinfo* at = found; at != nullptr; at = at->ai_next) {
-    const Socket fd(::socket(at->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    Socket fd(::socket(at->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0) {
       continue;
     }
@@ -225,7 +235,7 @@ ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline) {
     }
     answer = connected == Connect::kSilent
                  ? ServerAnswer::kSilent
-                 : AwaitReply(fd, CookieFor(name, AuthorityAddress(at->ai_addr)), deadline);
+                 : AwaitReply(fd, CookieFor(name, AuthorityAddress(at->ai_addr)), deadline, kept);
     break;
   }
   ::freeaddrinfo(found);
@@ -302,7 +312,8 @@ std::string FindCookie(std::string_view authority, std::string_view number,
   return {};
 }
 
-ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout) {
+ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout,
+                          int* connection) {
   const DisplayName name = ParseDisplayName(display);
   if (name.number.empty()) {
     return ServerAnswer::kUnreachable;
@@ -313,9 +324,10 @@ ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds ti
     const bool path = !name.socketPath.empty();
     std::optional<Socket> fd =
         ConnectLocal(path ? name.socketPath : std::string(kLocalSockets) + name.number, !path);
-    return fd ? AwaitReply(*fd, CookieFor(name, {}), deadline) : ServerAnswer::kUnreachable;
+    return fd ? AwaitReply(*fd, CookieFor(name, {}), deadline, connection)
+              : ServerAnswer::kUnreachable;
   }
-  return ProbeTcp(name, deadline);
+  return ProbeTcp(name, deadline, connection);
 }
 
 }  // namespace torlin

@@ -43,7 +43,11 @@ std::string FindCookie(std::string_view authority, std::string_view number,
 
 // Connects to the server display names, sends the setup request and waits
 // for its first byte, all within timeout. A break request during the wait
-// throws the break stop.
-ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout);
+// throws the break stop. With connection given, a server that answered keeps
+// the connection, its descriptor there for the caller to close once the
+// library has connected: a server that resets when its last client leaves
+// (Xvfb under xvfb-run) would refuse the library during the reset.
+ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout,
+                          int* connection = nullptr);
 
 }  // namespace torlin

@@ -149,12 +149,15 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
     return nullptr;
   }
   const Descriptor module(fd);
+  int probeConnection = -1;
   if (const std::string display = XDisplayToTry();
-      !display.empty() && ProbeXServer(display, kServerAnswerTimeout) == ServerAnswer::kSilent) {
+      !display.empty() &&
+      ProbeXServer(display, kServerAnswerTimeout, &probeConnection) == ServerAnswer::kSilent) {
     why = "the display server at " + display + " does not answer";
     failure.notable = true;
     return nullptr;
   }
+  const Descriptor probe(probeConnection);  // open until SDL has connected too
   const std::string loaded = "/proc/self/fd/" + std::to_string(fd);
   // Kept loaded to the end: SDL2 and the X libraries leave exit handlers and
   // memory behind that must stay valid (and attributable) until then.
