@@ -114,10 +114,10 @@ void BenchCapture(benchmark::State& state) {
   HeadlessDisplay headless(keys.ReadEnd());
   const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   TerminalDisplay terminal(keys.ReadEnd(), devnull);
-  std::string why;
-  std::unique_ptr<NativeWindow> native = NativeWindow::Open({TORLIN_WINDOW_MODULE_DIR}, why);
+  WindowOpenFailure failure;
+  std::unique_ptr<NativeWindow> native = NativeWindow::Open({TORLIN_WINDOW_MODULE_DIR}, failure);
   if (!native) {
-    state.SkipWithError(why.c_str());
+    state.SkipWithError(failure.why.c_str());
     ::close(devnull);
     return;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -24,8 +25,17 @@
 
 namespace {
 
-// Where an installed window module stands, below the installation prefix.
-constexpr std::string_view kModuleDirectory = "lib/torlin";
+// The window module's places: where it was installed to comes first, so a
+// copy of the binary elsewhere loads no module planted beside it while the
+// installed one is there; then beside the executable (the build tree) and
+// below the prefix the executable stands in.
+std::vector<std::string> ModuleDirectories() {
+  std::vector<std::string> directories{TORLIN_MODULE_DIRECTORY};
+  for (std::string& beside : torlin::BesideExecutable(TORLIN_MODULE_SUBDIRECTORY)) {
+    directories.push_back(std::move(beside));
+  }
+  return directories;
+}
 
 // Keys pressed during the run and not read must not reach the shell.
 struct PendingInputDiscard {
@@ -35,12 +45,22 @@ struct PendingInputDiscard {
   ~PendingInputDiscard() { torlin::DiscardPendingInput(STDIN_FILENO); }
 };
 
+// What the display choice found wrong, told once the run is over: the
+// run's start clears the screen, which would take it away unread.
+void TellNotices(const std::vector<std::string>& notices, torlin::Console& console) {
+  for (const std::string& notice : notices) {
+    console.WriteErrorLine(std::string(torlin::messages::kOwnPrefix) + notice);
+  }
+}
+
 // The stop's line (and its detail) after the display and the terminal are back.
-int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Console& console) {
+int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Console& console,
+                const std::vector<std::string>& notices) {
   if (display != nullptr) {
     display->RestoreOnStop();
   }
   console.Restore();
+  TellNotices(notices, console);
   console.WriteErrorLine(stop.Line());
   for (const std::string& line : stop.DetailLines()) {
     console.WriteErrorLine(line);
@@ -60,15 +80,16 @@ int main(int argc, char** argv) {
     line = ParseCommandLine(words);
   } catch (const Stop& stop) {
     Console console = Console::ForStandardStreams(false);
-    return EndWithStop(stop, nullptr, console);
+    return EndWithStop(stop, nullptr, console, {});
   } catch (const std::bad_alloc&) {
     Console console = Console::ForStandardStreams(false);
     return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), nullptr,
-                       console);
+                       console, {});
   }
   // With the report on standard output, everything else goes to standard error.
   Console console = Console::ForStandardStreams(line.report == "-");
   std::unique_ptr<Display> display;
+  std::vector<std::string> notices;
   try {
     if (line.help) {
       WriteUsage(console);
@@ -86,13 +107,14 @@ int main(int argc, char** argv) {
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
     display = OpenDisplay(line.display, CurrentDisplaySetting(),
-                          ModuleWindowOpener(BesideExecutable(kModuleDirectory)));
+                          ModuleWindowOpener(ModuleDirectories()), notices);
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory),
                                line.screenshot};
     const RunReport report = RunConverter(line, environment);
     console.Restore();
+    TellNotices(notices, console);
     if (!report.fontWritten) {
       console.WriteErrorLine(NoGlyphLine(report.outputName));
     }
@@ -106,14 +128,14 @@ int main(int argc, char** argv) {
     }
     return line.strict && !report.warnings.empty() ? kExitWarnings : kExitSuccess;
   } catch (const Stop& stop) {
-    return EndWithStop(stop, display.get(), console);
+    return EndWithStop(stop, display.get(), console, notices);
   } catch (const std::bad_alloc&) {
     // Memory that ran out outside the heap's reservations ends the run as they do.
     return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), display.get(),
-                       console);
+                       console, notices);
   } catch (const std::exception& failure) {
     return EndWithStop(
         Stop::RuntimeError(kRuntimeUnexpected, RuntimePlace::kMain).WithDetail(failure.what()),
-        display.get(), console);
+        display.get(), console, notices);
   }
 }

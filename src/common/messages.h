@@ -170,6 +170,8 @@ inline constexpr std::string_view kTerminalNeedsOutput =
 inline constexpr std::string_view kTerminalNeedsEscapes =
     "the terminal display needs a terminal that understands escape sequences (TERM is unset or "
     "dumb)";
+// The X server went away while the window was open (after kOwnPrefix).
+inline constexpr std::string_view kDisplayServerGone = "the display server went away";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 

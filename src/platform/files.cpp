@@ -43,19 +43,26 @@ class FileDescriptor {
   int fd_;
 };
 
-// A temporary file that goes away with this object unless it was renamed.
+// A temporary file that goes away with this object unless it was renamed,
+// and also when the run ends without unwinding.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(std::string name) : name_(std::move(name)) {}
+  explicit TemporaryFile(std::string name) : name_(std::move(name)) {
+    RememberTemporaryFile(name_);
+  }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   ~TemporaryFile() {
     if (!kept_) {
       ::unlink(name_.c_str());
     }
+    ForgetTemporaryFile();
   }
   const std::string& Name() const { return name_; }
-  void Keep() { kept_ = true; }
+  void Keep() {
+    kept_ = true;
+    ForgetTemporaryFile();
+  }
 
  private:
   std::string name_;

@@ -43,10 +43,11 @@ void ReapplySingleKey(int fd) {
   }
 }
 
-// Waits until fd can be read (or has ended) or the timeout passes. The break
-// signals and SIGCONT are blocked everywhere but inside ppoll, so a signal
-// between the flag tests and the wait cannot be missed. True when fd is ready.
-bool WaitReady(int fd, std::optional<std::chrono::milliseconds> timeout) {
+// Waits until fd is ready for events (or has ended) or the timeout passes.
+// The break signals and SIGCONT are blocked everywhere but inside ppoll, so a
+// signal between the flag tests and the wait cannot be missed. True when fd
+// is ready.
+bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
   sigset_t watched = BreakSignals();
   sigaddset(&watched, SIGCONT);
   sigset_t previous;
@@ -62,7 +63,7 @@ bool WaitReady(int fd, std::optional<std::chrono::milliseconds> timeout) {
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
     limit.tv_nsec = static_cast<long>((timeout->count() % 1000) * 1000000);
   }
-  pollfd request{fd, POLLIN, 0};
+  pollfd request{fd, events, 0};
   int ready = 0;
   do {
     if (BreakRequested()) {
@@ -104,27 +105,32 @@ std::optional<TerminalSize> GetTerminalSize(int fd) {
 
 SingleKeyMode::SingleKeyMode(int fd) : fd_(fd) {
   if (IsTerminal(fd_) && ::tcgetattr(fd_, &saved_) == 0) {
+    RememberTerminalMode(fd_, saved_);
     const termios single = SingleKeySettings(saved_);
     active_ = ::tcsetattr(fd_, TCSANOW, &single) == 0;
+    if (!active_) {
+      ForgetTerminalMode(fd_);
+    }
   }
 }
 
 SingleKeyMode::~SingleKeyMode() {
   if (active_) {
     ::tcsetattr(fd_, TCSANOW, &saved_);
+    ForgetTerminalMode(fd_);
   }
 }
 
 ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout) {
   if (fd < 0) {
     if (timeout) {
-      WaitReady(fd, timeout);
+      WaitReady(fd, POLLIN, timeout);
     }
     CheckBreak();
     return {ReadStatus::kEnded, 0};
   }
   for (;;) {
-    if (!WaitReady(fd, timeout)) {
+    if (!WaitReady(fd, POLLIN, timeout)) {
       return {ReadStatus::kTimedOut, 0};
     }
     std::uint8_t byte = 0;
@@ -141,7 +147,11 @@ ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> time
 }
 
 void SleepUnlessBreak(std::chrono::milliseconds timeout) {
-  WaitReady(-1, timeout);
+  WaitReady(-1, POLLIN, timeout);
+}
+
+bool WaitForEvents(int fd, short events, std::chrono::milliseconds timeout) {
+  return WaitReady(fd, events, timeout);
 }
 
 void DiscardPendingInput(int fd) {
@@ -177,6 +187,7 @@ KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
   escapes_ = UnderstandsEscapes(fd_);
   length_ = text.size();
   const std::string line = escapes_ ? "\x1b[2m" + std::string(text) + "\x1b[0m" : std::string(text);
+  RememberKeyHint(fd_, Erase());
   WriteAll(fd_, line);
 }
 
@@ -184,6 +195,12 @@ KeyHint::~KeyHint() {
   if (fd_ < 0) {
     return;
   }
+  WriteAll(fd_, Erase());
+  ForgetKeyHint(fd_);
+  ::close(fd_);
+}
+
+std::string KeyHint::Erase() const {
   std::string erase = "\r";
   if (escapes_) {
     erase += "\x1b[K";
@@ -191,8 +208,7 @@ KeyHint::~KeyHint() {
     erase.append(length_, ' ');
     erase += '\r';
   }
-  WriteAll(fd_, erase);
-  ::close(fd_);
+  return erase;
 }
 
 }  // namespace torlin

@@ -66,6 +66,11 @@ ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> time
 // Sleeps for at most timeout, ending early with the break stop on Ctrl-C.
 void SleepUnlessBreak(std::chrono::milliseconds timeout);
 
+// Waits at most timeout until fd is ready for the poll events given (or has
+// failed or hung up), with a break before or during the wait thrown as its
+// stop, as a key wait does. True when fd is ready.
+bool WaitForEvents(int fd, short events, std::chrono::milliseconds timeout);
+
 // Throws away whatever the terminal fd holds unread, so that no key pressed
 // during the run reaches the shell after it.
 void DiscardPendingInput(int fd);
@@ -87,6 +92,9 @@ class KeyHint {
   ~KeyHint();
 
  private:
+  // The bytes that take the hint off the line again.
+  std::string Erase() const;
+
   int fd_ = -1;
   bool escapes_ = false;
   std::size_t length_ = 0;

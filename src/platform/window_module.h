@@ -3,6 +3,8 @@
 // for loading SDL2 and its libraries.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,12 +22,21 @@ struct TorlinWindowKey {
   std::uint8_t scanCode;
 };
 
+// Xlib's Display, by the name Xlib gives it, so that the program needs no
+// X header to hand Xlib a function that takes one.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
+// Xlib's I/O error handler: called once the connection to the X server is
+// broken, after which Xlib ends the process, so it must not return.
+using TorlinServerLostHandler = int (*)(_XDisplay* display);
+
 // The module's whole interface, a table of C functions so that the program
 // and the module share no C++ types.
 struct TorlinWindowApi {
   std::uint32_t version;
-  // Connects to the display server; null, with the reason in error, when none answers.
-  void* (*open)(char* error, std::size_t errorSize);
+  // Connects to the display server; null, with the reason in error, when
+  // none answers. When it is an X server, serverLost becomes Xlib's I/O
+  // error handler.
+  void* (*open)(char* error, std::size_t errorSize, TorlinServerLostHandler serverLost);
   // Shows the window for a 320 x 200 screen; 0, with the reason, on failure.
   int (*show)(void* window, const char* title, char* error, std::size_t errorSize);
   void (*setTitle)(void* window, const char* title);
@@ -43,18 +54,33 @@ using TorlinWindowEntryFunction = const TorlinWindowApi* (*)();
 
 namespace torlin {
 
-inline constexpr std::uint32_t kWindowModuleVersion = 1;
+inline constexpr std::uint32_t kWindowModuleVersion = 2;
 inline constexpr std::size_t kWindowPixels = std::size_t{320} * 200;
 inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
 inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";
 inline constexpr std::string_view kWindowModuleEntry = "TorlinWindowEntry";
 
+// Why no window opened. notable: something the user should set right (a
+// module that is not safe to load, a server that does not answer), so it is
+// told even where a window was only the first thing tried.
+struct WindowOpenFailure {
+  std::string why;
+  bool notable = false;
+};
+
+// What keeps a module file from being loaded, from the fstat of the opened
+// file and of the directory it stands in, for a run as user: any owner but
+// root and user, write permission for its group or others, a directory that
+// others may write to or that another user owns. Empty when it is safe.
+std::string ModuleUnsafeReason(const struct stat& file, const struct stat& directory, uid_t user);
+
 class NativeWindow {
  public:
   // Loads the module from the first of directories that holds it and
-  // connects to the display server. Null, with the reason in why, on failure.
+  // connects to the display server. Null, and why, on failure; a module
+  // that is not safe to load is a failure, not passed over.
   static std::unique_ptr<NativeWindow> Open(const std::vector<std::string>& directories,
-                                            std::string& why);
+                                            WindowOpenFailure& failure);
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
   ~NativeWindow();

@@ -21,8 +21,9 @@ DisplaySetting CurrentDisplaySetting() {
 }
 
 WindowOpener ModuleWindowOpener(std::vector<std::string> directories) {
-  return [directories = std::move(directories)](std::string& why) -> std::unique_ptr<Display> {
-    std::unique_ptr<NativeWindow> window = NativeWindow::Open(directories, why);
+  return [directories =
+              std::move(directories)](WindowOpenFailure& failure) -> std::unique_ptr<Display> {
+    std::unique_ptr<NativeWindow> window = NativeWindow::Open(directories, failure);
     if (!window) {
       return nullptr;
     }
@@ -31,16 +32,19 @@ WindowOpener ModuleWindowOpener(std::vector<std::string> directories) {
 }
 
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
-                                     const DisplaySetting& setting,
-                                     const WindowOpener& openWindow) {
-  std::string why;
+                                     const DisplaySetting& setting, const WindowOpener& openWindow,
+                                     std::vector<std::string>& notices) {
+  WindowOpenFailure failure;
   if (!requested) {
     if (!setting.inputIsTerminal) {
       return std::make_unique<HeadlessDisplay>();
     }
     if (setting.displayServerNamed) {
-      if (std::unique_ptr<Display> window = openWindow(why)) {
+      if (std::unique_ptr<Display> window = openWindow(failure)) {
         return window;
+      }
+      if (failure.notable) {
+        notices.push_back(failure.why);
       }
     }
     if (setting.outputIsTerminal && setting.outputUnderstandsEscapes) {
@@ -63,10 +67,10 @@ std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
       if (!setting.displayServerNamed) {
         throw Stop::Tool(messages::kNoDisplayServer);
       }
-      if (std::unique_ptr<Display> window = openWindow(why)) {
+      if (std::unique_ptr<Display> window = openWindow(failure)) {
         return window;
       }
-      throw Stop::Tool(why);
+      throw Stop::Tool(failure.why);
   }
   return std::make_unique<HeadlessDisplay>();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_module.h"
 #include "screen/display.h"
 
 namespace torlin {
@@ -23,15 +24,17 @@ struct DisplaySetting {
 
 DisplaySetting CurrentDisplaySetting();
 
-// Opens the window display, or gives null and the reason in why.
-using WindowOpener = std::function<std::unique_ptr<Display>(std::string& why)>;
+// Opens the window display, or gives null and why not.
+using WindowOpener = std::function<std::unique_ptr<Display>(WindowOpenFailure& failure)>;
 
 // The window display through the module found in one of directories.
 WindowOpener ModuleWindowOpener(std::vector<std::string> directories);
 
 // The display for the run. A display asked for that cannot be opened is the
-// stop that says why; the default falls back to the next one instead.
+// stop that says why; the default falls back to the next one instead, and
+// adds the reason to notices (for main to tell) when it is notable.
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
-                                     const DisplaySetting& setting, const WindowOpener& openWindow);
+                                     const DisplaySetting& setting, const WindowOpener& openWindow,
+                                     std::vector<std::string>& notices);
 
 }  // namespace torlin

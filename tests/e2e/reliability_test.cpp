@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/terminal_run.h"
 #include "e2e/torlin_process.h"
 #include "gif/gif_fixtures.h"
 #include "support/sanitizers.h"
@@ -29,9 +30,12 @@ namespace torlin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectLineModeBack;
 using testing::ReadText;
 using testing::ScratchDirectory;
+using testing::Shell;
 using testing::SourceRoot;
+using testing::TerminalRun;
 using testing::TorlinBinary;
 using testing::WriteText;
 
@@ -52,6 +56,10 @@ struct Launch {
   // A signal, sent once the condition holds (checked every 10 ms for 20 s).
   int signal = 0;
   std::function<bool(const fs::path& dir, const std::string& out)> when;
+  // A second signal, half a second after the first, when not 0.
+  int thenSignal = 0;
+  // Signals the binary is started with set to SIG_IGN, as nohup does.
+  std::vector<int> ignored;
 };
 
 struct Outcome {
@@ -110,6 +118,9 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
     }
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGXFSZ, SIG_DFL);
+    for (const int signal : launch.ignored) {
+      ::signal(signal, SIG_IGN);
+    }
     std::vector<char*> argv;
     for (std::string& word : command) {
       argv.push_back(word.data());
@@ -127,6 +138,7 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
   }
   int status = 0;
   bool signalled = launch.signal == 0;
+  int signalledAt = 0;
   for (int tries = 0; tries < 3000; ++tries) {
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       break;
@@ -134,6 +146,10 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
     if (!signalled && (tries >= 2000 || launch.when(dir, ReadText(outPath)))) {
       ::kill(pid, launch.signal);
       signalled = true;
+      signalledAt = tries;
+    }
+    if (signalled && launch.thenSignal != 0 && tries == signalledAt + 50) {
+      ::kill(pid, launch.thenSignal);
     }
     if (tries == 2999) {
       ::kill(pid, SIGKILL);
@@ -512,9 +528,48 @@ TEST_P(SignalTest, AtAKeyWaitEndsTheRunAndKeepsTheOldFont) {
   EXPECT_EQ(Listing(dir.Path()), before);
 }
 
-bool Shell(const std::string& command) {
-  return std::system(command.c_str()) == 0;
+struct IgnoredSignalCase {
+  const char* name;
+  int ignored;     // SIG_IGN when the binary starts
+  int thenSignal;  // sent after the ignored one, to end the run
+};
+
+std::ostream& operator<<(std::ostream& out, const IgnoredSignalCase& c) {
+  return out << c.name;
 }
+
+// A signal ignored at start stays ignored (nohup, a background job without
+// job control), so the run goes on past it and ends only at SIGTERM; SIGTERM
+// itself is heard even when it was ignored.
+const IgnoredSignalCase kIgnoredSignals[] = {
+    {"HangUpUnderNohup", SIGHUP, SIGTERM},
+    {"InterruptInABackgroundJob", SIGINT, SIGTERM},
+    {"Quit", SIGQUIT, SIGTERM},
+    {"TerminateIsHeardAllTheSame", SIGTERM, 0},
+};
+
+class IgnoredSignalTest : public ::testing::TestWithParam<IgnoredSignalCase> {};
+
+TEST_P(IgnoredSignalTest, AtAKeyWaitLeavesTheRunGoingOn) {
+  const IgnoredSignalCase& c = GetParam();
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  Launch launch;
+  launch.keysNever = true;
+  launch.ignored = {c.ignored};
+  launch.signal = c.ignored;
+  launch.thenSignal = c.thenSignal;
+  launch.when = [](const fs::path&, const std::string& out) {
+    return out.find(kFirstWait) != std::string::npos;
+  };
+  const Outcome run = Launched({"FONT"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 143) << run.err;
+  EXPECT_EQ(run.err, "torlin: ended by signal 15 (SIGTERM)\n");
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), kOldFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::ValuesIn(kIgnoredSignals),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 bool StraceWorks() {
   return Shell("strace -o /dev/null true >/dev/null 2>&1");
@@ -608,89 +663,6 @@ TEST(WriteEdges, SymbolicLinkIsReplacedAndItsFileKept) {
   EXPECT_FALSE(fs::is_symlink(dir.Path() / "FONT.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
   EXPECT_EQ(ReadText(dir.Path() / "kept"), kOldFont);
-}
-
-// A run on a real terminal: torlin in a tmux pane, under a script that
-// records its exit code and the terminal's settings once it has ended.
-class TerminalRun {
- public:
-  explicit TerminalRun(const fs::path& dir)
-      : dir_(dir), socket_("torlin-test-" + std::to_string(::getpid())) {
-    WriteText(dir / "run.sh", "#!/bin/sh\ncd '" + dir.string() +
-                                  "'\nsh -c 'echo $$ > pid; exec \"$0\" FONT' '" + TorlinBinary() +
-                                  "'\necho $? > rc\nstty -a > stty.part\nmv stty.part stty.txt\n");
-    fs::permissions(dir / "run.sh", fs::perms::owner_all);
-    started_ = Tmux("new-session -d -s run -x 80 -y 25 '" + (dir / "run.sh").string() + "'");
-  }
-  TerminalRun(const TerminalRun&) = delete;
-  TerminalRun& operator=(const TerminalRun&) = delete;
-  ~TerminalRun() { Tmux("kill-server"); }
-
-  static bool Available() { return Shell("tmux -V >/dev/null 2>&1"); }
-  bool Started() const { return started_; }
-  bool Tmux(const std::string& arguments) const {
-    return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments + " >/dev/null 2>&1");
-  }
-  // Waits (up to 20 s) until the pane shows text; false when it never does.
-  bool WaitForScreen(const std::string& text) const {
-    const fs::path shot = dir_ / ".pane";
-    for (int tries = 0; tries < 2000; ++tries) {
-      Shell("tmux -L " + socket_ + " capture-pane -p -t run > '" + shot.string() + "' 2>/dev/null");
-      if (ReadText(shot).find(text) != std::string::npos) {
-        return true;
-      }
-      ::usleep(10000);
-    }
-    return false;
-  }
-  // Waits (up to 20 s) until the terminal is in single-key mode: the key wait has begun.
-  bool WaitForSingleKeyMode() const {
-    const int fd = ::open(PaneTty().c_str(), O_RDWR | O_NOCTTY);
-    bool single = false;
-    for (int tries = 0; fd >= 0 && tries < 2000 && !single; ++tries) {
-      termios mode{};
-      single = ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
-      ::usleep(10000);
-    }
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    return single;
-  }
-  pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
-  std::string PaneTty() const {
-    const fs::path out = dir_ / ".tty";
-    Shell("tmux -L " + socket_ + " display -p -t run '#{pane_tty}' > '" + out.string() +
-          "' 2>/dev/null");
-    std::string tty = ReadText(out);
-    while (!tty.empty() && tty.back() == '\n') {
-      tty.pop_back();
-    }
-    return tty;
-  }
-  // The exit code and the settings the script recorded, once it has ended.
-  std::optional<int> ExitCode() const {
-    for (int tries = 0; tries < 2000; ++tries) {
-      if (fs::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty()) {
-        return std::stoi(ReadText(dir_ / "rc"));
-      }
-      ::usleep(10000);
-    }
-    return std::nullopt;
-  }
-  std::string Settings() const { return ReadText(dir_ / "stty.txt"); }
-
- private:
-  fs::path dir_;
-  std::string socket_;
-  bool started_ = false;
-};
-
-// Line editing and echo as stty -a shows them: on after every run.
-void ExpectLineModeBack(const std::string& settings) {
-  EXPECT_NE(settings.find(" icanon"), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("-icanon"), std::string::npos) << settings;
-  EXPECT_EQ(settings.find("-echo "), std::string::npos) << settings;
 }
 
 class TerminalSignalTest : public ::testing::TestWithParam<SignalCase> {};

@@ -3,20 +3,26 @@
 // break, and the stops when a display cannot be opened.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/terminal_run.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
 #include "support/png_reader.h"
@@ -97,6 +103,7 @@ class TorlinChild {
     keys_ = -1;
   }
   void Interrupt() { ::kill(pid_, SIGINT); }
+  void Signal(int signal) { ::kill(pid_, signal); }
   // The exit code, or -1 when the run has not ended within 20 s.
   int Wait() {
     WaitUntil([&] {
@@ -160,6 +167,14 @@ class XvfbServer {
     }
   }
   const std::string& Name() const { return display_; }
+  // Ends the server at once, as a crash or a lost ssh connection would.
+  void Kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
   // Runs an X tool against this server.
   std::string Run(const std::string& command) const {
     return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
@@ -379,12 +394,19 @@ TEST_F(WindowDisplayRun, ScriptOnADesktopGetsNoWindow) {
   EXPECT_EQ(torlin.Err(), "");
 }
 
+// Which window module the binary finds.
+enum class Module : std::uint8_t {
+  kBuilt,          // the build's, beside it
+  kNone,           // the binary copied alone
+  kGroupWritable,  // the binary copied with a module its group may change
+};
+
 struct OpenFailureCase {
   std::string name;
   std::vector<std::string> arguments;
   std::map<std::string, std::optional<std::string>> environment;
-  bool withoutModule;  // the binary copied alone, without its window module
-  std::string line;
+  Module module;
+  std::string line;  // "BIN" stands for the copy's directory
 };
 
 void PrintTo(const OpenFailureCase& c, std::ostream* os) {
@@ -399,14 +421,24 @@ TEST_P(DisplayOpenFailureTest, StopsWithTheReasonBeforeAnythingIsWritten) {
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir.Path() / "FONT.GIF");
   fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir.Path() / "FONT.TTT");
   std::string binary = TorlinBinary();
-  if (c.withoutModule) {
-    fs::create_directory(dir.Path() / "bin");
-    fs::copy_file(binary, dir.Path() / "bin" / "torlin");
-    binary = (dir.Path() / "bin" / "torlin").string();
+  const fs::path bin = dir.Path() / "bin";
+  if (c.module != Module::kBuilt) {
+    fs::create_directory(bin);
+    fs::copy_file(binary, bin / "torlin");
+    binary = (bin / "torlin").string();
+  }
+  if (c.module == Module::kGroupWritable) {
+    fs::copy_file(fs::path(TorlinBinary()).parent_path() / "torlin-window.so",
+                  bin / "torlin-window.so");
+    fs::permissions(bin / "torlin-window.so", fs::perms(0775));
   }
   TorlinChild torlin(c.arguments, dir.Path(), c.environment, binary);
   EXPECT_EQ(torlin.Wait(), 1);
-  EXPECT_EQ(torlin.Err(), c.line + "\n");
+  std::string line = c.line;
+  if (const std::size_t at = line.find("BIN"); at != std::string::npos) {
+    line.replace(at, 3, bin.string());
+  }
+  EXPECT_EQ(torlin.Err(), line + "\n");
   EXPECT_EQ(torlin.Out(), "") << "nothing written before the stop";
 }
 
@@ -418,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", std::nullopt},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}},
-                        false,
+                        Module::kBuilt,
                         "torlin: cannot open a window: no display server is named (DISPLAY and "
                         "WAYLAND_DISPLAY are unset)"},
         OpenFailureCase{"WindowWhereNoServerAnswers",
@@ -426,15 +458,251 @@ INSTANTIATE_TEST_SUITE_P(
                         {{"DISPLAY", ":59999"},
                          {"WAYLAND_DISPLAY", std::nullopt},
                          {"SDL_VIDEODRIVER", std::nullopt}},
-                        false,
+                        Module::kBuilt,
                         "torlin: cannot open a window: no display server answers: x11 not "
                         "available"},
         OpenFailureCase{"WindowModuleMissing",
                         {"--display=window", "FONT"},
                         {{"DISPLAY", ":59999"}},
-                        true,
-                        "torlin: cannot load the window display: torlin-window.so not found"}),
+                        Module::kNone,
+                        "torlin: cannot load the window display: torlin-window.so not found"},
+        OpenFailureCase{"WindowModuleOthersMayChange",
+                        {"--display=window", "FONT"},
+                        {{"DISPLAY", ":59999"}},
+                        Module::kGroupWritable,
+                        "torlin: window module BIN/torlin-window.so is not safe to load "
+                        "(writable by its group)"}),
     [](const auto& test) { return test.param.name; });
+
+}  // namespace
+}  // namespace torlin
+
+namespace torlin {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::TerminalRun;
+
+// An X server that takes connections and never answers, as a stale ssh -X
+// forward does: a listening socket nobody accepts from, where Xlib looks
+// first for ":N" (the abstract name of its local socket).
+class SilentXServer {
+ public:
+  SilentXServer() {
+    for (number_ = 5200 + ::getpid() % 500; number_ < 6000 && fd_ < 0; ++number_) {
+      fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number_);
+      std::memcpy(address.sun_path + 1, path.data(), path.size());
+      const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
+          ::listen(fd_, 8) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    }
+    --number_;
+  }
+  SilentXServer(const SilentXServer&) = delete;
+  SilentXServer& operator=(const SilentXServer&) = delete;
+  ~SilentXServer() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  bool Listening() const { return fd_ >= 0; }
+  std::string Name() const { return ":" + std::to_string(number_); }
+
+ private:
+  int fd_ = -1;
+  int number_ = 0;
+};
+
+struct SilentCase {
+  std::string name;
+  int signal;  // sent half a second in, or 0
+  int exitCode;
+  std::string line;  // "SERVER" stands for the server's name
+};
+
+std::ostream& operator<<(std::ostream& out, const SilentCase& c) {
+  return out << c.name;
+}
+
+class SilentServerTest : public ::testing::TestWithParam<SilentCase> {};
+
+// The window asked for: the run waits for the server's answer no longer than
+// 5 s, and a signal during that wait ends it at once with its own line.
+TEST_P(SilentServerTest, WindowIsGivenUpAfterFiveSecondsOrAtASignal) {
+  const SilentCase& c = GetParam();
+  SilentXServer server;
+  ASSERT_TRUE(server.Listening());
+  ScratchDirectory dir;
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir.Path() / "FONT.GIF");
+  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir.Path() / "FONT.TTT");
+  const auto start = Clock::now();
+  TorlinChild torlin({"--display=window", "FONT"}, dir.Path(),
+                     {{"DISPLAY", server.Name()},
+                      {"WAYLAND_DISPLAY", std::nullopt},
+                      {"SDL_VIDEODRIVER", std::nullopt}});
+  if (c.signal != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    torlin.Signal(c.signal);
+  }
+  EXPECT_EQ(torlin.Wait(), c.exitCode);
+  const auto spent = Clock::now() - start;
+  std::string line = c.line;
+  if (const std::size_t at = line.find("SERVER"); at != std::string::npos) {
+    line.replace(at, 6, server.Name());
+  }
+  EXPECT_EQ(torlin.Err(), line);
+  EXPECT_EQ(torlin.Out(), "");
+  if (c.signal != 0) {
+    EXPECT_LT(spent, std::chrono::seconds(3)) << "the signal ends the wait";
+  } else {
+    EXPECT_GE(spent, std::chrono::milliseconds(4900));
+    EXPECT_LT(spent, std::chrono::seconds(10));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SilentServerTest,
+    ::testing::Values(
+        SilentCase{"NoAnswer", 0, 1, "torlin: the display server at SERVER does not answer\n"},
+        SilentCase{"Terminate", SIGTERM, 143, "torlin: ended by signal 15 (SIGTERM)\n"},
+        SilentCase{"Interrupt", SIGINT, 255, "^C\n"}),
+    [](const auto& test) { return test.param.name; });
+
+class TerminalWindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TerminalRun::Available()) {
+      GTEST_SKIP() << "needs tmux for a terminal";
+    }
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir_.Path() / "FONT.GIF");
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir_.Path() / "FONT.TTT");
+    testing::WriteText(dir_.Path() / "FONT.XQV", kOldFont);
+  }
+  // The directory's files but the script's own: the run's inputs and outputs.
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with(".") && name != "run.sh" && name != "pid" && name != "rc" &&
+          name != "stty.txt") {
+        names.insert(name);
+      }
+    }
+    return names;
+  }
+
+  const std::string kOldFont = "the user's old font";
+  ScratchDirectory dir_;
+};
+
+// At a terminal, without --display, a server that does not answer is told
+// and the terminal display takes over, once 5 s have passed; a signal before
+// that ends the run at once.
+TEST_F(TerminalWindowRun, DefaultChoiceWithASilentServerFallsBackToTheTerminal) {
+  SilentXServer server;
+  ASSERT_TRUE(server.Listening());
+  TerminalRun run(dir_.Path(), {"FONT"},
+                  {{"DISPLAY", server.Name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  run.Tmux("send-keys -t run a");
+  ::usleep(300000);
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  run.Tmux("send-keys -t run b");
+  EXPECT_EQ(run.ExitCode(), 0);
+  // Told after the run, where the start's clearing cannot take it away.
+  EXPECT_NE(
+      run.Screen().find("torlin: the display server at " + server.Name() + " does not answer"),
+      std::string::npos)
+      << run.Screen();
+  EXPECT_EQ(testing::ReadText(dir_.Path() / "FONT.XQV"),
+            testing::ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
+}
+
+TEST_F(TerminalWindowRun, DefaultChoiceWithASilentServerEndsAtASignal) {
+  SilentXServer server;
+  ASSERT_TRUE(server.Listening());
+  const auto start = Clock::now();
+  TerminalRun run(dir_.Path(), {"FONT"},
+                  {{"DISPLAY", server.Name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
+  ASSERT_TRUE(run.Started());
+  for (int tries = 0; tries < 200 && run.Pid() == 0; ++tries) {
+    ::usleep(10000);
+  }
+  ::usleep(500000);
+  ::kill(run.Pid(), SIGTERM);
+  EXPECT_EQ(run.ExitCode(), 143);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
+  EXPECT_NE(run.Screen().find("torlin: ended by signal 15 (SIGTERM)"), std::string::npos);
+  EXPECT_EQ(testing::ReadText(dir_.Path() / "FONT.XQV"), kOldFont);
+}
+
+struct GoneCase {
+  std::string name;
+  bool killServer;  // else the window's connection is cut by another client
+};
+
+std::ostream& operator<<(std::ostream& out, const GoneCase& c) {
+  return out << c.name;
+}
+
+class ServerGoneTest : public TerminalWindowRun, public ::testing::WithParamInterface<GoneCase> {};
+
+// The server lost at the capture wait ends the run as a break does: the
+// terminal back in line mode, the hint erased, the old font kept and no
+// temporary file, with a line of our own instead of Xlib's.
+TEST_P(ServerGoneTest, AtTheCaptureWaitEndsTheRunAndRestoresTheTerminal) {
+  for (const char* tool : {"Xvfb", "xdotool"}) {
+    if (!testing::ToolOnPath(tool)) {
+      GTEST_SKIP() << tool << " is not installed";
+    }
+  }
+  XvfbServer x;
+  ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+  const std::set<std::string> before = Files();
+  TerminalRun run(dir_.Path(), {"--display=window", "FONT"},
+                  {{"DISPLAY", x.Name()},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  run.Tmux("send-keys -t run a");
+  std::string window;
+  WaitUntil([&] {
+    window = x.Run("xdotool search --name '^TORLIN - press a key'");
+    return !window.empty();
+  });
+  ASSERT_FALSE(window.empty()) << run.Screen();
+  ASSERT_TRUE(run.WaitForScreen("press a key to go on"));
+  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  if (GetParam().killServer) {
+    x.Kill();
+  } else {
+    x.Run("xdotool windowkill " + window);
+  }
+  EXPECT_EQ(run.ExitCode(), 1);
+  const std::string screen = run.Screen();
+  EXPECT_NE(screen.find("torlin: the display server went away"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("press a key to go on"), std::string::npos) << "the hint is erased";
+  EXPECT_EQ(screen.find("XIO"), std::string::npos) << screen;
+  testing::ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(testing::ReadText(dir_.Path() / "FONT.XQV"), kOldFont);
+  EXPECT_EQ(Files(), before) << "no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ServerGoneTest,
+                         ::testing::Values(GoneCase{"ServerKilled", true},
+                                           GoneCase{"WindowsClientKilled", false}),
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace torlin

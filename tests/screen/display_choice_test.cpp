@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/stop.h"
 #include "screen/headless_display.h"
@@ -25,6 +26,8 @@ struct ChoiceCase {
   Got got;
   std::string stopLine;  // when got is kStop
   bool windowTried;
+  bool failureNotable = false;  // the window's failure is one to tell
+  std::vector<std::string> notices = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const ChoiceCase& c) {
@@ -36,18 +39,21 @@ class DisplayChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(DisplayChoiceTest, Chooses) {
   const ChoiceCase& c = GetParam();
   bool tried = false;
-  const WindowOpener opener = [&](std::string& why) -> std::unique_ptr<Display> {
+  const WindowOpener opener = [&](WindowOpenFailure& failure) -> std::unique_ptr<Display> {
     tried = true;
     if (!c.windowOpens) {
-      why = "cannot open a window: no display server answers";
+      failure.why = c.failureNotable ? "the display server at :7 does not answer"
+                                     : "cannot open a window: no display server answers";
+      failure.notable = c.failureNotable;
       return nullptr;
     }
     return std::make_unique<testing::FakeDisplay>();
   };
   Got got = Got::kStop;
   std::string line;
+  std::vector<std::string> notices;
   try {
-    const std::unique_ptr<Display> display = OpenDisplay(c.requested, c.setting, opener);
+    const std::unique_ptr<Display> display = OpenDisplay(c.requested, c.setting, opener, notices);
     if (dynamic_cast<testing::FakeDisplay*>(display.get()) != nullptr) {
       got = Got::kWindow;
     } else if (dynamic_cast<TerminalDisplay*>(display.get()) != nullptr) {
@@ -62,6 +68,7 @@ TEST_P(DisplayChoiceTest, Chooses) {
   EXPECT_EQ(got, c.got);
   EXPECT_EQ(line, c.stopLine);
   EXPECT_EQ(tried, c.windowTried) << "SDL2 is loaded only when a window may open";
+  EXPECT_EQ(notices, c.notices);
 }
 
 // Settings: {input a terminal, output a terminal, output understands escapes, server named}.
@@ -83,6 +90,16 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"DeskGetsTheWindow", std::nullopt, kDesk, true, Got::kWindow, "", true},
         ChoiceCase{"DeskWithoutAWindowGetsTheTerminal", std::nullopt, kDesk, false, Got::kTerminal,
                    "", true},
+        // A fault the user should fix is told before the terminal takes over.
+        ChoiceCase{"DeskWithASilentServerSaysSoAndGetsTheTerminal",
+                   std::nullopt,
+                   kDesk,
+                   false,
+                   Got::kTerminal,
+                   "",
+                   true,
+                   true,
+                   {"the display server at :7 does not answer"}},
         ChoiceCase{"SshGetsTheTerminal", std::nullopt, kSsh, true, Got::kTerminal, "", false},
         ChoiceCase{"DeskWithOutputToAFileStillGetsTheWindow", std::nullopt, kDeskOutputToFile, true,
                    Got::kWindow, "", true},
@@ -104,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         ChoiceCase{"WindowThatCannotOpen", DisplayKind::kWindow, kDesk, false, Got::kStop,
                    "torlin: cannot open a window: no display server answers", true},
+        ChoiceCase{"WindowWhereTheServerIsSilent", DisplayKind::kWindow, kDesk, false, Got::kStop,
+                   "torlin: the display server at :7 does not answer", true, true},
         ChoiceCase{"WindowWithoutAServer", DisplayKind::kWindow, kSsh, true, Got::kStop, kNoServer,
                    false},
         ChoiceCase{"TerminalAtADesk", DisplayKind::kTerminal, kDesk, true, Got::kTerminal, "",

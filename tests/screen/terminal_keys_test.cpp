@@ -243,5 +243,59 @@ TEST(PendingInputTest, DiscardedInputIsNotReadLater) {
   EXPECT_EQ(screen.WaitKey(), 'k');
 }
 
+// An end that skips the unwinding: Xlib's exit() after a lost server, or
+// the program's own end for that loss. Either way the terminal gets its
+// settings back, the hint is erased and the temporary file is gone.
+struct AbruptEndCase {
+  std::string name;
+  void (*end)();
+  std::string line;  // on standard error
+};
+
+std::ostream& operator<<(std::ostream& out, const AbruptEndCase& c) {
+  return out << c.name;
+}
+
+class AbruptEndTest : public ::testing::TestWithParam<AbruptEndCase> {};
+
+TEST_P(AbruptEndTest, UndoesWhatIsInPlace) {
+  const AbruptEndCase& c = GetParam();
+  PseudoTerminal terminal;
+  const std::string before = Settings(terminal.Slave());
+  char name[] = "/tmp/torlin-abrupt-XXXXXX";
+  const int temporary = ::mkstemp(name);
+  ASSERT_GE(temporary, 0);
+  ::close(temporary);
+  const char* term = std::getenv("TERM");
+  const std::string savedTerm = term != nullptr ? term : "";
+  ::setenv("TERM", "xterm", 1);
+  EXPECT_EXIT(
+      {
+        InstallBreakHandler();
+        const KeyHint hint(terminal.Slave(), true, kHint);
+        const SingleKeyMode mode(terminal.Slave());
+        RememberTemporaryFile(name);
+        c.end();
+      },
+      ::testing::ExitedWithCode(1), c.line);
+  EXPECT_EQ(Settings(terminal.Slave()), before);
+  EXPECT_EQ(terminal.Shown(), "\x1b[2m" + kHint + "\x1b[0m\r\x1b[K");
+  EXPECT_NE(::access(name, F_OK), 0) << "the temporary file is removed";
+  ::unlink(name);
+  if (term != nullptr) {
+    ::setenv("TERM", savedTerm.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AbruptEndTest,
+    ::testing::Values(AbruptEndCase{"ExitInALibrary", [] { std::exit(1); }, ""},
+                      AbruptEndCase{"ServerLost",
+                                    [] { EndAbruptly("the display server went away", 1); },
+                                    "^torlin: the display server went away\n$"}),
+    [](const auto& test) { return test.param.name; });
+
 }  // namespace
 }  // namespace torlin

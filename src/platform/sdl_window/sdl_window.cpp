@@ -2,6 +2,7 @@
 // scaled by a whole factor, with the 4:3 look of a VGA monitor, and its key
 // events as characters or PC scan codes.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@ struct Window {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   bool closed = false;
+  TorlinServerLostHandler serverLost = nullptr;
   std::array<std::uint32_t, static_cast<std::size_t>(kWidth) * kHeight> pixels{};
 };
 
@@ -77,7 +79,26 @@ bool Named(const char* variable) {
   return value != nullptr && value[0] != '\0';
 }
 
-void* Open(char* error, std::size_t errorSize) {
+// Makes serverLost Xlib's I/O error handler, in the libX11 that SDL loaded
+// for itself (it links none of its own): Xlib's default one would exit() with
+// its own message.
+void SetServerLostHandler(TorlinServerLostHandler serverLost) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || SDL_strcmp(driver, "x11") != 0) {
+    return;
+  }
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) {
+    return;
+  }
+  using SetHandler = TorlinServerLostHandler (*)(TorlinServerLostHandler);
+  if (void* set = dlsym(x11, "XSetIOErrorHandler")) {
+    reinterpret_cast<SetHandler>(set)(serverLost);
+  }
+  dlclose(x11);  // only the reference this call took
+}
+
+void* Open(char* error, std::size_t errorSize, TorlinServerLostHandler serverLost) {
   // The program's own SIGINT handler stays in charge of Ctrl-C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -103,7 +124,10 @@ void* Open(char* error, std::size_t errorSize) {
   if (window == nullptr) {
     SDL_Quit();
     std::snprintf(error, errorSize, "out of memory");
+    return nullptr;
   }
+  window->serverLost = serverLost;
+  SetServerLostHandler(serverLost);
   return window;
 }
 
@@ -153,6 +177,8 @@ int Show(void* handle, const char* title, char* error, std::size_t errorSize) {
   }
   SDL_RaiseWindow(w->window);
   SDL_StartTextInput();
+  // Again, in case SDL set one of its own while it made the window.
+  SetServerLostHandler(w->serverLost);
   return 1;
 }
 
