@@ -10,7 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "common/messages.h"
 #include "platform/break_flag.h"
@@ -131,6 +133,44 @@ void SyncDirectory(const std::string& directory) {
   if (fd.Get() >= 0) {
     ::fsync(fd.Get());
   }
+}
+
+// Deeper than any link chain the system itself follows (its ELOOP bound is 40).
+constexpr int kMaxLinkSteps = 64;
+
+// Absolute and lexically normal, without a trailing empty element, so that
+// "dir/x", "./dir/x" and "dir/../dir/x/" compare equal.
+std::filesystem::path NormalPath(const std::filesystem::path& path, std::error_code& error) {
+  std::filesystem::path normal = std::filesystem::absolute(path, error).lexically_normal();
+  if (normal.has_parent_path() && normal.filename().empty()) {
+    normal = normal.parent_path();
+  }
+  return normal;
+}
+
+// Where a name ends up once every link on its way is followed, including a
+// last link that points at nothing yet: weakly_canonical alone stops at a
+// missing file and so would not follow that one.
+std::filesystem::path ResolvedPath(const std::string& name, std::error_code& error) {
+  std::filesystem::path path = NormalPath(name, error);
+  for (int step = 0; step < kMaxLinkSteps && !error; ++step) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) {
+        error.assign(errno, std::generic_category());
+      }
+      break;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      break;
+    }
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    path = NormalPath(target.is_absolute() ? target : path.parent_path() / target, error);
+  }
+  if (error) {
+    return {};
+  }
+  return NormalPath(std::filesystem::weakly_canonical(path, error), error);
 }
 
 mode_t DefaultMode() {
@@ -278,6 +318,24 @@ std::string SystemErrorText(int error) {
 bool FileExists(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  if (a == b || NormalPath(a, ignored) == NormalPath(b, ignored)) {
+    return true;
+  }
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  std::error_code errorA;
+  std::error_code errorB;
+  const std::filesystem::path resolvedA = ResolvedPath(a, errorA);
+  const std::filesystem::path resolvedB = ResolvedPath(b, errorB);
+  // A name that cannot be followed (a loop, no access) cannot be shown apart.
+  return errorA || errorB || resolvedA == resolvedB;
 }
 
 bool RemoveFile(const std::string& name) {

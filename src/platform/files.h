@@ -59,6 +59,13 @@ std::string SystemErrorText(int error);
 
 bool FileExists(const std::string& name);
 
+// Whether two names reach one file, so that writing one would replace the
+// other: the same path once both are absolute and lexically normal, the same
+// device and inode where both exist (hard links too), or the same place once
+// symbolic links are followed, a link to a file not yet made included. Names
+// in doubt count as the same: a needless refusal is better than a lost file.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Removes a regular file; false when it cannot.
 bool RemoveFile(const std::string& name);
 
