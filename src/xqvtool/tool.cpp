@@ -23,6 +23,54 @@ namespace text = messages::xqvtool;
 
 constexpr int kJsonIndent = 2;
 
+// A file a command reads or writes, with the words a refusal names it by.
+struct NamedFile {
+  std::string mention;    // as the one that would overwrite: "-o X.png"
+  std::string_view role;  // as the one overwritten: "the font"
+  std::string name;
+};
+
+NamedFile GivenOutput(const std::string& given, const std::string& name) {
+  return {FillIn(text::kGivenOutput, given), {}, name};
+}
+
+// Checked before anything is read or written: writing an output over an
+// input, or one output over another, would lose a file the user still
+// needs, and the command would report success.
+void RefuseOverlaps(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const NamedFile& input : inputs) {
+      if (SameFile(outputs[i].name, input.name)) {
+        throw Stop::Fatal(
+            FillIn(text::kWouldOverwrite, outputs[i].mention, input.role, input.name));
+      }
+    }
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (SameFile(outputs[i].name, outputs[j].name)) {
+        throw Stop::Fatal(
+            FillIn(text::kWouldOverwrite, outputs[i].mention, outputs[j].role, outputs[j].name));
+      }
+    }
+  }
+}
+
+// The system font chart will label with: the first place of its search that
+// holds one. None found is for LoadFont to report.
+std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
+  std::vector<std::string> candidates{std::string(kSystemFontName)};
+  for (const std::string& directory : directories) {
+    if (!directory.empty()) {
+      candidates.push_back(directory + "/" + std::string(kSystemFontName));
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    if (FileExists(candidate)) {
+      return {{{}, text::kTheLabelFont, candidate}};
+    }
+  }
+  return {};
+}
+
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     throw Stop::Fatal(FillIn(text::kCannotEncode, name));
@@ -72,6 +120,8 @@ ToolOutput RunInfo(const std::string& font, bool json) {
 }
 
 ToolOutput RunRender(const RenderOptions& options) {
+  RefuseOverlaps({{{}, text::kTheFont, options.font}},
+                 {GivenOutput(options.output, options.output)});
   const XqvFont font = ReadXqv(options.font);
   const RenderedText rendered = RenderText(font, options.text, options.spacing);
   const IndexedImage image =
@@ -89,6 +139,9 @@ ToolOutput RunRender(const RenderOptions& options) {
 }
 
 ToolOutput RunChart(const ChartOptions& options) {
+  std::vector<NamedFile> inputs = LabelFont(options.labelFontDirectories);
+  inputs.insert(inputs.begin(), {{}, text::kTheFont, options.font});
+  RefuseOverlaps(inputs, {GivenOutput(options.output, options.output)});
   const XqvFont font = ReadXqv(options.font);
   Heap heap;
   FontRecord labels;
@@ -99,10 +152,14 @@ ToolOutput RunChart(const ChartOptions& options) {
 }
 
 ToolOutput RunSheet(const SheetOptions& options) {
-  const XqvFont font = ReadXqv(options.font);
-  const Sheet sheet = LayOutSheet(font, options.font);
   const std::string picture = WithExtension(options.output, kExtensionGif);
   const std::string codeList = CodeListNameFor(picture);
+  RefuseOverlaps(
+      {{{}, text::kTheFont, options.font}},
+      {GivenOutput(options.output, picture),
+       {std::string(text::kTheCodeList) + " " + codeList, text::kTheCodeList, codeList}});
+  const XqvFont font = ReadXqv(options.font);
+  const Sheet sheet = LayOutSheet(font, options.font);
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
     throw Stop::Fatal(FillIn(text::kCannotEncode, picture));
