@@ -162,6 +162,8 @@ inline constexpr std::string_view kPrefix = "xqvtool: ";
 inline constexpr std::string_view kVersionLine = "xqvtool (TORLIN) 1.0";
 inline constexpr std::string_view kCannotOpen = "cannot read {}";
 inline constexpr std::string_view kCannotWrite = "cannot write {}";
+inline constexpr std::string_view kCannotWriteBecause = "cannot write {}: {}";
+inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
 inline constexpr std::string_view kInFile = "{}: {}";
 // An output that names an input or another output: "-o X.TTT would

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "xqvtool/fill_in.h"
@@ -20,8 +21,6 @@ namespace torlin {
 namespace {
 
 namespace text = messages::xqvtool;
-
-constexpr int kJsonIndent = 2;
 
 // A file a command reads or writes, with the words a refusal names it by.
 struct NamedFile {
@@ -71,12 +70,18 @@ std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
   return {};
 }
 
+[[noreturn]] void CannotWrite(const std::string& name, int error) {
+  throw Stop::Fatal(error == 0 ? FillIn(text::kCannotWrite, name)
+                               : FillIn(text::kCannotWriteBecause, name, SystemErrorText(error)));
+}
+
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     throw Stop::Fatal(FillIn(text::kCannotEncode, name));
   }
-  if (!WriteFileReplacing(name, bytes)) {
-    throw Stop::Fatal(FillIn(text::kCannotWrite, name));
+  int error = 0;
+  if (!WriteFileReplacing(name, bytes, &error)) {
+    CannotWrite(name, error);
   }
 }
 
@@ -105,18 +110,14 @@ std::string ConvertCommand(const std::string& picture, const std::string& codeLi
 
 }  // namespace
 
-ToolOutput RunInfo(const std::string& font, bool json) {
+ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
   const XqvFont parsed = ReadXqv(font);
-  ToolOutput output;
   if (json) {
-    // A file name need not be UTF-8; its odd bytes are replaced, not refused.
-    output.out.push_back(
-        FontJson(parsed, font)
-            .dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    WriteFontJson(parsed, font, out);
   } else {
-    output.out = DescribeFont(parsed, font);
+    WriteDescription(parsed, font, out);
   }
-  return output;
+  return {};
 }
 
 ToolOutput RunRender(const RenderOptions& options) {
@@ -166,19 +167,24 @@ ToolOutput RunSheet(const SheetOptions& options) {
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
-  // The pair goes together: when the picture cannot be written, the code
-  // list is put back as it was.
-  const FileContents previousList = ReadWholeFile(codeList, kMaxXqvtoolInputSize);
-  WriteOrStop(codeList, listBytes);
-  try {
-    WriteOrStop(picture, gif);
-  } catch (const Stop&) {
-    if (previousList.status == FileStatus::kOk) {
-      WriteFileReplacing(codeList, previousList.bytes);
-    } else {
-      RemoveFile(codeList);
-    }
-    throw;
+  // The pair goes together: both are written beside their targets before
+  // either is put in place, so any failure leaves both old files as they
+  // were, whatever they hold. The picture goes in first: were the list's
+  // rename alone to fail, the old list would still be there.
+  PreparedFile preparedPicture(picture, gif);
+  if (!preparedPicture.Ready()) {
+    CannotWrite(picture, preparedPicture.Error());
+  }
+  PreparedFile preparedList(codeList, listBytes);
+  if (!preparedList.Ready()) {
+    CannotWrite(codeList, preparedList.Error());
+  }
+  CheckBreak();
+  if (!preparedPicture.Commit()) {
+    CannotWrite(picture, preparedPicture.Error());
+  }
+  if (!preparedList.Commit()) {
+    CannotWrite(codeList, preparedList.Error());
   }
   ToolOutput output;
   output.out.push_back(
