@@ -212,8 +212,17 @@ inline constexpr std::string_view kPrefix = "xqvtool: ";
 inline constexpr std::string_view kVersionLine = "xqvtool (TORLIN) 1.0";
 inline constexpr std::string_view kCannotOpen = "cannot read {}";
 inline constexpr std::string_view kCannotWrite = "cannot write {}";
+inline constexpr std::string_view kCannotWriteBecause = "cannot write {}: {}";
+inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
 inline constexpr std::string_view kInFile = "{}: {}";
+// An output that names an input or another output: "-o X.TTT would
+// overwrite the code list X.TTT". The first "{}" is how the output was given.
+inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {} {}";
+inline constexpr std::string_view kGivenOutput = "-o {}";
+inline constexpr std::string_view kTheCodeList = "the code list";
+inline constexpr std::string_view kTheFont = "the font";
+inline constexpr std::string_view kTheLabelFont = "the label font";
 
 inline constexpr std::string_view kAtByte = "at byte {}: {}";
 inline constexpr std::string_view kNoMagic = "not an XQV font: no \"QORFONT\" at its start";

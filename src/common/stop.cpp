@@ -15,6 +15,8 @@ static_assert(kInterruptSignal == SIGINT);
 // The name shown beside the number for the signals that end a run.
 std::string SignalName(int signal) {
   switch (signal) {
+    case SIGINT:
+      return " (SIGINT)";
     case SIGHUP:
       return " (SIGHUP)";
     case SIGQUIT:
@@ -55,6 +57,10 @@ Stop Stop::Tool(std::string_view message) {
   return {StopKind::kTool, 0, std::string(message)};
 }
 
+std::string Stop::EndedBySignal(int signal) {
+  return std::string(messages::kEndedBySignal) + std::to_string(signal) + SignalName(signal);
+}
+
 std::string Stop::Line() const {
   switch (kind_) {
     case StopKind::kFatal:
@@ -73,8 +79,7 @@ std::string Stop::Line() const {
       if (number_ == kInterruptSignal) {
         return std::string(messages::kBreakLine);
       }
-      return std::string(messages::kOwnPrefix) + std::string(messages::kEndedBySignal) +
-             std::to_string(number_) + SignalName(number_);
+      return std::string(messages::kOwnPrefix) + EndedBySignal(number_);
     case StopKind::kTool:
       return std::string(messages::kOwnPrefix) + message_;
   }

@@ -45,6 +45,9 @@ class Stop : public std::runtime_error {
   // signal: the one that asked for the break; SIGINT is Ctrl-C.
   static Stop Break(int signal = kInterruptSignal);
   static Stop Tool(std::string_view message);
+  // "ended by signal 15 (SIGTERM)": how a break by a signal is told, for the
+  // lines of either program.
+  static std::string EndedBySignal(int signal);
 
   StopKind Kind() const { return kind_; }
   int Number() const { return number_; }

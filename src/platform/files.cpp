@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "common/messages.h"
 #include "platform/break_flag.h"
@@ -265,57 +266,110 @@ std::string TooLargeDetail(const std::string& name, const FileContents& contents
   return detail;
 }
 
-bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes, int* error) {
-  // errno of the first failure; later clean-up calls must not replace it.
-  const auto fail = [error](int number) {
-    if (error != nullptr) {
-      *error = number;
-    }
-    return false;
-  };
+PreparedFile::PreparedFile(std::string name, std::span<const std::uint8_t> bytes)
+    : name_(std::move(name)) {
   struct stat target {};
   mode_t mode = DefaultMode();
-  if (::lstat(name.c_str(), &target) == 0) {
+  if (::lstat(name_.c_str(), &target) == 0) {
+    bool inPlace = false;
     if (S_ISLNK(target.st_mode)) {
       struct stat linked {};
-      if (::stat(name.c_str(), &linked) == 0) {
+      if (::stat(name_.c_str(), &linked) == 0) {
         if (S_ISDIR(linked.st_mode)) {
-          return fail(EISDIR);
+          error_ = EISDIR;
+          return;
         }
-        if (!S_ISREG(linked.st_mode)) {
-          return WriteInPlace(name, bytes) || fail(errno);
-        }
+        inPlace = !S_ISREG(linked.st_mode);
       }
     } else if (S_ISDIR(target.st_mode)) {
-      return fail(EISDIR);
+      error_ = EISDIR;
+      return;
     } else if (!S_ISREG(target.st_mode)) {
-      return WriteInPlace(name, bytes) || fail(errno);
+      inPlace = true;
     } else {
-      if ((target.st_mode & kAnyWrite) == 0 || ::access(name.c_str(), W_OK) != 0) {
-        return fail(EACCES);
+      if ((target.st_mode & kAnyWrite) == 0 || ::access(name_.c_str(), W_OK) != 0) {
+        error_ = EACCES;
+        return;
       }
       mode = target.st_mode & kPermissionBits;
     }
+    if (inPlace) {
+      // Nothing of a device's can be kept, so its write waits for Commit.
+      inPlaceBytes_.assign(bytes.begin(), bytes.end());
+      inPlace_ = true;
+      ready_ = true;
+      return;
+    }
   }
-  const std::string directory = DirectoryPart(name);
-  std::string pattern = directory + kTemporaryName;
+  std::string pattern = DirectoryPart(name_) + kTemporaryName;
   FileDescriptor fd(::mkstemp(pattern.data()));
   if (fd.Get() < 0) {
-    return fail(errno);
+    error_ = errno;
+    return;
   }
-  TemporaryFile temporary(pattern);
-  if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || !SyncFile(fd.Get()) ||
-      !fd.Close()) {
-    return fail(errno);
+  temporary_ = pattern;
+  // A constructor that throws gets no destructor: the break stop removes the
+  // temporary file here.
+  try {
+    if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || !SyncFile(fd.Get()) ||
+        !fd.Close()) {
+      error_ = errno;
+      Discard();
+      return;
+    }
+  } catch (...) {
+    Discard();
+    throw;
   }
+  ready_ = true;
+}
+
+PreparedFile::~PreparedFile() {
+  Discard();
+}
+
+void PreparedFile::Discard() {
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+}
+
+bool PreparedFile::Commit() {
+  if (!ready_) {
+    return false;
+  }
+  ready_ = false;
+  if (inPlace_) {
+    if (!WriteInPlace(name_, inPlaceBytes_)) {
+      error_ = errno;
+      return false;
+    }
+    return true;
+  }
+  if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
+    error_ = errno;
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  SyncDirectory(DirectoryPart(name_));
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> bytes, int* error) {
+  PreparedFile file(name, bytes);
   // The last moment a break can still keep the old file; from the rename on
   // the new one is what is on disk.
-  CheckBreak();
-  if (::rename(temporary.Name().c_str(), name.c_str()) != 0) {
-    return fail(errno);
+  if (file.Ready()) {
+    CheckBreak();
   }
-  temporary.Keep();
-  SyncDirectory(directory);
+  if (!file.Ready() || !file.Commit()) {
+    if (error != nullptr) {
+      *error = file.Error();
+    }
+    return false;
+  }
   return true;
 }
 

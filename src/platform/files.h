@@ -62,6 +62,39 @@ bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error);
 // directory (font.ttt for FONT.TTT), that name too, as names are never
 // changed in case.
 std::string CannotOpenDetail(const std::string& name, int error);
+// The replacing write in two steps, for files that go together: each is
+// written and synced beside its target first, and only once all of them are
+// does Commit put each in place, so a failure on the way leaves every old
+// file as it was. Without a Commit the temporary file goes with the object.
+// The checks and the rules for links, devices and permissions are those of
+// WriteFileReplacing; a device or FIFO is written, in place, at Commit.
+class PreparedFile {
+ public:
+  // Does the write; a break request during it throws the break stop, the
+  // temporary file removed.
+  PreparedFile(std::string name, std::span<const std::uint8_t> bytes);
+  PreparedFile(const PreparedFile&) = delete;
+  PreparedFile& operator=(const PreparedFile&) = delete;
+  ~PreparedFile();
+
+  // Whether the file is written and waits for its Commit.
+  bool Ready() const { return ready_; }
+  // The rename over the target, made durable; false when it fails or the
+  // file was not ready.
+  bool Commit();
+  // The errno of the failure, for the line that reports it; 0 for none.
+  int Error() const { return error_; }
+
+ private:
+  void Discard();
+
+  std::string name_;
+  std::string temporary_;  // empty once renamed or removed
+  std::vector<std::uint8_t> inPlaceBytes_;
+  bool inPlace_ = false;
+  bool ready_ = false;
+  int error_ = 0;
+};
 
 // The system's text for an errno value ("No such file or directory"), or
 // for kNotRegularFile.

@@ -1,10 +1,16 @@
 // The text and JSON descriptions of a font.
 #include "xqvtool/info.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "common/messages.h"
+#include "platform/break_flag.h"
 #include "xqvtool/fill_in.h"
 
 namespace torlin {
@@ -21,6 +27,109 @@ std::string CodeText(std::uint8_t code) {
   }
   return text;
 }
+
+// JSON written one value at a time in the layout of nlohmann's dump with an
+// indent of 2, so that a font of millions of records is never held as a
+// tree of values (over a kilobyte each) before the first byte goes out. The
+// text is gathered in a buffer and written in blocks, which keeps a record
+// to a few appends.
+class JsonStream {
+ public:
+  explicit JsonStream(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + kBlock / 4); }
+  JsonStream(const JsonStream&) = delete;
+  JsonStream& operator=(const JsonStream&) = delete;
+  ~JsonStream() { Flush(); }
+
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
+  // Keys are this program's own words, plain ASCII with nothing to escape.
+  void Key(std::string_view key) {
+    Separate();
+    buffer_ += '"';
+    buffer_ += key;
+    buffer_ += "\": ";
+    afterKey_ = true;
+  }
+  void Number(std::size_t number) {
+    Separate();
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
+    buffer_.append(digits.begin(), end);
+  }
+  // A text of any bytes: a file name need not be UTF-8, and its odd bytes
+  // are replaced, not refused.
+  void String(std::string_view value) {
+    Separate();
+    buffer_ += nlohmann::json(std::string(value))
+                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  // The character of a printable code: ASCII, where only a quote and a
+  // backslash need escaping.
+  void Character(char character) {
+    Separate();
+    buffer_ += '"';
+    if (character == '"' || character == '\\') {
+      buffer_ += '\\';
+    }
+    buffer_ += character;
+    buffer_ += '"';
+  }
+  // Hands the buffer on once it holds a block; true while out takes it.
+  bool Flow() {
+    if (buffer_.size() >= kBlock) {
+      Flush();
+    }
+    return out_.good();
+  }
+  void Flush() {
+    out_ << buffer_;
+    buffer_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kIndent = 2;
+  static constexpr std::size_t kBlock = 65536;
+
+  // What goes before a value or a key: nothing after a key, else a comma
+  // after an earlier one, a new line and the indent of the level.
+  void Separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (!filled_.empty()) {
+      if (filled_.back() != 0) {
+        buffer_ += ',';
+      }
+      NewLine();
+      filled_.back() = 1;
+    }
+  }
+  void NewLine() {
+    buffer_ += '\n';
+    buffer_.append(filled_.size() * kIndent, ' ');
+  }
+  void Open(char bracket) {
+    Separate();
+    buffer_ += bracket;
+    filled_.push_back(0);
+  }
+  void Close(char bracket) {
+    const bool filled = filled_.back() != 0;
+    filled_.pop_back();
+    if (filled) {
+      NewLine();
+    }
+    buffer_ += bracket;
+  }
+
+  std::ostream& out_;
+  std::string buffer_;
+  std::vector<char> filled_;  // per open level: whether it holds a value yet
+  bool afterKey_ = false;
+};
 
 std::string ColourList(const XqvGlyph& glyph) {
   std::string text;
@@ -59,62 +168,93 @@ std::size_t PaletteEntriesUsed(const XqvFont& font) {
   return count;
 }
 
-std::vector<std::string> DescribeFont(const XqvFont& font, const std::string& name) {
-  std::vector<std::string> lines;
-  lines.push_back(FillIn(text::kInfoFile, name, font.size, font.glyphs.size()));
-  lines.push_back(
-      FillIn(text::kInfoHeader, font.first, font.second, font.colourIndex, font.countByte));
-  lines.push_back(FillIn(text::kInfoPalette, PaletteEntriesSet(font), PaletteEntriesUsed(font)));
+void WriteDescription(const XqvFont& font, const std::string& name, std::ostream& out) {
+  out << FillIn(text::kInfoFile, name, font.size, font.glyphs.size()) << '\n';
+  out << FillIn(text::kInfoHeader, font.first, font.second, font.colourIndex, font.countByte)
+      << '\n';
+  out << FillIn(text::kInfoPalette, PaletteEntriesSet(font), PaletteEntriesUsed(font)) << '\n';
   if (font.glyphs.empty()) {
-    return lines;
+    return;
   }
-  lines.emplace_back(text::kInfoColumns);
-  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+  out << text::kInfoColumns << '\n';
+  for (std::size_t i = 0; i < font.glyphs.size() && out.good(); ++i) {
+    CheckBreak();
     const XqvGlyph& glyph = font.glyphs[i];
     std::array<char, 96> row{};
     std::snprintf(row.data(), row.size(), "%5zu  %6zu  %-8s  %7u  %5u  %6u  ", i + 1, glyph.offset,
                   CodeText(glyph.code).c_str(), unsigned{glyph.verticalOffset},
                   unsigned{glyph.width}, unsigned{glyph.height});
-    lines.push_back(std::string(row.data()) + ColourList(glyph));
+    out << row.data() << ColourList(glyph) << '\n';
   }
-  return lines;
 }
 
-nlohmann::ordered_json FontJson(const XqvFont& font, const std::string& name) {
-  nlohmann::ordered_json json;
-  json["file"] = name;
-  json["size"] = font.size;
-  json["magic"] = "QORFONT";
-  json["byte7"] = font.first;
-  json["byte8"] = font.second;
-  json["colour_index"] = font.colourIndex;
-  json["count_byte"] = font.countByte;
-  json["glyph_count"] = font.glyphs.size();
-  json["palette_entries_set"] = PaletteEntriesSet(font);
-  json["palette_entries_used"] = PaletteEntriesUsed(font);
-  nlohmann::ordered_json palette = nlohmann::ordered_json::array();
+void WriteFontJson(const XqvFont& font, const std::string& name, std::ostream& out) {
+  JsonStream json(out);
+  json.BeginObject();
+  json.Key("file");
+  json.String(name);
+  json.Key("size");
+  json.Number(font.size);
+  json.Key("magic");
+  json.String("QORFONT");
+  json.Key("byte7");
+  json.Number(font.first);
+  json.Key("byte8");
+  json.Number(font.second);
+  json.Key("colour_index");
+  json.Number(font.colourIndex);
+  json.Key("count_byte");
+  json.Number(font.countByte);
+  json.Key("glyph_count");
+  json.Number(font.glyphs.size());
+  json.Key("palette_entries_set");
+  json.Number(PaletteEntriesSet(font));
+  json.Key("palette_entries_used");
+  json.Number(PaletteEntriesUsed(font));
+  json.Key("palette");
+  json.BeginArray();
   for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-    palette.push_back({font.palette[i * 3], font.palette[i * 3 + 1], font.palette[i * 3 + 2]});
-  }
-  json["palette"] = palette;
-  nlohmann::ordered_json glyphs = nlohmann::ordered_json::array();
-  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    const XqvGlyph& glyph = font.glyphs[i];
-    nlohmann::ordered_json entry;
-    entry["index"] = i + 1;
-    entry["offset"] = glyph.offset;
-    entry["code"] = glyph.code;
-    if (IsPrintableCode(glyph.code)) {
-      entry["character"] = std::string(1, static_cast<char>(glyph.code));
+    json.BeginArray();
+    for (std::size_t c = 0; c < 3; ++c) {
+      json.Number(font.palette[i * 3 + c]);
     }
-    entry["vertical_offset"] = glyph.verticalOffset;
-    entry["width"] = glyph.width;
-    entry["height"] = glyph.height;
-    entry["colours"] = ColoursUsed(glyph);
-    glyphs.push_back(entry);
+    json.EndArray();
   }
-  json["glyphs"] = glyphs;
-  return json;
+  json.EndArray();
+  json.Key("glyphs");
+  json.BeginArray();
+  for (std::size_t i = 0; i < font.glyphs.size() && json.Flow(); ++i) {
+    CheckBreak();
+    const XqvGlyph& glyph = font.glyphs[i];
+    json.BeginObject();
+    json.Key("index");
+    json.Number(i + 1);
+    json.Key("offset");
+    json.Number(glyph.offset);
+    json.Key("code");
+    json.Number(glyph.code);
+    if (IsPrintableCode(glyph.code)) {
+      json.Key("character");
+      json.Character(static_cast<char>(glyph.code));
+    }
+    json.Key("vertical_offset");
+    json.Number(glyph.verticalOffset);
+    json.Key("width");
+    json.Number(glyph.width);
+    json.Key("height");
+    json.Number(glyph.height);
+    json.Key("colours");
+    json.BeginArray();
+    for (const std::uint8_t colour : ColoursUsed(glyph)) {
+      json.Number(colour);
+    }
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  json.Flush();
+  out << '\n';
 }
 
 }  // namespace torlin

@@ -1,12 +1,11 @@
 // What `xqvtool info` shows of a font: its header fields, palette use and one
-// line per glyph record, as text lines or as one JSON object.
+// line per glyph record, as text lines or as one JSON object, written as they
+// are made, record by record.
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "xqvtool/xqv_reader.h"
 
@@ -16,7 +15,8 @@ namespace torlin {
 std::size_t PaletteEntriesSet(const XqvFont& font);
 std::size_t PaletteEntriesUsed(const XqvFont& font);
 
-std::vector<std::string> DescribeFont(const XqvFont& font, const std::string& name);
-nlohmann::ordered_json FontJson(const XqvFont& font, const std::string& name);
+// Both stop early when out fails, and throw the break stop for a pending break.
+void WriteDescription(const XqvFont& font, const std::string& name, std::ostream& out);
+void WriteFontJson(const XqvFont& font, const std::string& name, std::ostream& out);
 
 }  // namespace torlin

@@ -3,12 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "platform/break_flag.h"
 #include "platform/files.h"
 #include "xqvtool/tool.h"
 
@@ -18,13 +20,16 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
-    "byte offset), a sheet that cannot be laid out, an output that cannot be written;\n"
-    "2 a bad command line.\n"
+    "byte offset), a sheet that cannot be laid out, an output that cannot be written or\n"
+    "that names an input, not enough memory; 2 a bad command line; 128 + N ended by\n"
+    "signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
     "The manual: man xqvtool";
 
-}  // namespace
+void WriteErrorLine(std::string_view line) {
+  std::cerr << torlin::messages::xqvtool::kPrefix << line << '\n';
+}
 
-int main(int argc, char** argv) {
+int RunTool(int argc, char** argv) {
   using namespace torlin;
   CLI::App app{"Looks into XQV palette fonts, draws them and lays them out as font pictures.",
                "xqvtool"};
@@ -77,33 +82,54 @@ int main(int argc, char** argv) {
     return code == 0 ? kExitSuccess : kExitUsage;
   }
 
+  ToolOutput output;
+  if (info->parsed()) {
+    output = RunInfo(infoFont, infoJson, std::cout);
+  } else if (renderCommand->parsed()) {
+    output = RunRender(render);
+  } else if (chartCommand->parsed()) {
+    chart.labelFontDirectories = BesideExecutable(kInstalledFontDirectory);
+    output = RunChart(chart);
+  } else {
+    output = RunSheet(sheet);
+  }
+  for (const std::string& line : output.out) {
+    std::cout << line << '\n';
+  }
+  for (const std::string& line : output.err) {
+    WriteErrorLine(line);
+  }
+  std::cout.flush();
+  if (!std::cout.good()) {
+    CheckBreak();  // a write cut short by an ending signal reports the signal
+    return kExitOwnStop;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+// Everything that ends the run early becomes one line and an exit code here:
+// a stop, an ending signal (as torlin's handlers see it, so a temporary file
+// is removed before the exit) and memory that ran out anywhere, the
+// command line's parsing included.
+int main(int argc, char** argv) {
+  using namespace torlin;
+  InstallBreakHandler();
   try {
-    ToolOutput output;
-    if (info->parsed()) {
-      output = RunInfo(infoFont, infoJson);
-    } else if (renderCommand->parsed()) {
-      output = RunRender(render);
-    } else if (chartCommand->parsed()) {
-      chart.labelFontDirectories = BesideExecutable(kInstalledFontDirectory);
-      output = RunChart(chart);
-    } else {
-      output = RunSheet(sheet);
-    }
-    for (const std::string& line : output.out) {
-      std::cout << line << '\n';
-    }
-    for (const std::string& line : output.err) {
-      std::cerr << messages::xqvtool::kPrefix << line << '\n';
-    }
-    std::cout.flush();
-    return std::cout.good() ? kExitSuccess : kExitOwnStop;
+    return RunTool(argc, argv);
   } catch (const Stop& stop) {
-    const std::string line = stop.Kind() == StopKind::kFatal ? stop.Message() : stop.Line();
-    std::cerr << messages::xqvtool::kPrefix << line << '\n';
+    if (stop.Kind() == StopKind::kBreak) {
+      WriteErrorLine(Stop::EndedBySignal(stop.Number()));
+      return kExitSignalBase + stop.Number();
+    }
+    WriteErrorLine(stop.Kind() == StopKind::kFatal ? stop.Message() : stop.Line());
+    return kExitOwnStop;
+  } catch (const std::bad_alloc&) {
+    WriteErrorLine(messages::xqvtool::kOutOfMemory);
     return kExitOwnStop;
   } catch (const std::exception& error) {
-    // Out of memory for a huge font or image, mostly.
-    std::cerr << messages::xqvtool::kPrefix << error.what() << '\n';
+    WriteErrorLine(error.what());
     return kExitOwnStop;
   }
 }

@@ -7,6 +7,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "xqvtool/fill_in.h"
@@ -21,14 +22,66 @@ namespace {
 
 namespace text = messages::xqvtool;
 
-constexpr int kJsonIndent = 2;
+// A file a command reads or writes, with the words a refusal names it by.
+struct NamedFile {
+  std::string mention;    // as the one that would overwrite: "-o X.png"
+  std::string_view role;  // as the one overwritten: "the font"
+  std::string name;
+};
+
+NamedFile GivenOutput(const std::string& given, const std::string& name) {
+  return {FillIn(text::kGivenOutput, given), {}, name};
+}
+
+// Checked before anything is read or written: writing an output over an
+// input, or one output over another, would lose a file the user still
+// needs, and the command would report success.
+void RefuseOverlaps(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (const NamedFile& input : inputs) {
+      if (SameFile(outputs[i].name, input.name)) {
+        throw Stop::Fatal(
+            FillIn(text::kWouldOverwrite, outputs[i].mention, input.role, input.name));
+      }
+    }
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (SameFile(outputs[i].name, outputs[j].name)) {
+        throw Stop::Fatal(
+            FillIn(text::kWouldOverwrite, outputs[i].mention, outputs[j].role, outputs[j].name));
+      }
+    }
+  }
+}
+
+// The system font chart will label with: the first place of its search that
+// holds one. None found is for LoadFont to report.
+std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
+  std::vector<std::string> candidates{std::string(kSystemFontName)};
+  for (const std::string& directory : directories) {
+    if (!directory.empty()) {
+      candidates.push_back(directory + "/" + std::string(kSystemFontName));
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    if (FileExists(candidate)) {
+      return {{{}, text::kTheLabelFont, candidate}};
+    }
+  }
+  return {};
+}
+
+[[noreturn]] void CannotWrite(const std::string& name, int error) {
+  throw Stop::Fatal(error == 0 ? FillIn(text::kCannotWrite, name)
+                               : FillIn(text::kCannotWriteBecause, name, SystemErrorText(error)));
+}
 
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     throw Stop::Fatal(FillIn(text::kCannotEncode, name));
   }
-  if (!WriteFileReplacing(name, bytes)) {
-    throw Stop::Fatal(FillIn(text::kCannotWrite, name));
+  int error = 0;
+  if (!WriteFileReplacing(name, bytes, &error)) {
+    CannotWrite(name, error);
   }
 }
 
@@ -57,21 +110,19 @@ std::string ConvertCommand(const std::string& picture, const std::string& codeLi
 
 }  // namespace
 
-ToolOutput RunInfo(const std::string& font, bool json) {
+ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
   const XqvFont parsed = ReadXqv(font);
-  ToolOutput output;
   if (json) {
-    // A file name need not be UTF-8; its odd bytes are replaced, not refused.
-    output.out.push_back(
-        FontJson(parsed, font)
-            .dump(kJsonIndent, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    WriteFontJson(parsed, font, out);
   } else {
-    output.out = DescribeFont(parsed, font);
+    WriteDescription(parsed, font, out);
   }
-  return output;
+  return {};
 }
 
 ToolOutput RunRender(const RenderOptions& options) {
+  RefuseOverlaps({{{}, text::kTheFont, options.font}},
+                 {GivenOutput(options.output, options.output)});
   const XqvFont font = ReadXqv(options.font);
   const RenderedText rendered = RenderText(font, options.text, options.spacing);
   const IndexedImage image =
@@ -89,6 +140,9 @@ ToolOutput RunRender(const RenderOptions& options) {
 }
 
 ToolOutput RunChart(const ChartOptions& options) {
+  std::vector<NamedFile> inputs = LabelFont(options.labelFontDirectories);
+  inputs.insert(inputs.begin(), {{}, text::kTheFont, options.font});
+  RefuseOverlaps(inputs, {GivenOutput(options.output, options.output)});
   const XqvFont font = ReadXqv(options.font);
   Heap heap;
   FontRecord labels;
@@ -99,29 +153,38 @@ ToolOutput RunChart(const ChartOptions& options) {
 }
 
 ToolOutput RunSheet(const SheetOptions& options) {
-  const XqvFont font = ReadXqv(options.font);
-  const Sheet sheet = LayOutSheet(font, options.font);
   const std::string picture = WithExtension(options.output, kExtensionGif);
   const std::string codeList = CodeListNameFor(picture);
+  RefuseOverlaps(
+      {{{}, text::kTheFont, options.font}},
+      {GivenOutput(options.output, picture),
+       {std::string(text::kTheCodeList) + " " + codeList, text::kTheCodeList, codeList}});
+  const XqvFont font = ReadXqv(options.font);
+  const Sheet sheet = LayOutSheet(font, options.font);
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
     throw Stop::Fatal(FillIn(text::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
-  // The pair goes together: when the picture cannot be written, the code
-  // list is put back as it was.
-  const FileContents previousList = ReadWholeFile(codeList, kMaxXqvtoolInputSize);
-  WriteOrStop(codeList, listBytes);
-  try {
-    WriteOrStop(picture, gif);
-  } catch (const Stop&) {
-    if (previousList.status == FileStatus::kOk) {
-      WriteFileReplacing(codeList, previousList.bytes);
-    } else {
-      RemoveFile(codeList);
-    }
-    throw;
+  // The pair goes together: both are written beside their targets before
+  // either is put in place, so any failure leaves both old files as they
+  // were, whatever they hold. The picture goes in first: were the list's
+  // rename alone to fail, the old list would still be there.
+  PreparedFile preparedPicture(picture, gif);
+  if (!preparedPicture.Ready()) {
+    CannotWrite(picture, preparedPicture.Error());
+  }
+  PreparedFile preparedList(codeList, listBytes);
+  if (!preparedList.Ready()) {
+    CannotWrite(codeList, preparedList.Error());
+  }
+  CheckBreak();
+  if (!preparedPicture.Commit()) {
+    CannotWrite(picture, preparedPicture.Error());
+  }
+  if (!preparedList.Commit()) {
+    CannotWrite(codeList, preparedList.Error());
   }
   ToolOutput output;
   output.out.push_back(

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ struct SheetOptions {
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a
 // refused layout or a file it cannot write; an output is then left untouched.
-ToolOutput RunInfo(const std::string& font, bool json);
+// info writes its lines to out as it makes them: a font's description can
+// be far larger than the font.
+ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out);
 ToolOutput RunRender(const RenderOptions& options);
 ToolOutput RunChart(const ChartOptions& options);
 ToolOutput RunSheet(const SheetOptions& options);

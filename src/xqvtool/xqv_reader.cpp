@@ -23,6 +23,22 @@ constexpr std::uint8_t kLastPrintable = 0x7E;
   throw Stop::Fatal(FillIn(text::kAtByte, offset, problem));
 }
 
+// The whole records from the first one on: the steps of the loop below.
+std::size_t WholeRecords(std::span<const std::uint8_t> bytes) {
+  std::size_t records = 0;
+  std::size_t position = kXqvGlyphsOffset;
+  while (bytes.size() - position >= kGlyphHeaderSize) {
+    const std::size_t needed =
+        kGlyphHeaderSize + std::size_t{bytes[position + 2]} * bytes[position + 3];
+    if (needed > bytes.size() - position) {
+      break;
+    }
+    position += needed;
+    ++records;
+  }
+  return records;
+}
+
 }  // namespace
 
 XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
@@ -45,6 +61,12 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
   font.colourIndex = bytes[kXqvColourIndexOffset];
   font.countByte = bytes[kXqvCountOffset];
   std::copy_n(bytes.begin() + kXqvHeaderSize, kPaletteSize, font.palette.begin());
+
+  // The records are counted before they are taken, so that the list is made
+  // once at its size: however many a file holds, they cannot be more than
+  // its bytes give room for (4 each at the least), and no growth doubles
+  // what millions of them take.
+  font.glyphs.reserve(WholeRecords(bytes));
 
   // Records are taken while whole ones follow. Every place where the number
   // taken agrees with the count byte is a place the file could rightly end.
@@ -92,6 +114,9 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
 
 XqvFont ReadXqv(const std::string& name) {
   const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
+  if (file.status == FileStatus::kNoMemory) {
+    throw Stop::Fatal(FillIn(text::kInFile, name, text::kOutOfMemory));
+  }
   if (file.status != FileStatus::kOk) {
     throw Stop::Fatal(FillIn(text::kCannotOpen, name));
   }
@@ -103,16 +128,17 @@ XqvFont ReadXqv(const std::string& name) {
 }
 
 std::vector<std::uint8_t> ColoursUsed(const XqvGlyph& glyph) {
+  // Gathered as met and sorted after: info asks this of every record, and
+  // most hold a colour or two, so no walk over all 256 entries each time.
   std::array<bool, kPaletteEntries> seen{};
-  for (const std::uint8_t pixel : glyph.pixels) {
-    seen[pixel] = true;
-  }
   std::vector<std::uint8_t> colours;
-  for (std::size_t i = 1; i < kPaletteEntries; ++i) {
-    if (seen[i]) {
-      colours.push_back(static_cast<std::uint8_t>(i));
+  for (const std::uint8_t pixel : glyph.pixels) {
+    if (pixel != 0 && !seen[pixel]) {
+      seen[pixel] = true;
+      colours.push_back(pixel);
     }
   }
+  std::sort(colours.begin(), colours.end());
   return colours;
 }
 

@@ -3,6 +3,9 @@
 // writes out of bounds (the sanitizer build runs this too).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,12 @@ bool Exercise(const Bytes& bytes, const FontRecord& labels) {
   } catch (const Stop&) {
     return false;
   }
-  EXPECT_FALSE(DescribeFont(font, "F.XQV").empty());
-  EXPECT_TRUE(FontJson(font, "F.XQV").contains("glyphs"));
+  std::ostringstream text;
+  WriteDescription(font, "F.XQV", text);
+  EXPECT_FALSE(text.str().empty());
+  std::ostringstream json;
+  WriteFontJson(font, "F.XQV", json);
+  EXPECT_EQ(nlohmann::json::parse(json.str())["glyphs"].size(), font.glyphs.size());
   for (const auto& command : std::vector<void (*)(const XqvFont&, const FontRecord&)>{
            [](const XqvFont&f, const FontRecord&) { RenderText(f, "ABC \x01\xFF", 1); },
            [](const XqvFont&f, const FontRecord&l) { RenderChart(f, l); },

@@ -233,20 +233,63 @@ TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), Multicolour());
 }
 
-TEST(SheetWriteTest, APictureThatCannotBeWrittenLeavesTheCodeListAsItWas) {
-  for (const bool listExisted : {false, true}) {
-    const ScratchDirectory dir;
-    WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
-    std::filesystem::create_directory(dir.Path() / "NEW.GIF");
-    if (listExisted) {
-      WriteText(dir.Path() / "NEW.TTT", "0 0 1 65");
-    }
-    const auto before = Listing(dir.Path());
-    const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
-    EXPECT_EQ(sheet.exitCode, 1);
-    EXPECT_EQ(sheet.err, "xqvtool: cannot write NEW.GIF\n");
-    EXPECT_EQ(Listing(dir.Path()), before) << listExisted;
+// Whatever the old code list is, the picture that cannot be written keeps
+// it: none at all, a small one, one too large to be read back (over the 16
+// MB xqvtool reads) and one it may write but not read (mode 0200).
+struct OldListCase {
+  const char* name;
+  std::string list;  // "" for none
+  bool writeOnly;
+};
+
+void PrintTo(const OldListCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SheetWriteTest : public ::testing::TestWithParam<OldListCase> {};
+
+TEST_P(SheetWriteTest, APictureThatCannotBeWrittenLeavesTheCodeListAsItWas) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  std::filesystem::create_directory(dir.Path() / "NEW.GIF");
+  const std::filesystem::path list = dir.Path() / "NEW.TTT";
+  if (!GetParam().list.empty()) {
+    WriteText(list, GetParam().list);
   }
+  const auto before = Listing(dir.Path());
+  if (GetParam().writeOnly) {
+    std::filesystem::permissions(list, std::filesystem::perms::owner_write);
+  }
+  const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
+  EXPECT_EQ(sheet.exitCode, 1);
+  EXPECT_EQ(sheet.out, "");
+  EXPECT_EQ(sheet.err, "xqvtool: cannot write NEW.GIF: Is a directory\n");
+  if (GetParam().writeOnly) {
+    EXPECT_EQ(std::filesystem::status(list).permissions(), std::filesystem::perms::owner_write);
+    std::filesystem::permissions(list, std::filesystem::perms::owner_all);
+  }
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OldLists, SheetWriteTest,
+    ::testing::Values(OldListCase{"None", "", false}, OldListCase{"Small", "0 0 1 65", false},
+                      OldListCase{"OverTheReadLimit", std::string((16 << 20) + 1, '1'), false},
+                      OldListCase{"WriteOnly", "0 0 1 66", true}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// A code list that cannot be replaced names its reason, and its picture is
+// not written either.
+TEST(SheetWriteTest, AReadOnlyCodeListKeepsThePictureOut) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  WriteText(dir.Path() / "NEW.TTT", "0 0 1 65");
+  std::filesystem::permissions(dir.Path() / "NEW.TTT", std::filesystem::perms::owner_read);
+  const auto before = Listing(dir.Path());
+  const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.GIF"}, dir.Path());
+  EXPECT_EQ(sheet.exitCode, 1);
+  EXPECT_EQ(sheet.err, "xqvtool: cannot write NEW.TTT: Permission denied\n");
+  EXPECT_EQ(Listing(dir.Path()), before);
 }
 
 }  // namespace

@@ -91,6 +91,24 @@ TEST(XqvtoolInfoTest, JsonParsesBackToTheRecords) {
   EXPECT_EQ(json["glyphs"][1]["offset"], 789);
 }
 
+// The JSON is written record by record; it must read as nlohmann's own
+// layout, with the characters that need escaping escaped, an empty list of
+// colours, and a file name that is not UTF-8.
+TEST(XqvtoolInfoTest, JsonIsLaidOutAsADumpWithEveryTextEscaped) {
+  const ScratchDirectory dir;
+  const std::string name = "F\"\xFF.XQV";
+  WriteBytes(dir.Path() / name,
+             XqvBuilder().Add({'"', 0, {"1"}}).Add({'\\', 0, {"2"}}).Add({9, 0, {}}).Bytes());
+  const ProcessResult info = RunXqvtool({"info", "--json", name}, dir.Path());
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(info.out);
+  EXPECT_EQ(json.dump(2) + "\n", info.out);
+  EXPECT_EQ(json["file"], "F\"\xEF\xBF\xBD.XQV");
+  EXPECT_EQ(json["glyphs"][0]["character"], "\"");
+  EXPECT_EQ(json["glyphs"][1]["character"], "\\");
+  EXPECT_EQ(json["glyphs"][2]["colours"], nlohmann::ordered_json::array());
+}
+
 struct MalformedRun {
   const char* name;
   Bytes bytes;

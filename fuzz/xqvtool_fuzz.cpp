@@ -1,0 +1,206 @@
+// Any bytes as an XQV font through every xqvtool command: the reader stops
+// only with its own "at byte N" stop; info's text and JSON agree with the
+// records, and the JSON reads back in nlohmann's own layout; render and chart
+// draw or refuse cleanly; and a sheet that is laid out goes through the real
+// conversion, in-process, back to the very same bytes.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/stop.h"
+#include "converter/run.h"
+#include "font/font.h"
+#include "fuzz_input.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "support/fake_display.h"
+#include "xqvtool/indexed_image.h"
+#include "xqvtool/info.h"
+#include "xqvtool/render.h"
+#include "xqvtool/sheet.h"
+#include "xqvtool/xqv_reader.h"
+
+namespace {
+
+using torlin::fuzzing::Check;
+
+constexpr std::size_t kRenderedCodes = 8;
+
+// The conversion runs in a directory of its own (on tmpfs where there is
+// one, so its fsync costs nothing) that holds the system font the converter
+// and the chart's labels need; the fuzzer's own directory comes back after
+// each run (give -artifact_prefix an absolute path).
+struct Place {
+  std::string dir;
+  int home = -1;
+  torlin::Heap heap;
+  torlin::FontRecord labels;
+};
+
+Place& ThePlace() {
+  static Place place;
+  return place;
+}
+
+class InRunDirectory {
+ public:
+  InRunDirectory() { Check(::chdir(ThePlace().dir.c_str()) == 0); }
+  InRunDirectory(const InRunDirectory&) = delete;
+  InRunDirectory& operator=(const InRunDirectory&) = delete;
+  ~InRunDirectory() { Check(::fchdir(ThePlace().home) == 0); }
+};
+
+void RemoveRunDirectory() {
+  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs"}) {
+    std::remove((ThePlace().dir + name).c_str());
+  }
+  ::rmdir(ThePlace().dir.c_str());
+}
+
+void WriteFile(const std::string& name, const void* bytes, std::size_t size) {
+  std::ofstream(name, std::ios::binary)
+      .write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+// Only the reader's own stops, the drawing's "nothing to draw" and "too
+// large", and the sheet's refusals: all Fatal.
+void CheckStop(const torlin::Stop& stop) {
+  Check(stop.Kind() == torlin::StopKind::kFatal);
+  Check(!stop.Message().empty());
+}
+
+void CheckInfo(const torlin::XqvFont& font) {
+  std::ostringstream text;
+  torlin::WriteDescription(font, "F.XQV", text);
+  std::size_t lines = 0;
+  for (const char c : text.str()) {
+    lines += c == '\n' ? 1U : 0U;
+  }
+  Check(lines == 3 + (font.glyphs.empty() ? 0 : 1 + font.glyphs.size()));
+
+  std::ostringstream out;
+  torlin::WriteFontJson(font, "F.XQV", out);
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(out.str());
+  Check(json.dump(2) + "\n" == out.str());
+  Check(json["glyph_count"] == font.glyphs.size());
+  Check(json["glyphs"].size() == font.glyphs.size());
+  Check(json["palette"].size() == torlin::kPaletteEntries);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    Check(json["glyphs"][i]["offset"] == font.glyphs[i].offset);
+    Check(json["glyphs"][i]["width"] == font.glyphs[i].width);
+  }
+}
+
+void CheckRender(const torlin::XqvFont& font) {
+  // The first glyphs' codes, a code no glyph may have, and a space.
+  std::string text;
+  for (std::size_t i = 0; i < font.glyphs.size() && i < kRenderedCodes; ++i) {
+    text += static_cast<char>(font.glyphs[i].code);
+  }
+  text += " \x7F";
+  try {
+    const torlin::RenderedText rendered = torlin::RenderText(font, text, 1);
+    Check(rendered.image.pixels.size() == rendered.image.width * rendered.image.height);
+    Check(rendered.image.height <= torlin::LineHeight(font));
+    Check(!torlin::EncodePng(rendered.image, font.palette).empty());
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+  }
+  try {
+    const torlin::IndexedImage chart = torlin::RenderChart(font, ThePlace().labels);
+    Check(chart.pixels.size() == chart.width * chart.height);
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+  }
+}
+
+// The sheet's picture and code list converted by the real run must give the
+// font back byte for byte.
+void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size_t size) {
+  torlin::Sheet sheet;
+  try {
+    sheet = torlin::LayOutSheet(font, "F.XQV");
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+    return;
+  }
+  const std::vector<std::uint8_t> gif = torlin::EncodeGif(sheet.picture, font.palette);
+  Check(!gif.empty());
+  const std::string& dir = ThePlace().dir;
+  WriteFile(dir + "/F.GIF", gif.data(), gif.size());
+  WriteFile(dir + "/F.TTT", sheet.codeList.data(), sheet.codeList.size());
+  const std::string output = dir + "/F.XQV";
+  std::remove(output.c_str());
+
+  std::ostringstream out;
+  std::ostringstream err;
+  torlin::Console console(out, err, false, false);
+  torlin::Heap heap;
+  torlin::testing::FakeDisplay display;  // no key: every wait passes
+  torlin::Screen screen(display);
+  torlin::RunEnvironment environment{console, heap, screen, {}, {}};
+  torlin::CommandLine line;
+  line.arguments = {"F"};
+  {
+    const InRunDirectory here;
+    torlin::RunConverter(line, environment);  // a stop here is a failure the fuzzer keeps
+  }
+  const torlin::FileContents xqv = torlin::ReadWholeFile(output, torlin::kMaxXqvtoolInputSize);
+  Check(xqv.status == torlin::FileStatus::kOk);
+  Check(xqv.bytes == std::vector<std::uint8_t>(data, data + size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  char shm[] = "/dev/shm/torlin-xqvtool-fuzz-XXXXXX";
+  char tmp[] = "/tmp/torlin-xqvtool-fuzz-XXXXXX";
+  const char* dir = ::mkdtemp(shm);
+  if (dir == nullptr) {
+    dir = ::mkdtemp(tmp);
+  }
+  Check(dir != nullptr);
+  Place& place = ThePlace();
+  place.dir = dir;
+  place.home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Check(place.home >= 0);
+  std::atexit(RemoveRunDirectory);
+  const torlin::FileContents font = torlin::ReadWholeFile(TORLIN_SYSTEM_FONT_PATH, 1 << 20);
+  Check(font.status == torlin::FileStatus::kOk);
+  WriteFile(place.dir + "/system.xqs", font.bytes.data(), font.bytes.size());
+  torlin::LoadFontFromMemory(font.bytes, "system.xqs", place.labels, place.heap);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  torlin::XqvFont font;
+  try {
+    font = torlin::ParseXqv({data, size});
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+    Check(stop.Message().starts_with("at byte "));
+    return 0;
+  }
+  // What the reader took: records that fill the file to its end, in order.
+  std::size_t position = torlin::kXqvGlyphsOffset;
+  for (const torlin::XqvGlyph& glyph : font.glyphs) {
+    Check(glyph.offset == position);
+    Check(glyph.pixels.size() == std::size_t{glyph.width} * glyph.height);
+    position += torlin::kGlyphHeaderSize + glyph.pixels.size();
+  }
+  Check(position == size && font.glyphs.size() % 256 == font.countByte);
+  CheckInfo(font);
+  CheckRender(font);
+  CheckSheet(font, data, size);
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The real xqvtool at its limits: fonts of millions of tiny records within
+// a bounded address space, memory that runs out, and the signals that end a
+// run while it writes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/sanitizers.h"
+#include "support/scratch.h"
+#include "support/xqv_builder.h"
+#include "xqvtool/program_process.h"
+
+namespace torlin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr rlim_t kMegabyte = rlim_t{1} << 20;
+
+// records glyph records, every other one 0 x 0 and the rest 1 x 1 of colour
+// 1, so that each takes 4 or 5 bytes: the most records a file can hold.
+Bytes TinyRecords(std::size_t records) {
+  Bytes bytes = XqvBuilder().Bytes();
+  bytes[10] = static_cast<std::uint8_t>(records % 256);
+  bytes.reserve(bytes.size() + records * 5);
+  for (std::size_t i = 0; i < records; ++i) {
+    const bool pixel = i % 2 == 1;
+    bytes.insert(bytes.end(), {'A', 0, std::uint8_t{pixel}, std::uint8_t{pixel}});
+    if (pixel) {
+      bytes.push_back(1);
+    }
+  }
+  return bytes;
+}
+
+// A million records: a tree of JSON values for them needs over a gigabyte,
+// the records themselves some 60 MB.
+TEST(LargeFontTest, InfoOfAMillionRecordsStaysWithinHalfAGigabyte) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any bound here";
+  }
+  constexpr std::size_t kRecords = 1000000;
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "BIG.XQV", TinyRecords(kRecords));
+  Launch launch;
+  launch.addressSpace = 512 * kMegabyte;
+
+  const LaunchResult json = LaunchXqvtool({"info", "--json", "BIG.XQV"}, dir.Path(), launch);
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.err, "");
+  EXPECT_GT(json.outSize, kRecords * 100);
+  const std::string lastRecord =
+      "    {\n      \"index\": 1000000,\n      \"offset\": 4500774,\n      \"code\": 65,\n"
+      "      \"character\": \"A\",\n      \"vertical_offset\": 0,\n      \"width\": 1,\n"
+      "      \"height\": 1,\n      \"colours\": [\n        1\n      ]\n    }\n  ]\n}\n";
+  EXPECT_TRUE(json.outTail.ends_with(lastRecord)) << json.outTail;
+
+  const LaunchResult text = LaunchXqvtool({"info", "BIG.XQV"}, dir.Path(), launch);
+  EXPECT_EQ(text.exitCode, 0);
+  EXPECT_EQ(text.err, "");
+  EXPECT_TRUE(text.outTail.ends_with("\n1000000  4500774  65 'A'          0      1       1  1\n"))
+      << text.outTail;
+}
+
+// Memory that runs out while the font is read is one line and exit code 1
+// for every command, never an abort, and nothing is written.
+TEST(LargeFontTest, MemoryThatRunsOutIsOneLine) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any bound here";
+  }
+  const ScratchDirectory dir;
+  // The 16 MB xqvtool reads, all in 4-byte records: over 4 million of them.
+  Bytes font = XqvBuilder().Bytes();
+  const std::size_t records = ((16 << 20) - font.size()) / 4;
+  font[10] = static_cast<std::uint8_t>(records % 256);
+  font.resize(font.size() + records * 4, 0);
+  WriteBytes(dir.Path() / "BIG.XQV", font);
+  const auto before = Listing(dir.Path());
+  Launch launch;
+  launch.addressSpace = 100 * kMegabyte;
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"info", "BIG.XQV"},
+                                                {"info", "--json", "BIG.XQV"},
+                                                {"render", "BIG.XQV", "A", "-o", "text.png"},
+                                                {"chart", "BIG.XQV", "-o", "chart.png"},
+                                                {"sheet", "BIG.XQV", "-o", "NEW.GIF"}}) {
+    const LaunchResult run = LaunchXqvtool(words, dir.Path(), launch);
+    EXPECT_EQ(run.exitCode, 1) << words[0];
+    EXPECT_EQ(run.outSize, 0U) << words[0];
+    EXPECT_EQ(run.err, "xqvtool: out of memory\n") << words[0];
+  }
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+bool StraceWorks() {
+  return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+struct SignalCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int signal;
+  int exitCode;
+  std::string line;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// Every fsync slowed to two seconds by strace, and the signal sent while the
+// temporary file stands beside its target: the old files stay, the
+// temporary file goes, and the exit code is 128 + the signal.
+TEST_P(SignalTest, DuringTheWriteKeepsTheOldFilesAndRemovesTheTemporaryFile) {
+  if (!StraceWorks()) {
+    GTEST_SKIP() << "needs strace (and ptrace) to slow the write down";
+  }
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Add(SolidGlyph('A', 0, 2, 2)).Bytes());
+  WriteText(dir.Path() / "NEW.TTT", "an older code list");
+  WriteText(dir.Path() / "NEW.GIF", "an older picture");
+  WriteText(dir.Path() / "text.png", "an older text");
+  const auto before = Listing(dir.Path());
+  Launch launch;
+  launch.wrapper = {"strace", "-D",          "-o", "/dev/null",
+                    "-e",     "trace=fsync", "-e", "inject=fsync:delay_enter=2000000"};
+  launch.signal = GetParam().signal;
+  launch.when = [](const fs::path& path) {
+    for (const auto& entry : fs::directory_iterator(path)) {
+      if (entry.path().filename().string().starts_with("torlin.")) {
+        return true;
+      }
+    }
+    return false;
+  };
+  const LaunchResult run = LaunchXqvtool(GetParam().arguments, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.outSize, 0U);
+  EXPECT_EQ(run.err, GetParam().line + "\n");
+  EXPECT_EQ(Listing(dir.Path()), before) << "the old files, no temporary file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SignalCase{"SheetTerminated",
+                                                      {"sheet", "FONT.XQV", "-o", "NEW.GIF"},
+                                                      SIGTERM,
+                                                      143,
+                                                      "xqvtool: ended by signal 15 (SIGTERM)"},
+                                           SignalCase{"SheetHungUp",
+                                                      {"sheet", "FONT.XQV", "-o", "NEW.GIF"},
+                                                      SIGHUP,
+                                                      129,
+                                                      "xqvtool: ended by signal 1 (SIGHUP)"},
+                                           SignalCase{"RenderInterrupted",
+                                                      {"render", "FONT.XQV", "A", "-o", "text.png"},
+                                                      SIGINT,
+                                                      130,
+                                                      "xqvtool: ended by signal 2 (SIGINT)"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace torlin::testing

@@ -1,0 +1,109 @@
+// Outputs that name an input or each other, however they are spelled or
+// linked: the real xqvtool refuses before it reads or writes anything, with
+// one line naming the two names that meet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+#include "support/xqv_builder.h"
+#include "xqvtool/program_process.h"
+
+namespace torlin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OverlapCase {
+  const char* name;
+  std::function<void(const fs::path&)> setUp;  // beyond FONT.XQV and an older NEW.TTT
+  std::vector<std::string> arguments;
+  std::string line;  // the whole line on standard error
+};
+
+void PrintTo(const OverlapCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void Nothing(const fs::path& /*dir*/) {}
+
+std::vector<OverlapCase> OverlapCases() {
+  return {
+      {"SheetPictureOverItsOwnCodeList",
+       Nothing,
+       {"sheet", "FONT.XQV", "-o", "NEW.TTT"},
+       "xqvtool: -o NEW.TTT would overwrite the code list NEW.TTT"},
+      {"SheetPictureOverTheFont",
+       Nothing,
+       {"sheet", "FONT.XQV", "-o", "FONT.XQV"},
+       "xqvtool: -o FONT.XQV would overwrite the font FONT.XQV"},
+      {"SheetPictureWithItsExtensionAdded",
+       [](const fs::path& dir) { fs::copy_file(dir / "FONT.XQV", dir / "OLD.GIF"); },
+       {"sheet", "OLD.GIF", "-o", "OLD"},
+       "xqvtool: -o OLD would overwrite the font OLD.GIF"},
+      {"SheetCodeListOverTheFont",
+       [](const fs::path& dir) { fs::copy_file(dir / "FONT.XQV", dir / "F.TTT"); },
+       {"sheet", "F.TTT", "-o", "F"},
+       "xqvtool: the code list F.TTT would overwrite the font F.TTT"},
+      {"SheetCodeListLinkedToThePicture",
+       [](const fs::path& dir) { fs::create_symlink("LINKED.GIF", dir / "LINKED.TTT"); },
+       {"sheet", "FONT.XQV", "-o", "LINKED.GIF"},
+       "xqvtool: -o LINKED.GIF would overwrite the code list LINKED.TTT"},
+      {"RenderOverTheFont",
+       Nothing,
+       {"render", "FONT.XQV", "A", "-o", "FONT.XQV"},
+       "xqvtool: -o FONT.XQV would overwrite the font FONT.XQV"},
+      {"RenderOverTheFontSpelledOtherwise",
+       [](const fs::path& dir) { fs::create_directory(dir / "sub"); },
+       {"render", "FONT.XQV", "A", "-o", "./sub/../FONT.XQV"},
+       "xqvtool: -o ./sub/../FONT.XQV would overwrite the font FONT.XQV"},
+      {"RenderOverALinkToTheFont",
+       [](const fs::path& dir) { fs::create_symlink("FONT.XQV", dir / "text.png"); },
+       {"render", "FONT.XQV", "A", "-o", "text.png"},
+       "xqvtool: -o text.png would overwrite the font FONT.XQV"},
+      {"ChartOverAHardLinkToTheFont",
+       [](const fs::path& dir) { fs::create_hard_link(dir / "FONT.XQV", dir / "chart.png"); },
+       {"chart", "FONT.XQV", "-o", "chart.png"},
+       "xqvtool: -o chart.png would overwrite the font FONT.XQV"},
+      {"ChartOverTheLabelFont",
+       [](const fs::path& dir) {
+         fs::copy_file(fs::path(TORLIN_BUILD_DIR) / "system.xqs", dir / "system.xqs");
+       },
+       {"chart", "FONT.XQV", "-o", "system.xqs"},
+       "xqvtool: -o system.xqs would overwrite the label font system.xqs"},
+  };
+}
+
+class OutputOverlapTest : public ::testing::TestWithParam<OverlapCase> {};
+
+TEST_P(OutputOverlapTest, RefusedBeforeAnythingIsTouched) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Add(SolidGlyph('A', 0, 2, 2)).Bytes());
+  WriteText(dir.Path() / "NEW.TTT", "an older code list");
+  GetParam().setUp(dir.Path());
+  const auto before = Listing(dir.Path());
+  const ProcessResult run = RunXqvtool(GetParam().arguments, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, GetParam().line + "\n");
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OutputOverlapTest, ::testing::ValuesIn(OverlapCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The check comes before the font is read: a missing font that the output
+// names is still the overlap, not a read failure.
+TEST(OutputOverlapTest, ComesBeforeTheFontIsRead) {
+  const ScratchDirectory dir;
+  const ProcessResult run = RunXqvtool({"chart", "NONE.XQV", "-o", "NONE.XQV"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "xqvtool: -o NONE.XQV would overwrite the font NONE.XQV\n");
+  EXPECT_FALSE(fs::exists(dir.Path() / "NONE.XQV"));
+}
+
+}  // namespace
+}  // namespace torlin::testing
