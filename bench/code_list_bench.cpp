@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/code_list.h"
+#include "capture/code_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "converter/code_list.h"
+#include "capture/code_list.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "support/fake_display.h"
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 #include "xqvtool/info.h"
 #include "xqvtool/render.h"
 #include "xqvtool/sheet.h"

@@ -12,13 +12,13 @@
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "converter/capture_feedback.h"
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
-#include "converter/json_report.h"
-#include "converter/overlay.h"
-#include "converter/run_warnings.h"
-#include "converter/xqv_file.h"
+#include "capture/capture_feedback.h"
+#include "capture/code_list.h"
+#include "capture/glyph_extraction.h"
+#include "report/json_report.h"
+#include "report/overlay.h"
+#include "report/run_warnings.h"
+#include "capture/xqv_file.h"
 #include "font/font.h"
 #include "gif/gif_loader.h"
 #include "platform/break_flag.h"
@@ -222,8 +222,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   }
   state.glyphCount = extractor.GlyphCount();
   state.rowCount = extractor.RowCount();
+  const Capture& capture = extractor.Result();
   report.warnings = CollectWarnings(
-      {extractor, state.codeList.marker, state.codeList, state.codeListName, picture});
+      {capture, state.codeList.marker, state.codeList, state.codeListName, picture});
   // An empty capture would replace a good old font with a useless one.
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
@@ -236,7 +237,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   }
   if (!line.overlay.empty()) {
     extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {
-      return SaveOverlay({extractor, state.palette, state.codeList.marker, state.codeList.list,
+      return SaveOverlay({capture, state.palette, state.codeList.marker, state.codeList.list,
                           line.overlayScale},
                          line.overlay)
           .reason;
@@ -249,7 +250,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   if (!line.report.empty()) {
     extras.Save(messages::kReportNotWritten, line.report, [&] {
       jsonReport = JsonReport({state.pictureName, state.codeListName, state.outputName,
-                               state.codeList, extractor, report.warnings, report.fontWritten});
+                               state.codeList, capture, report.warnings, report.fontWritten});
       reportMade = true;
       return std::string();
     });

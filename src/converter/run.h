@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "converter/command_line.h"
-#include "converter/glyph_extraction.h"
-#include "converter/warning.h"
+#include "capture/glyph_extraction.h"
+#include "report/warning.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "screen/screen.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "screen/screen.h"
-#include "screen/screenshot.h"
+#include "common/records.h"
 
 namespace torlin {
 namespace {

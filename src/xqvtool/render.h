@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "font/font.h"
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 #include "xqvtool/xqv_reader.h"
 
 namespace torlin {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 #include "xqvtool/xqv_reader.h"
 
 namespace torlin {

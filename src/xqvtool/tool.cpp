@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "xqvtool/fill_in.h"
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 #include "xqvtool/info.h"
 #include "xqvtool/render.h"
 #include "xqvtool/sheet.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/records.h"
-#include "converter/glyph_extraction.h"
+#include "capture/glyph_extraction.h"
 #include "e2e/torlin_process.h"
 #include "gif/gif_loader.h"
 #include "support/png_reader.h"

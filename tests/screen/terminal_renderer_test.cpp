@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "screen/screen.h"
+#include "common/records.h"
 #include "screen/screenshot.h"
 #include "screen/terminal_display.h"
 

@@ -10,11 +10,12 @@
 
 #include "font/font.h"
 #include "platform/heap.h"
+#include "common/records.h"
 #include "screen/screenshot.h"
 #include "support/png_reader.h"
 #include "support/scratch.h"
 #include "support/xqv_builder.h"
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 #include "xqvtool/program_process.h"
 #include "xqvtool/render.h"
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "common/records.h"
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
+#include "capture/code_list.h"
+#include "capture/capture.h"
 
 namespace torlin {
 
 inline constexpr std::uint16_t kDefaultOverlayScale = 3;
 
 struct OverlayInput {
-  const GlyphExtractor& capture;  // after every row has been scanned
+  const Capture& capture;  // after every row has been scanned
   const Palette& palette;
   std::uint8_t marker;
   const CodeList& codes;

@@ -1,6 +1,6 @@
 // The XQV file as assembled in the OutputBuffer (header, palette, records,
 // the 64,500-byte limit) and as written to disk, failures included.
-#include "converter/xqv_file.h"
+#include "capture/xqv_file.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -23,8 +23,8 @@
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
+#include "capture/code_list.h"
+#include "capture/glyph_extraction.h"
 #include "platform/heap.h"
 #include "support/scratch.h"
 

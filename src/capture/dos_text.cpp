@@ -1,5 +1,5 @@
 // The line rules over a text held in memory.
-#include "converter/dos_text.h"
+#include "capture/dos_text.h"
 
 #include <algorithm>
 

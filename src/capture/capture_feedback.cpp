@@ -1,6 +1,6 @@
 // The feedback only writes to the screen; capture reads the picture buffer,
 // so nothing painted here changes what is captured.
-#include "converter/capture_feedback.h"
+#include "capture/capture_feedback.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // The DOS line rules: line ends, Ctrl-Z and the 255-character cut.
-#include "converter/dos_text.h"
+#include "capture/dos_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The code list rules as a table of small .TTT files: marker colour, the codes
 // kept, the count and the progress lines each file gives.
-#include "converter/code_list.h"
+#include "capture/code_list.h"
 
 #include <gtest/gtest.h>
 

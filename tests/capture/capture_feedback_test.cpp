@@ -1,7 +1,7 @@
 // The capture feedback on a real screen over a patterned picture: the painted
 // box, the counter area and its restore, the progress dots under the address
 // rule, and the same frame read back from a screenshot.
-#include "converter/capture_feedback.h"
+#include "capture/capture_feedback.h"
 
 #include <gtest/gtest.h>
 

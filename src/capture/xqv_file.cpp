@@ -1,5 +1,5 @@
 // StartOutput, AppendByte, WriteHeader and WriteFont over the OutputBuffer.
-#include "converter/xqv_file.h"
+#include "capture/xqv_file.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 // while it is destroyed, so running out of memory half-way could not end
 // cleanly. Strings go through nlohmann-json, which escapes them and replaces
 // what is not UTF-8.
-#include "converter/json_report.h"
+#include "report/json_report.h"
 
 #include <array>
 #include <cstdint>
@@ -109,7 +109,7 @@ class JsonWriter {
 };
 
 // The ink colours of a box, ascending; 0 is background and left out.
-std::vector<std::int64_t> ColoursUsed(const GlyphExtractor& capture, const GlyphBox& box) {
+std::vector<std::int64_t> ColoursUsed(const Capture& capture, const GlyphBox& box) {
   std::array<bool, kPaletteEntries> used{};
   for (int y = box.top; y < box.top + box.height; ++y) {
     for (int x = box.left; x < box.left + box.width; ++x) {

@@ -8,37 +8,13 @@
 #include <vector>
 
 #include "common/records.h"
-#include "converter/capture_points.h"
-#include "converter/code_list.h"
-#include "converter/xqv_file.h"
+#include "capture/capture.h"
+#include "capture/capture_points.h"
+#include "capture/code_list.h"
+#include "capture/xqv_file.h"
 
 namespace torlin {
 
-// Scanning starts right of the marker column (0) and the bar column (1).
-inline constexpr std::uint16_t kFirstGlyphColumn = 2;
-// The width field of a GlyphRecord is one byte; wider ink is cut into pieces.
-inline constexpr std::uint16_t kMaxGlyphWidth = 255;
-
-// What a capture learned, for the warnings of a run and anything else that
-// reports on it afterwards.
-struct CapturedRow {
-  std::uint16_t top = 0;
-  std::uint16_t bandHeight = 0;  // 0: no bar in column 1 on the top line
-};
-
-struct CapturedGlyph {
-  GlyphBox box;
-  std::uint16_t number = 0;    // glyph number n of the run, from 1
-  std::uint16_t row = 0;       // index into CaptureLog::rows
-  std::uint16_t position = 0;  // from 1, left to right within its row
-  std::uint8_t code = 0;
-  bool cut = false;  // a piece of ink that ran wider than kMaxGlyphWidth
-};
-
-struct CaptureLog {
-  std::vector<CapturedRow> rows;  // in scanning order
-  std::vector<CapturedGlyph> glyphs;
-};
 
 class GlyphExtractor {
  public:
@@ -49,7 +25,7 @@ class GlyphExtractor {
                  XqvOutput& output, CapturePoints* points);
 
   // Colour index of pixel (x, y); 0 outside the picture.
-  std::uint8_t GetPixel(std::uint16_t x, std::uint16_t y) const;
+  std::uint8_t GetPixel(std::uint16_t x, std::uint16_t y) const { return capture_.GetPixel(x, y); }
   // Records every line whose column-0 pixel is exactly the marker colour.
   void FindRows();
   // Captures the glyphs of the row whose top line is top, left to right.
@@ -63,20 +39,18 @@ class GlyphExtractor {
   // The top lines of the marked rows, in increasing y.
   std::span<const std::uint16_t> RowList() const { return {rowList_.data(), rowCount_}; }
   // The columns scanned (the width, at most 320) and the lines read.
-  std::uint16_t Columns() const { return columns_; }
-  std::uint16_t Lines() const { return lines_; }
+  std::uint16_t Columns() const { return capture_.Columns(); }
+  std::uint16_t Lines() const { return capture_.Lines(); }
   // Every row scanned and every glyph emitted so far.
-  const CaptureLog& Log() const { return log_; }
+  const CaptureLog& Log() const { return capture_.log; }
+  // What was captured, for everything that reports on it afterwards.
+  const Capture& Result() const { return capture_; }
 
  private:
   bool ColumnHasInk(std::uint16_t x, std::uint16_t bandTop, std::uint16_t bandEnd) const;
   bool LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16_t right) const;
 
-  std::span<const std::uint8_t> picture_;
-  std::uint16_t rowLength_;  // the record's own width, so a narrow picture is found as drawn
-  std::uint16_t columns_;    // columns scanned: the width, at most 320
-  std::uint16_t lines_;      // lines that the record holds, at most 200
-  std::uint8_t marker_;
+  Capture capture_;
   const CodeList& codes_;
   XqvOutput& output_;
   CapturePoints* points_;
@@ -84,7 +58,6 @@ class GlyphExtractor {
   std::array<std::uint16_t, kMaxPictureHeight> rowList_{};
   std::uint16_t rowCount_ = 0;
   std::uint16_t glyphCount_ = 0;
-  CaptureLog log_;
 };
 
 }  // namespace torlin

@@ -1,7 +1,7 @@
 // The overlay drawn from small captures and read back pixel by pixel: box
 // outlines at their corners, the inside of every box left as the picture, the
 // bands shaded, warning boxes, the circles of an empty capture and the legend.
-#include "converter/overlay.h"
+#include "report/overlay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "converter/sheet.h"
-#include "converter/xqv_file.h"
+#include "capture/glyph_extraction.h"
+#include "capture/xqv_file.h"
+#include "common/records.h"
 #include "platform/heap.h"
-#include "screen/screenshot.h"
+#include "support/sheet.h"
 
 namespace torlin {
 namespace {
@@ -186,7 +187,7 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
     capture.ScanRow(top);
   }
   const Palette palette = TestPalette();
-  const OverlayInput input{capture, palette, kMarker, codes, c.scale};
+  const OverlayInput input{capture.Result(), palette, kMarker, codes, c.scale};
   const OverlayImage image = DrawOverlay(input);
   const int s = c.scale;
   ASSERT_EQ(image.width, 320U * c.scale);
@@ -283,7 +284,7 @@ TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
     output.StartOutput(Palette{});
     capture.ScanRow(2);
     const Palette palette = TestPalette();
-    const OverlayImage image = DrawOverlay({capture, palette, kMarker, codes, 3});
+    const OverlayImage image = DrawOverlay({capture.Result(), palette, kMarker, codes, 3});
     std::size_t ink = 0;
     for (std::size_t y = 0; y < 200U * 3; ++y) {
       for (std::size_t x = 0; x < image.width; ++x) {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
+#include "capture/code_list.h"
+#include "capture/capture.h"
 
 namespace torlin {
 

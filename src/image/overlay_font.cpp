@@ -1,6 +1,6 @@
 // The cells are drawn as text, five rows of three, so they can be read and
 // mended here; '#' is ink.
-#include "converter/overlay_font.h"
+#include "image/overlay_font.h"
 
 #include <array>
 #include <string_view>

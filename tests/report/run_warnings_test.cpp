@@ -1,6 +1,6 @@
 // The warnings of a completed run, each from a small picture that shows its
 // cause, with the exact line the user reads.
-#include "converter/run_warnings.h"
+#include "report/run_warnings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "converter/sheet.h"
-#include "converter/xqv_file.h"
+#include "capture/glyph_extraction.h"
+#include "capture/xqv_file.h"
 #include "platform/heap.h"
+#include "support/sheet.h"
 
 namespace torlin {
 namespace {
@@ -261,7 +262,7 @@ TEST_P(RunWarnings, GivesTheExactLines) {
     extractor.ScanRow(top);
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(WarningLines(CollectWarnings({extractor, c.marker, codeList, name, c.picture})),
+  EXPECT_EQ(WarningLines(CollectWarnings({extractor.Result(), c.marker, codeList, name, c.picture})),
             c.expected);
 }
 

@@ -1,6 +1,6 @@
 // The median is taken per row, as rows of one font picture often differ in
 // size (capitals, digits, small letters).
-#include "converter/capture_checks.h"
+#include "capture/capture_checks.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
-#include "converter/warning.h"
+#include "capture/code_list.h"
+#include "capture/capture.h"
+#include "report/warning.h"
 
 namespace torlin {
 
@@ -17,7 +17,7 @@ struct JsonReportInput {
   const std::string& codeListName;
   const std::string& outputName;
   const CodeListFile& codeList;
-  const GlyphExtractor& capture;  // after every row has been scanned
+  const Capture& capture;  // after every row has been scanned
   const std::vector<Warning>& warnings;
   bool fontWritten;  // false: nothing was captured, so no font was written
 };

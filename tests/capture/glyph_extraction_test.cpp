@@ -1,6 +1,6 @@
 // Glyph extraction over small font pictures drawn in the test: which lines
 // are rows, which boxes become glyphs, their codes and their record bytes.
-#include "converter/glyph_extraction.h"
+#include "capture/glyph_extraction.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "converter/capture_points.h"
-#include "converter/code_list.h"
-#include "converter/sheet.h"
-#include "converter/xqv_file.h"
+#include "capture/capture_points.h"
+#include "capture/code_list.h"
+#include "support/sheet.h"
+#include "capture/xqv_file.h"
 #include "platform/heap.h"
 
 namespace torlin {

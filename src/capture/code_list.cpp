@@ -1,5 +1,5 @@
 // ReadValue and ReadCodeList over the DOS line rules.
-#include "converter/code_list.h"
+#include "capture/code_list.h"
 
 #include <algorithm>
 #include <string_view>

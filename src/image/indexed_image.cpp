@@ -1,6 +1,6 @@
 // Enlargement and the PNG and GIF encoders, both writing to memory so that
 // only the platform's replacing write touches the file.
-#include "xqvtool/indexed_image.h"
+#include "image/indexed_image.h"
 
 #include <gif_lib.h>
 
@@ -9,7 +9,7 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
-#include "screen/screenshot.h"
+#include "image/png_encoder.h"
 
 namespace torlin {
 namespace {

@@ -1,6 +1,6 @@
 // Each warning is looked for over the picture record and the capture log;
 // nothing here changes what the run captured or writes.
-#include "converter/run_warnings.h"
+#include "report/run_warnings.h"
 
 #include <algorithm>
 #include <array>
@@ -9,13 +9,11 @@
 #include <utility>
 
 #include "common/messages.h"
-#include "converter/capture_checks.h"
+#include "capture/capture_checks.h"
 
 namespace torlin {
 namespace {
 
-constexpr std::uint16_t kMarkerColumn = 0;
-constexpr std::uint16_t kBarColumn = 1;
 constexpr std::size_t kListedLines = 4;    // lines named before "and N more"
 constexpr std::size_t kListedColours = 3;  // colours of column 0 named
 constexpr std::size_t kWideGlyphLines = 3;
@@ -54,7 +52,7 @@ std::string RowsOnLines(const std::vector<std::uint16_t>& lines) {
   return (lines.size() == 1 ? "row on " : "rows on ") + LineList(lines);
 }
 
-Warning NoRowFound(const GlyphExtractor& capture, std::uint8_t marker) {
+Warning NoRowFound(const Capture& capture, std::uint8_t marker) {
   // Which colours column 0 holds instead, in the order they first appear.
   std::vector<std::pair<std::uint8_t, std::vector<std::uint16_t>>> colours;
   for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
@@ -201,7 +199,7 @@ std::string LineRun(std::uint16_t first, std::uint16_t last) {
 // bar too short, or a marker below the glyphs' tops. Ink apart from every
 // band (a caption, a note) is left alone, and so is a bar without a marker,
 // which BarWithoutRow reports.
-void InkOutsideWarning(const GlyphExtractor& capture, const std::vector<bool>& inBand,
+void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
                        std::vector<Warning>& warnings) {
   const std::uint16_t columns = capture.Columns();
   std::vector<bool> counted(std::size_t{capture.Lines()} * columns, false);
@@ -249,7 +247,7 @@ void InkOutsideWarning(const GlyphExtractor& capture, const std::vector<bool>& i
 }
 
 // Column 1 ink on lines of no band: the bar of a row whose marker is missing.
-void BarWithoutRow(const GlyphExtractor& capture, const std::vector<bool>& inBand,
+void BarWithoutRow(const Capture& capture, const std::vector<bool>& inBand,
                    std::vector<Warning>& warnings) {
   std::vector<std::string> runs;
   std::vector<std::int64_t> firstLines;
@@ -284,7 +282,7 @@ void BarWithoutRow(const GlyphExtractor& capture, const std::vector<bool>& inBan
                          .With("count", static_cast<std::int64_t>(count)));
 }
 
-void OutsideBandWarnings(const GlyphExtractor& capture, std::vector<Warning>& warnings) {
+void OutsideBandWarnings(const Capture& capture, std::vector<Warning>& warnings) {
   std::vector<bool> inBand(capture.Lines(), false);
   for (const CapturedRow& row : capture.Log().rows) {
     const auto end = std::min<std::uint32_t>(row.top + row.bandHeight, capture.Lines());
@@ -343,7 +341,7 @@ std::optional<std::uint8_t> MostlyOneColour(std::size_t total, Pixels pixels) {
 }
 
 // Ink on a light background (black on white): colour 0 must be the background.
-void BackgroundWarning(const GlyphExtractor& capture, std::vector<Warning>& warnings) {
+void BackgroundWarning(const Capture& capture, std::vector<Warning>& warnings) {
   const std::uint16_t lines = capture.Lines();
   const std::uint16_t columns = capture.Columns();
   const std::size_t area =

@@ -1,5 +1,5 @@
 // FindRows, ScanRow and EmitGlyph over the picture buffer.
-#include "converter/glyph_extraction.h"
+#include "capture/glyph_extraction.h"
 
 #include <algorithm>
 
@@ -7,45 +7,28 @@
 #include "common/stop.h"
 
 namespace torlin {
-namespace {
-
-constexpr std::uint16_t kMarkerColumn = 0;
-constexpr std::uint16_t kBarColumn = 1;
-
-}  // namespace
-
 GlyphExtractor::GlyphExtractor(std::span<const std::uint8_t> picture, std::uint8_t marker,
                                const CodeList& codes, XqvOutput& output, CapturePoints* points)
-    : picture_(picture),
-      rowLength_(picture.size() >= kPictureHeaderSize ? PictureWidth(picture) : 0),
-      columns_(std::min(rowLength_, kMaxPictureWidth)),
-      lines_(0),
-      marker_(marker),
-      codes_(codes),
-      output_(output),
-      points_(points) {
-  if (rowLength_ > 0) {
+    : codes_(codes), output_(output), points_(points) {
+  capture_.picture = picture;
+  capture_.marker = marker;
+  capture_.rowLength = picture.size() >= kPictureHeaderSize ? PictureWidth(picture) : 0;
+  capture_.columns = std::min(capture_.rowLength, kMaxPictureWidth);
+  if (capture_.rowLength > 0) {
     // Only lines the buffer really holds are read, whatever the height field says.
-    const std::size_t held = (picture.size() - kPictureHeaderSize) / rowLength_;
-    lines_ = static_cast<std::uint16_t>(
+    const std::size_t held = (picture.size() - kPictureHeaderSize) / capture_.rowLength;
+    capture_.lines = static_cast<std::uint16_t>(
         std::min<std::size_t>({PictureHeight(picture), kMaxPictureHeight, held}));
   }
 }
 
-std::uint8_t GlyphExtractor::GetPixel(std::uint16_t x, std::uint16_t y) const {
-  if (x >= columns_ || y >= lines_) {
-    return 0;
-  }
-  return picture_[kPictureHeaderSize + std::size_t{y} * rowLength_ + x];
-}
-
 void GlyphExtractor::FindRows() {
   rowCount_ = 0;
-  if (columns_ == 0) {
+  if (capture_.columns == 0) {
     return;
   }
-  for (std::uint16_t y = 0; y < lines_; ++y) {
-    if (GetPixel(kMarkerColumn, y) == marker_) {
+  for (std::uint16_t y = 0; y < capture_.lines; ++y) {
+    if (GetPixel(kMarkerColumn, y) == capture_.marker) {
       rowList_[rowCount_++] = y;
     }
   }
@@ -73,25 +56,25 @@ bool GlyphExtractor::LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16
 void GlyphExtractor::ScanRow(std::uint16_t top) {
   // The band runs down the bar; a bar that reaches the last line ends there.
   std::uint16_t bandEnd = top;
-  while (bandEnd < lines_ && GetPixel(kBarColumn, bandEnd) != 0) {
+  while (bandEnd < capture_.lines && GetPixel(kBarColumn, bandEnd) != 0) {
     ++bandEnd;
   }
-  const auto rowIndex = static_cast<std::uint16_t>(log_.rows.size());
-  log_.rows.push_back({top, static_cast<std::uint16_t>(bandEnd - top)});
+  const auto rowIndex = static_cast<std::uint16_t>(capture_.log.rows.size());
+  capture_.log.rows.push_back({top, static_cast<std::uint16_t>(bandEnd - top)});
   if (bandEnd == top) {
     return;
   }
   std::uint16_t position = 0;
   std::uint16_t x = kFirstGlyphColumn;
   for (;;) {
-    while (x < columns_ && !ColumnHasInk(x, top, bandEnd)) {
+    while (x < capture_.columns && !ColumnHasInk(x, top, bandEnd)) {
       ++x;
     }
-    if (x >= columns_) {
+    if (x >= capture_.columns) {
       return;
     }
     std::uint16_t width = 1;
-    while (x + width < columns_ &&
+    while (x + width < capture_.columns &&
            ColumnHasInk(static_cast<std::uint16_t>(x + width), top, bandEnd)) {
       ++width;
     }
@@ -117,7 +100,7 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
                          static_cast<std::uint8_t>(first - top)};
       const std::uint8_t code = codes_.Entry(glyphCount_);
       EmitGlyph(code, box.left, box.top, box.width, box.height, box.verticalOffset);
-      log_.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code, cut});
+      capture_.log.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code, cut});
       left = right;
     }
     x = end;

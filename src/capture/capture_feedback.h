@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "converter/capture_points.h"
+#include "capture/capture_points.h"
 #include "font/font.h"
 #include "screen/screen.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/dos_text.h"
+#include "capture/dos_text.h"
 #include "platform/console.h"
 
 namespace torlin {

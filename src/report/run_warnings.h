@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "converter/code_list.h"
-#include "converter/glyph_extraction.h"
-#include "converter/warning.h"
+#include "capture/code_list.h"
+#include "capture/capture.h"
+#include "report/warning.h"
 #include "gif/gif_loader.h"
 
 namespace torlin {
 
 struct WarningInput {
-  const GlyphExtractor& capture;  // after every row has been scanned
+  const Capture& capture;  // after every row has been scanned
   std::uint8_t marker;
   const CodeListFile& codeList;
   const std::string& codeListName;

@@ -1,21 +1,20 @@
 // The overlay is drawn in true colour: the picture may use all 256 palette
 // entries, so no index is left for the outlines, the shading or the codes.
-#include "converter/overlay.h"
+#include "report/overlay.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "common/messages.h"
-#include "converter/capture_checks.h"
-#include "converter/overlay_font.h"
+#include "capture/capture_checks.h"
+#include "image/overlay_font.h"
 #include "platform/files.h"
 #include "screen/screen.h"
-#include "screen/screenshot.h"
+#include "image/png_encoder.h"
 
 namespace torlin {
 namespace {
 
-constexpr std::uint16_t kMarkerColumn = 0;
 constexpr int kChannels = 3;
 constexpr int kPrintableFirst = 33;  // a blank is shown by its number
 constexpr int kPrintableLast = 126;
@@ -244,7 +243,7 @@ std::string OverlayLegend(const OverlayInput& input) {
 }
 
 OverlayImage DrawOverlay(const OverlayInput& input) {
-  const GlyphExtractor& capture = input.capture;
+  const Capture& capture = input.capture;
   const CaptureLog& log = capture.Log();
   const int scale = std::max<int>(1, input.scale);
   const TextStyle text{TextSize(scale)};

@@ -1,0 +1,66 @@
+// What one conversion captured, as a value that the reports read afterwards:
+// the picture as the capture addressed it, the marker colour, and every row
+// scanned and glyph emitted. The run fills it once; nothing after the
+// capture needs the extractor itself.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "capture/capture_points.h"
+#include "common/records.h"
+
+namespace torlin {
+
+// The font picture's convention: a row's marker in column 0, its bar in
+// column 1, and scanning from column 2 on.
+inline constexpr std::uint16_t kMarkerColumn = 0;
+inline constexpr std::uint16_t kBarColumn = 1;
+inline constexpr std::uint16_t kFirstGlyphColumn = 2;
+// The width field of a GlyphRecord is one byte; wider ink is cut into pieces.
+inline constexpr std::uint16_t kMaxGlyphWidth = 255;
+
+// What a capture learned, for the warnings of a run and anything else that
+// reports on it afterwards.
+struct CapturedRow {
+  std::uint16_t top = 0;
+  std::uint16_t bandHeight = 0;  // 0: no bar in column 1 on the top line
+};
+
+struct CapturedGlyph {
+  GlyphBox box;
+  std::uint16_t number = 0;    // glyph number n of the run, from 1
+  std::uint16_t row = 0;       // index into CaptureLog::rows
+  std::uint16_t position = 0;  // from 1, left to right within its row
+  std::uint8_t code = 0;
+  bool cut = false;  // a piece of ink that ran wider than kMaxGlyphWidth
+};
+
+struct CaptureLog {
+  std::vector<CapturedRow> rows;  // in scanning order
+  std::vector<CapturedGlyph> glyphs;
+};
+
+struct Capture {
+  std::span<const std::uint8_t> picture;  // the PictureRecord, held by the run
+  std::uint16_t rowLength = 0;  // the record's own width, so a narrow picture is found as drawn
+  std::uint16_t columns = 0;    // columns scanned: the width, at most 320
+  std::uint16_t lines = 0;      // lines that the record holds, at most 200
+  std::uint8_t marker = 0;
+  CaptureLog log;
+
+  // Colour index of pixel (x, y); 0 outside the picture.
+  std::uint8_t GetPixel(std::uint16_t x, std::uint16_t y) const {
+    if (x >= columns || y >= lines) {
+      return 0;
+    }
+    return picture[kPictureHeaderSize + std::size_t{y} * rowLength + x];
+  }
+  std::uint16_t Columns() const { return columns; }
+  std::uint16_t Lines() const { return lines; }
+  std::uint16_t RowCount() const { return static_cast<std::uint16_t>(log.rows.size()); }
+  const CaptureLog& Log() const { return log; }
+};
+
+}  // namespace torlin

@@ -1,0 +1,78 @@
+// PNG encoding through libpng's simplified writer, which reports failures by
+// return value, so no setjmp crosses our C++ frames.
+#include "image/png_encoder.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string_view>
+
+#include "common/records.h"
+
+namespace torlin {
+namespace {
+
+// libpng's own allocation failing is memory running out like any other, so
+// its caller can say so rather than blame the image.
+void Failed(png_image& image) {
+  const bool memory = std::string_view(image.message).find("memory") != std::string_view::npos;
+  png_image_free(&image);
+  if (memory) {
+    throw std::bad_alloc();
+  }
+}
+
+// Sizes the PNG first, then writes it into a buffer of that size.
+std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_32 stride,
+                                 const void* colourMap) {
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&image, nullptr, &size, 0, pixels, stride, colourMap) == 0) {
+    Failed(image);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  if (png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, stride, colourMap) == 0) {
+    Failed(image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           std::span<const std::uint8_t> palette) {
+  if (width == 0 || height == 0 || pixels.size() / width < height || palette.size() < kPaletteSize) {
+    return {};
+  }
+  std::array<std::uint8_t, kPaletteSize> colourMap{};
+  std::transform(palette.begin(), palette.begin() + kPaletteSize, colourMap.begin(), WidenComponent);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = kPaletteEntries;
+  return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
+}
+
+std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgb) {
+  constexpr std::uint32_t kChannels = 3;
+  if (width == 0 || height == 0 || rgb.size() / kChannels / width < height) {
+    return {};
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  return Encode(image, rgb.data(), static_cast<png_int_32>(width * kChannels), nullptr);
+}
+
+}  // namespace torlin

@@ -1,0 +1,23 @@
+// Pictures as PNG bytes: colour indices with a 6-bit palette, or true colour.
+// Each encoder throws std::bad_alloc when libpng runs out of memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace torlin {
+
+// PNG bytes of width x height colour indices, row after row, with the 256
+// entries of 6-bit components widened as the PNG palette; empty when the
+// encoder fails or pixels or palette is too short.
+std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           std::span<const std::uint8_t> palette);
+
+// PNG bytes of width x height pixels of 3 bytes each (red, green, blue), row
+// after row; empty when the encoder fails or rgb is too short.
+std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgb);
+
+}  // namespace torlin
