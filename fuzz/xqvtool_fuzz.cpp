@@ -21,10 +21,10 @@
 #include "converter/run.h"
 #include "font/font.h"
 #include "fuzz_input.h"
+#include "image/indexed_image.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "support/fake_display.h"
-#include "image/indexed_image.h"
 #include "xqvtool/info.h"
 #include "xqvtool/render.h"
 #include "xqvtool/sheet.h"
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   const torlin::FileContents font = torlin::ReadWholeFile(TORLIN_SYSTEM_FONT_PATH, 1 << 20);
   Check(font.status == torlin::FileStatus::kOk);
   WriteFile(place.dir + "/system.xqs", font.bytes.data(), font.bytes.size());
-  torlin::LoadFontFromMemory(font.bytes, "system.xqs", place.labels, place.heap);
+  torlin::LoadFontFromMemory(font.bytes, "system.xqs", "system.xqs", place.labels, place.heap);
   return 0;
 }
 
