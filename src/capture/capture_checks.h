@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "capture/code_list.h"
 #include "capture/capture.h"
+#include "capture/code_list.h"
 
 namespace torlin {
 

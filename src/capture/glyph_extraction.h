@@ -7,14 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "common/records.h"
 #include "capture/capture.h"
 #include "capture/capture_points.h"
 #include "capture/code_list.h"
 #include "capture/xqv_file.h"
+#include "common/records.h"
 
 namespace torlin {
-
 
 class GlyphExtractor {
  public:

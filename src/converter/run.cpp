@@ -9,20 +9,20 @@
 #include <utility>
 #include <vector>
 
-#include "common/messages.h"
-#include "common/records.h"
-#include "common/stop.h"
 #include "capture/capture_feedback.h"
 #include "capture/code_list.h"
 #include "capture/glyph_extraction.h"
+#include "capture/picture_formats.h"
+#include "capture/xqv_file.h"
+#include "common/messages.h"
+#include "common/records.h"
+#include "common/stop.h"
+#include "font/font.h"
+#include "platform/break_flag.h"
+#include "platform/files.h"
 #include "report/json_report.h"
 #include "report/overlay.h"
 #include "report/run_warnings.h"
-#include "capture/xqv_file.h"
-#include "font/font.h"
-#include "gif/gif_loader.h"
-#include "platform/break_flag.h"
-#include "platform/files.h"
 #include "screen/screenshot.h"
 
 namespace torlin {
@@ -202,8 +202,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   state.glyphCount = 0;
   state.pictureBuffer = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   state.outputBuffer = heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer);
-  const GifLoadReport picture =
-      LoadGif(state.pictureName, state.pictureBuffer, state.palette, false, false, heap);
+  const PictureReport picture =
+      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap);
 
   screen.SetMode13();
   screen.SetPalette(state.palette, 0, kPaletteRegisters);

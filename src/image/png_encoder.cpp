@@ -46,11 +46,13 @@ std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_3
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
                                            std::span<const std::uint8_t> palette) {
-  if (width == 0 || height == 0 || pixels.size() / width < height || palette.size() < kPaletteSize) {
+  if (width == 0 || height == 0 || pixels.size() / width < height ||
+      palette.size() < kPaletteSize) {
     return {};
   }
   std::array<std::uint8_t, kPaletteSize> colourMap{};
-  std::transform(palette.begin(), palette.begin() + kPaletteSize, colourMap.begin(), WidenComponent);
+  std::transform(palette.begin(), palette.begin() + kPaletteSize, colourMap.begin(),
+                 WidenComponent);
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -27,6 +27,8 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor& operator=(FileDescriptor&&) = delete;
   ~FileDescriptor() {
     if (fd_ >= 0) {
       ::close(fd_);
@@ -190,31 +192,40 @@ mode_t DefaultMode() {
 
 }  // namespace
 
-FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
-  FileContents result;
-  // A device is refused before it is opened, since opening some has effects
-  // of its own; the fstat below catches a name that changed in between.
+// A regular file opened for reading, or -1 with the reason in error. A device
+// is refused before it is opened, since opening some has effects of its own;
+// the fstat catches a name that changed in between.
+FileDescriptor OpenRegularFile(const std::string& name, int& error, struct stat& info) {
   struct stat named {};
   if (::stat(name.c_str(), &named) != 0) {
-    result.error = errno;
-    return result;
+    error = errno;
+    return FileDescriptor(-1);
   }
   if (!S_ISREG(named.st_mode)) {
-    result.error = S_ISDIR(named.st_mode) ? EISDIR : kNotRegularFile;
-    return result;
+    error = S_ISDIR(named.st_mode) ? EISDIR : kNotRegularFile;
+    return FileDescriptor(-1);
   }
   FileDescriptor fd(OpenWithoutBlocking(name, O_RDONLY));
   if (fd.Get() < 0) {
-    result.error = errno;
-    return result;
+    error = errno;
+    return fd;
   }
-  struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) {
-    result.error = errno;
-    return result;
+    error = errno;
+    return FileDescriptor(-1);
   }
   if (!S_ISREG(info.st_mode)) {
-    result.error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+    error = S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+    return FileDescriptor(-1);
+  }
+  return fd;
+}
+
+FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
+  FileContents result;
+  struct stat info {};
+  FileDescriptor fd = OpenRegularFile(name, result.error, info);
+  if (fd.Get() < 0) {
     return result;
   }
   result.size = static_cast<std::uint64_t>(info.st_size);
@@ -255,6 +266,18 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   result.size = result.bytes.size();
   result.status = FileStatus::kOk;
   return result;
+}
+
+std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count) {
+  int error = 0;
+  struct stat info {};
+  const FileDescriptor fd = OpenRegularFile(name, error, info);
+  std::vector<std::uint8_t> start(count);
+  ssize_t n = -1;
+  while (fd.Get() >= 0 && (n = ::read(fd.Get(), start.data(), count)) < 0 && errno == EINTR) {
+  }
+  start.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return start;
 }
 
 std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,

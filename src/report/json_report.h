@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/code_list.h"
 #include "capture/capture.h"
+#include "capture/code_list.h"
 #include "report/warning.h"
 
 namespace torlin {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "common/messages.h"
 #include "capture/capture_checks.h"
+#include "common/messages.h"
 #include "image/overlay_font.h"
+#include "image/png_encoder.h"
 #include "platform/files.h"
 #include "screen/screen.h"
-#include "image/png_encoder.h"
 
 namespace torlin {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/records.h"
-#include "capture/code_list.h"
 #include "capture/capture.h"
+#include "capture/code_list.h"
+#include "common/records.h"
 
 namespace torlin {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <utility>
 
-#include "common/messages.h"
 #include "capture/capture_checks.h"
+#include "common/messages.h"
 
 namespace torlin {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "capture/code_list.h"
 #include "capture/capture.h"
+#include "capture/code_list.h"
+#include "capture/picture_formats.h"
 #include "report/warning.h"
-#include "gif/gif_loader.h"
 
 namespace torlin {
 
@@ -18,7 +18,7 @@ struct WarningInput {
   std::uint8_t marker;
   const CodeListFile& codeList;
   const std::string& codeListName;
-  const GifLoadReport& picture;
+  const PictureReport& picture;
 };
 
 // One line each, the most useful first; empty for a clean run. Bounded:

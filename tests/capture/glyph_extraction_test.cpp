@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/capture_points.h"
+#include "capture/code_list.h"
+#include "capture/xqv_file.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "capture/capture_points.h"
-#include "capture/code_list.h"
-#include "support/sheet.h"
-#include "capture/xqv_file.h"
 #include "platform/heap.h"
+#include "support/sheet.h"
 
 namespace torlin {
 namespace {

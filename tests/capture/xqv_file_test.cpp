@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "capture/code_list.h"
+#include "capture/glyph_extraction.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "capture/code_list.h"
-#include "capture/glyph_extraction.h"
 #include "platform/heap.h"
 #include "support/scratch.h"
 

@@ -44,7 +44,7 @@ struct WarningCase {
   std::uint16_t codes;  // listed in the code list: 65, 66, ...
   std::vector<std::string> expected;
   std::uint32_t emptyLineEnd = 0;
-  GifLoadReport picture = {};
+  PictureReport picture = {};
   std::uint8_t marker = kMarker;
 };
 
@@ -262,8 +262,9 @@ TEST_P(RunWarnings, GivesTheExactLines) {
     extractor.ScanRow(top);
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(WarningLines(CollectWarnings({extractor.Result(), c.marker, codeList, name, c.picture})),
-            c.expected);
+  EXPECT_EQ(
+      WarningLines(CollectWarnings({extractor.Result(), c.marker, codeList, name, c.picture})),
+      c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),

@@ -1,0 +1,43 @@
+// The formats a font picture may come in, as rows of a table: the first
+// bytes that tell each one, and its loader into the run's picture record. A
+// new format is one loader and one row.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/records.h"
+#include "platform/heap.h"
+
+namespace torlin {
+
+// What a loaded picture tells beyond the record: its own size, and whether
+// the part of it that the record leaves out holds ink.
+struct PictureReport {
+  std::uint16_t imageWidth = 0;
+  std::uint16_t imageHeight = 0;
+  bool inkCutOff = false;
+};
+
+struct PictureFormat {
+  std::string_view name;
+  std::string_view magic;  // the file's first bytes
+  // Fills picture (the run's block) with a record of at most 320 x 200 and
+  // palette with the colours; every failure is the format's own stop.
+  PictureReport (*load)(const std::string& fileName, HeapBlock& picture, Palette& palette,
+                        Heap& heap);
+};
+
+std::span<const PictureFormat> PictureFormats();
+
+// The row whose magic the file starts with; the first row for a file that
+// none recognises, or that cannot be read, so that its loader says why.
+const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start);
+
+// Loads the named font picture with the loader of its format.
+PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
+                          Heap& heap);
+
+}  // namespace torlin
