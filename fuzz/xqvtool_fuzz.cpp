@@ -125,7 +125,8 @@ void CheckRender(const torlin::XqvFont& font) {
 }
 
 // The sheet's picture and code list converted by the real run must give the
-// font back byte for byte.
+// font back byte for byte; a font without glyphs gives a sheet with nothing to
+// capture, and then no font at all.
 void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size_t size) {
   torlin::Sheet sheet;
   try {
@@ -151,9 +152,14 @@ void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size
   torlin::RunEnvironment environment{console, heap, screen, {}, {}};
   torlin::CommandLine line;
   line.arguments = {"F"};
+  torlin::RunReport result;
   {
     const InRunDirectory here;
-    torlin::RunConverter(line, environment);  // a stop here is a failure the fuzzer keeps
+    result = torlin::RunConverter(line, environment);  // a stop here is a failure the fuzzer keeps
+  }
+  if (font.glyphs.empty()) {
+    Check(!result.fontWritten && !torlin::FileExists(output));
+    return;
   }
   const torlin::FileContents xqv = torlin::ReadWholeFile(output, torlin::kMaxXqvtoolInputSize);
   Check(xqv.status == torlin::FileStatus::kOk);
