@@ -17,16 +17,7 @@ bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
 std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
   std::vector<std::size_t> splits;
   std::vector<bool> bothNarrow;
-  std::vector<std::uint8_t> widths;
-  for (std::size_t start = 0; start < log.glyphs.size();) {
-    std::size_t end = start;
-    widths.clear();
-    while (end < log.glyphs.size() && log.glyphs[end].row == log.glyphs[start].row) {
-      widths.push_back(log.glyphs[end++].box.width);
-    }
-    const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
-    std::nth_element(widths.begin(), middle, widths.end());
-    const int median = *middle;
+  ForEachRowOfGlyphs(log, [&](std::size_t start, std::size_t end, int median) {
     const auto narrow = [median](const GlyphBox& box) {
       return box.width * kNarrowDivisor <= median;
     };
@@ -38,8 +29,7 @@ std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
         bothNarrow.push_back(narrow(left) && narrow(right));
       }
     }
-    start = end;
-  }
+  });
   // Two narrow pieces (the strokes of a '"') are the likeliest split: first.
   std::vector<std::size_t> ordered;
   for (const bool first : {true, false}) {

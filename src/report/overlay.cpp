@@ -384,17 +384,9 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   return image;
 }
 
-OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name) {
+ImageFileResult SaveOverlay(const OverlayInput& input, const std::string& name) {
   const OverlayImage image = DrawOverlay(input);
-  const std::vector<std::uint8_t> png = EncodeRgbPng(image.width, image.height, image.rgb);
-  if (png.empty()) {
-    return {false, std::string(messages::kImageNotEncoded)};
-  }
-  int error = 0;
-  if (!WriteFileReplacing(name, png, &error)) {
-    return {false, SystemErrorText(error)};
-  }
-  return {true, {}};
+  return WriteImageFile(name, EncodeRgbPng(image.width, image.height, image.rgb));
 }
 
 }  // namespace torlin

@@ -11,6 +11,7 @@
 #include "capture/capture.h"
 #include "capture/code_list.h"
 #include "common/records.h"
+#include "screen/screenshot.h"
 
 namespace torlin {
 
@@ -43,13 +44,8 @@ std::string OverlayLegend(const OverlayInput& input);
 
 OverlayImage DrawOverlay(const OverlayInput& input);
 
-struct OverlayResult {
-  bool written = false;
-  std::string reason;  // why, when written is false: the system's text, say
-};
-
 // Draws the overlay and writes it as a PNG to name, replacing a file of that
 // name only once the whole image is on disk.
-OverlayResult SaveOverlay(const OverlayInput& input, const std::string& name);
+ImageFileResult SaveOverlay(const OverlayInput& input, const std::string& name);
 
 }  // namespace torlin

@@ -147,41 +147,31 @@ void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warn
 void WideGlyphWarnings(const CaptureLog& log, const std::vector<bool>& mergedRows,
                        std::vector<Warning>& warnings) {
   std::size_t found = 0;
-  std::vector<std::uint8_t> widths;
-  for (std::size_t start = 0; start < log.glyphs.size();) {
-    std::size_t end = start;
-    widths.clear();
-    while (end < log.glyphs.size() && log.glyphs[end].row == log.glyphs[start].row) {
-      widths.push_back(log.glyphs[end++].box.width);
+  ForEachRowOfGlyphs(log, [&](std::size_t start, std::size_t end, int median) {
+    if (end - start < kWideMinimumGlyphs || mergedRows[log.glyphs[start].row]) {
+      return;
     }
-    if (widths.size() >= kWideMinimumGlyphs && !mergedRows[log.glyphs[start].row]) {
-      std::nth_element(widths.begin(),
-                       widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
-                       widths.end());
-      const std::uint16_t median = widths[widths.size() / 2];
-      for (std::size_t i = start; i < end; ++i) {
-        const GlyphBox& box = log.glyphs[i].box;
-        if (box.width < kWideFactor * median || box.width < median + kWideMargin) {
-          continue;
-        }
-        if (++found <= kWideGlyphLines) {
-          const std::uint16_t top = log.rows[log.glyphs[i].row].top;
-          const int right = box.left + box.width - 1;
-          warnings.push_back(
-              Make("wide_glyph",
-                   "row on line " + std::to_string(top) + std::string(messages::kWideGlyph) +
-                       std::to_string(box.left) + " to " + std::to_string(right) + " is " +
-                       std::to_string(box.width) + std::string(messages::kWideGlyphRest) +
-                       std::to_string(median) + std::string(messages::kTouching))
-                  .With("line", top)
-                  .With("columns", std::vector<std::int64_t>{box.left, right})
-                  .With("width", box.width)
-                  .With("median", median));
-        }
+    for (std::size_t i = start; i < end; ++i) {
+      const GlyphBox& box = log.glyphs[i].box;
+      if (box.width < kWideFactor * median || box.width < median + kWideMargin) {
+        continue;
+      }
+      if (++found <= kWideGlyphLines) {
+        const std::uint16_t top = log.rows[log.glyphs[i].row].top;
+        const int right = box.left + box.width - 1;
+        warnings.push_back(
+            Make("wide_glyph",
+                 "row on line " + std::to_string(top) + std::string(messages::kWideGlyph) +
+                     std::to_string(box.left) + " to " + std::to_string(right) + " is " +
+                     std::to_string(box.width) + std::string(messages::kWideGlyphRest) +
+                     std::to_string(median) + std::string(messages::kTouching))
+                .With("line", top)
+                .With("columns", std::vector<std::int64_t>{box.left, right})
+                .With("width", box.width)
+                .With("median", median));
       }
     }
-    start = end;
-  }
+  });
   if (found > kWideGlyphLines) {
     warnings.push_back(Make("more_wide_glyphs", std::to_string(found - kWideGlyphLines) +
                                                     std::string(messages::kMoreWideGlyphs))

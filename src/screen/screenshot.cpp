@@ -15,16 +15,19 @@ std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible
   return EncodeIndexedPng(kScreenWidth, kScreenHeight, visible, dac);
 }
 
-ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name) {
-  const std::vector<std::uint8_t> png = EncodeScreenshot(screen.Visible(), screen.DacRegisters());
-  if (png.empty()) {
+ImageFileResult WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) {
     return {false, std::string(messages::kImageNotEncoded)};
   }
   int error = 0;
-  if (!WriteFileReplacing(name, png, &error)) {
+  if (!WriteFileReplacing(name, bytes, &error)) {
     return {false, SystemErrorText(error)};
   }
   return {true, {}};
+}
+
+ImageFileResult SaveScreenshot(const Screen& screen, const std::string& name) {
+  return WriteImageFile(name, EncodeScreenshot(screen.Visible(), screen.DacRegisters()));
 }
 
 }  // namespace torlin

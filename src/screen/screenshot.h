@@ -16,13 +16,17 @@ namespace torlin {
 std::vector<std::uint8_t> EncodeScreenshot(std::span<const std::uint8_t> visible,
                                            std::span<const std::uint8_t> dac);
 
-struct ScreenshotResult {
+// How saving a picture ended: written, or why not (the system's text, say).
+struct ImageFileResult {
   bool written = false;
-  std::string reason;  // why, when written is false: the system's text, say
+  std::string reason;
 };
 
-// Encodes what the screen shows now and writes it to name, replacing a file
-// of that name only once the whole image is on disk.
-ScreenshotResult SaveScreenshot(const Screen& screen, const std::string& name);
+// Writes an encoded picture to name, replacing a file of that name only once
+// the whole image is on disk; empty bytes are an encoder that failed.
+ImageFileResult WriteImageFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+
+// Encodes what the screen shows now and writes it to name.
+ImageFileResult SaveScreenshot(const Screen& screen, const std::string& name);
 
 }  // namespace torlin

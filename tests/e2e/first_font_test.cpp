@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/font_picture.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_fixtures.h"
 #include "support/png_reader.h"
 
 namespace torlin {
@@ -23,26 +23,10 @@ using testing::WriteText;
 
 constexpr int kWidth = 320;
 
-// Two rows of three 5 x 8 glyphs marked in colour marker, drawn in colour ink.
+// The small picture with 256 colours, so that a marker may be 255.
 std::string FontPicture(std::uint8_t marker, std::uint8_t ink = 9, std::uint8_t background = 0) {
-  testing::Picture picture{kWidth, 40,
-                           testing::Bytes(static_cast<std::size_t>(kWidth * 40), background)};
-  const auto set = [&](int x, int y, std::uint8_t colour) {
-    picture.pixels[static_cast<std::size_t>(y * kWidth + x)] = colour;
-  };
-  for (const int top : {2, 20}) {
-    set(0, top, marker);
-    for (int y = top; y < top + 8; ++y) {
-      set(1, y, 7);
-      for (const int left : {4, 12, 20}) {
-        for (int x = left; x < left + 5; ++x) {
-          set(x, y, ink);
-        }
-      }
-    }
-  }
-  const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 8});
-  return {file.begin(), file.end()};
+  return testing::FontPicture(
+      {.marker = marker, .ink = ink, .background = background, .colourBits = 8});
 }
 
 struct Conversion {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/records.h"
+#include "e2e/font_picture.h"
 #include "e2e/torlin_process.h"
 #include "gif/gif_fixtures.h"
 #include "gif/gif_loader.h"
@@ -230,26 +231,7 @@ TEST_F(SampleRun, TheOverlayOutlinesEveryBoxAndKeepsItsInside) {
 
 // Two rows of three glyphs; the rows marked in colour `marker`.
 std::string SmallPicture(std::uint8_t marker) {
-  const int width = 320;
-  const int height = 40;
-  testing::Picture picture{width, height,
-                           testing::Bytes(static_cast<std::size_t>(width * height), 0)};
-  const auto set = [&](int x, int y, int colour) {
-    picture.pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(colour);
-  };
-  for (const int top : {2, 20}) {
-    set(0, top, marker);
-    for (int y = top; y < top + 8; ++y) {
-      set(1, y, 7);
-      for (const int left : {4, 12, 20}) {
-        for (int x = left; x < left + 5; ++x) {
-          set(x, y, 9 + (x + y) % 3);
-        }
-      }
-    }
-  }
-  const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 4});
-  return {file.begin(), file.end()};
+  return testing::FontPicture({.marker = marker, .multicolour = true});
 }
 
 TEST(SmallPictureRun, GlyphsShortOfCodesAreMarkedAndTracedToNoLine) {

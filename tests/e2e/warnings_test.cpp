@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/font_picture.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_fixtures.h"
 
 namespace torlin {
 namespace {
@@ -19,31 +19,10 @@ using testing::ScratchDirectory;
 using testing::SourceRoot;
 using testing::WriteText;
 
-// Two rows of three glyphs, marked in colour `marker`, on a picture of
-// width x height; with cutOffInk, a dot right of column 319.
 std::string FontPicture(std::uint8_t marker, int width = 320, int height = 40,
                         bool cutOffInk = false) {
-  testing::Picture picture{width, height,
-                           testing::Bytes(static_cast<std::size_t>(width * height), 0)};
-  const auto set = [&](int x, int y, std::uint8_t colour) {
-    picture.pixels[static_cast<std::size_t>(y * width + x)] = colour;
-  };
-  for (const int top : {2, 20}) {
-    set(0, top, marker);
-    for (int y = top; y < top + 8; ++y) {
-      set(1, y, 7);
-      for (const int left : {4, 12, 20}) {
-        for (int x = left; x < left + 5; ++x) {
-          set(x, y, 9);
-        }
-      }
-    }
-  }
-  if (cutOffInk) {
-    set(width - 1, 0, 9);
-  }
-  const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 4});
-  return {file.begin(), file.end()};
+  return testing::FontPicture(
+      {.marker = marker, .width = width, .height = height, .cutOffInk = cutOffInk});
 }
 
 constexpr const char* kNoRow =

@@ -82,7 +82,7 @@ TEST_F(SaveScreenshotTest, WritesTheFile) {
   screen.SetMode13();
   screen.PutPixel(10, 10, 40);
   const std::string name = directory_ + "/shot.png";
-  const ScreenshotResult result = SaveScreenshot(screen, name);
+  const ImageFileResult result = SaveScreenshot(screen, name);
   EXPECT_TRUE(result.written);
   const FileContents file = ReadWholeFile(name, std::size_t{1} << 20);
   ASSERT_EQ(file.status, FileStatus::kOk);
@@ -95,7 +95,7 @@ TEST_F(SaveScreenshotTest, FailureIsReportedNotThrown) {
   FakeDisplay display;
   Screen screen(display);
   const std::string name = directory_ + "/missing/shot.png";
-  const ScreenshotResult result = SaveScreenshot(screen, name);
+  const ImageFileResult result = SaveScreenshot(screen, name);
   EXPECT_FALSE(result.written);
   EXPECT_EQ(result.reason, "No such file or directory");
   EXPECT_FALSE(FileExists(name));

@@ -1,0 +1,48 @@
+// The small font picture most end-to-end runs convert: two rows of three
+// 5 x 8 glyphs on a 320 x 40 picture, each detail of it a choice of the test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gif/gif_fixtures.h"
+
+namespace torlin::testing {
+
+struct FontPictureSpec {
+  std::uint8_t marker = 15;
+  int width = 320;
+  int height = 40;
+  bool cutOffInk = false;    // a dot in the last column of the first line
+  bool multicolour = false;  // ink 9, 10 and 11 by place instead of ink alone
+  std::uint8_t ink = 9;
+  std::uint8_t background = 0;
+  int colourBits = 4;  // of the colour table; 8 for colours above 15
+};
+
+inline std::string FontPicture(const FontPictureSpec& spec) {
+  Picture picture{spec.width, spec.height,
+                  Bytes(static_cast<std::size_t>(spec.width * spec.height), spec.background)};
+  const auto set = [&](int x, int y, int colour) {
+    picture.pixels[static_cast<std::size_t>(y * spec.width + x)] =
+        static_cast<std::uint8_t>(colour);
+  };
+  for (const int top : {2, 20}) {
+    set(0, top, spec.marker);
+    for (int y = top; y < top + 8; ++y) {
+      set(1, y, 7);
+      for (const int left : {4, 12, 20}) {
+        for (int x = left; x < left + 5; ++x) {
+          set(x, y, spec.multicolour ? 9 + (x + y) % 3 : spec.ink);
+        }
+      }
+    }
+  }
+  if (spec.cutOffInk) {
+    set(spec.width - 1, 0, 9);
+  }
+  const Bytes file = EncodeGif(picture, {.colourBits = spec.colourBits});
+  return {file.begin(), file.end()};
+}
+
+}  // namespace torlin::testing
