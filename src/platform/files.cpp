@@ -433,7 +433,8 @@ std::string CannotOpenDetail(const std::string& name, int error) {
     if (sameButCase(other)) {
       const std::string shown =
           path.has_parent_path() ? (path.parent_path() / other).string() : other;
-      return detail + "; " + shown + std::string(messages::kDiffersInCase);
+      detail.append("; ").append(shown).append(messages::kDiffersInCase);
+      return detail;
     }
   }
   return detail;

@@ -70,6 +70,7 @@ Warning NoRowFound(const Capture& capture, std::uint8_t marker) {
   }
   std::string text = std::string(messages::kNoRowFound) + std::to_string(marker);
   std::vector<std::int64_t> found;
+  found.reserve(colours.size());
   for (const auto& entry : colours) {
     found.push_back(entry.first);
   }
@@ -363,9 +364,9 @@ void LoneLineFeedWarnings(const LoneLineFeeds& found, std::vector<Warning>& warn
       break;
     }
     const std::string number = std::to_string(line);
-    warnings.push_back(
-        Make("lone_line_feed", "line " + number + std::string(messages::kLoneLf) + number)
-            .With("line", line));
+    std::string text = "line " + number;
+    text.append(messages::kLoneLf).append(number);
+    warnings.push_back(Make("lone_line_feed", std::move(text)).With("line", line));
   }
   const std::size_t shown = std::min(found.lines.size(), kListedLines);
   if (found.count > shown) {
