@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "converter/command_line.h"
 #include "capture/glyph_extraction.h"
-#include "report/warning.h"
+#include "converter/command_line.h"
 #include "platform/console.h"
 #include "platform/heap.h"
+#include "report/warning.h"
 #include "screen/screen.h"
 
 namespace torlin {

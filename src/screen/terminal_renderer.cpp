@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "screen/screen.h"
 #include "common/records.h"
+#include "screen/screen.h"
 
 namespace torlin {
 namespace {

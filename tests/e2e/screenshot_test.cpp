@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "common/records.h"
 #include "capture/glyph_extraction.h"
+#include "common/records.h"
 #include "e2e/torlin_process.h"
 #include "gif/gif_loader.h"
 #include "support/png_reader.h"

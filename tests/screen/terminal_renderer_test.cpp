@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen.h"
 #include "common/records.h"
+#include "screen/screen.h"
 #include "screen/screenshot.h"
 #include "screen/terminal_display.h"
 

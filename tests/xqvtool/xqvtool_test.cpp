@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "font/font.h"
-#include "platform/heap.h"
 #include "common/records.h"
+#include "font/font.h"
+#include "image/indexed_image.h"
+#include "platform/heap.h"
 #include "screen/screenshot.h"
 #include "support/png_reader.h"
 #include "support/scratch.h"
 #include "support/xqv_builder.h"
-#include "image/indexed_image.h"
 #include "xqvtool/program_process.h"
 #include "xqvtool/render.h"
 
