@@ -94,7 +94,7 @@ class CaptureRun {
     Console console(out, err, false, false);
     Heap heap;
     Screen screen(display);
-    RunEnvironment environment{console, heap, screen, {TORLIN_SYSTEM_FONT_DIR}, {}};
+    RunEnvironment environment{console, heap, screen, {TORLIN_SYSTEM_FONT_DIR}};
     try {
       RunConverter(line_, environment);
     } catch (const Stop&) {

@@ -14,8 +14,6 @@
 
 namespace torlin {
 
-inline constexpr std::uint16_t kDefaultOverlayScale = 3;
-
 struct OverlayInput {
   const GlyphExtractor& capture;  // after every row has been scanned
   const Palette& palette;
