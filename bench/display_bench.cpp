@@ -37,9 +37,9 @@ constexpr std::uint8_t kMarker = 15;
 
 // Ten marked rows of a hundred 2-column glyphs: 1,000 glyphs on one screen.
 testing::Bytes ThousandGlyphPicture() {
-  testing::Picture picture{320, 200, testing::Bytes(320U * 200U)};
+  testing::Picture picture{320, 200, testing::Bytes(std::size_t{320} * 200U)};
   auto at = [&picture](int x, int y) -> std::uint8_t& {
-    return picture.pixels[static_cast<std::size_t>(y * 320 + x)];
+    return picture.pixels[static_cast<std::size_t>(y) * 320 + static_cast<std::size_t>(x)];
   };
   for (int row = 0; row < kRows; ++row) {
     const int top = row * kRowPitch;
@@ -94,7 +94,7 @@ class CaptureRun {
     Console console(out, err, false, false);
     Heap heap;
     Screen screen(display);
-    RunEnvironment environment{console, heap, screen, {TORLIN_SYSTEM_FONT_DIR}, {}};
+    RunEnvironment environment{console, heap, screen, {TORLIN_SYSTEM_FONT_DIR}};
     try {
       RunConverter(line_, environment);
     } catch (const Stop&) {

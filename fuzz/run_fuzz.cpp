@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torlin::Heap heap;
   torlin::testing::FakeDisplay display;  // no key: every wait passes
   torlin::Screen screen(display);
-  torlin::RunEnvironment environment{console, heap, screen, {}, {}};
+  torlin::RunEnvironment environment{console, heap, screen, {}};
   torlin::CommandLine line;
   line.arguments = {"F"};
   // A small scale keeps each run quick; the picture's own size varies enough.

@@ -149,7 +149,7 @@ void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size
   torlin::Heap heap;
   torlin::testing::FakeDisplay display;  // no key: every wait passes
   torlin::Screen screen(display);
-  torlin::RunEnvironment environment{console, heap, screen, {}, {}};
+  torlin::RunEnvironment environment{console, heap, screen, {}};
   torlin::CommandLine line;
   line.arguments = {"F"};
   torlin::RunReport result;

@@ -110,8 +110,7 @@ int main(int argc, char** argv) {
                           ModuleWindowOpener(ModuleDirectories()), notices);
     Screen screen(*display);
     Heap heap;
-    RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory),
-                               line.screenshot};
+    RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory)};
     const RunReport report = RunConverter(line, environment);
     console.Restore();
     TellNotices(notices, console);

@@ -28,13 +28,34 @@ enum class RuntimePlace : std::uint8_t {
 
 namespace torlin::messages {
 
-inline constexpr std::array<std::string_view, 10> kRuntimePlaces = {
-    "CounterBackground", "picture buffer", "OutputBuffer", "system font", "InputBuffer",
-    "picture",           "LoadFont",       "ReadCodeList", "LoadGif",     "main",
+struct RuntimePlaceText {
+  RuntimePlace place;
+  std::string_view text;
 };
 
+// Each place beside its text, so a place is never told by another's text.
+inline constexpr std::array<RuntimePlaceText, 10> kRuntimePlaces = {{
+    {RuntimePlace::kCounterBackground, "CounterBackground"},
+    {RuntimePlace::kPictureBuffer, "picture buffer"},
+    {RuntimePlace::kOutputBuffer, "OutputBuffer"},
+    {RuntimePlace::kSystemFont, "system font"},
+    {RuntimePlace::kInputBuffer, "InputBuffer"},
+    {RuntimePlace::kPicture, "picture"},
+    {RuntimePlace::kLoadFont, "LoadFont"},
+    {RuntimePlace::kReadCodeList, "ReadCodeList"},
+    {RuntimePlace::kLoadGif, "LoadGif"},
+    {RuntimePlace::kMain, "main"},
+}};
+
+// Found by its place, never by position: a place added without its row is
+// told as "main" (anywhere else) rather than read past the table.
 inline constexpr std::string_view PlaceText(RuntimePlace place) {
-  return kRuntimePlaces[static_cast<std::size_t>(place)];
+  for (const RuntimePlaceText& row : kRuntimePlaces) {
+    if (row.place == place) {
+      return row.text;
+    }
+  }
+  return kRuntimePlaces.back().text;
 }
 
 // Lines of TORLIN's own on standard error, beside the seed's stop lines.

@@ -26,6 +26,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitOwnStop = 1;
 inline constexpr int kExitBreak = 255;  // Ctrl-C; other ending signals give 128 + the signal
 inline constexpr int kExitSignalBase = 128;
+// xqvtool's bad command line, as CLI11 reports it; torlin's usage stops are its own (1).
+inline constexpr int kExitUsage = 2;
 // A completed run that gave a warning, under --strict; the font is written.
 inline constexpr int kExitWarnings = 3;
 inline constexpr int kRuntimeShortRead = 100;

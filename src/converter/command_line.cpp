@@ -2,6 +2,8 @@
 #include "converter/command_line.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "common/file_names.h"
 #include "common/messages.h"
@@ -10,130 +12,250 @@
 namespace torlin {
 namespace {
 
-constexpr int kMaxOverlayScale = 8;
-
-struct OptionEntry {
-  std::string_view name;
-  bool takesValue;
-  std::string_view help;
-};
-
-constexpr std::array<OptionEntry, 10> kOptions = {{
-    {"--help", false, "show this help and exit (also -h)"},
-    {"--version", false, "show the version and exit"},
-    {"--display", true,
-     "=window|terminal|none  how the capture screen is shown (default: a window, else the "
-     "terminal, when started from a terminal; none otherwise)"},
-    {"--screenshot", true, "=FILE.png  save the capture screen at its key wait as a PNG"},
-    {"--strict", false, "exit with code 3 when the run gave a warning (the font is written)"},
-    {"--quiet", false, "write no warnings"},
-    {"--overlay", true, "=FILE.png  save the picture with every box, band and code drawn on it"},
-    {"--overlay-scale", true, "=N  the overlay's enlargement, 1 to 8 (default 3)"},
-    {"--report", true, "=FILE.json  write what the run found as JSON (- for standard output)"},
-    {"--", false, "  treat every word after it as a file name"},
+// The words --display takes, in the order the help lists them; each number
+// is the DisplayKind the word names.
+constexpr std::array<OptionChoice, 3> kDisplayChoices = {{
+    {"window", static_cast<int>(DisplayKind::kWindow)},
+    {"terminal", static_cast<int>(DisplayKind::kTerminal)},
+    {"none", static_cast<int>(DisplayKind::kNone)},
 }};
 
-// A usage stop: its line, then what the option takes, then where help is.
-Stop BadValue(std::string_view word, std::string_view takes) {
+// The setters, one per field of CommandLine; each gets a value already checked.
+void SetHelp(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.help = true;
+}
+void SetVersion(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.version = true;
+}
+void SetDisplay(CommandLine& line, std::string_view /*value*/, int number) {
+  line.display = static_cast<DisplayKind>(number);
+}
+void SetScreenshot(CommandLine& line, std::string_view value, int /*number*/) {
+  line.screenshot = std::string(value);
+}
+void SetStrict(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.strict = true;
+}
+void SetQuiet(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.quiet = true;
+}
+void SetOverlay(CommandLine& line, std::string_view value, int /*number*/) {
+  line.overlay = std::string(value);
+}
+void SetOverlayScale(CommandLine& line, std::string_view /*value*/, int number) {
+  line.overlayScale = static_cast<std::uint16_t>(number);
+}
+void SetReport(CommandLine& line, std::string_view value, int /*number*/) {
+  line.report = std::string(value);
+}
+
+constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
+                         std::string_view help) {
+  return {name, alias, OptionValue::kNone, {}, {}, 0, 0, 0, set, help};
+}
+
+constexpr OptionRow FileOption(std::string_view name, std::string_view placeholder,
+                               OptionSetter set, std::string_view help) {
+  return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
+}
+
+constexpr std::array<OptionRow, 10> kOptions = {{
+    Flag("--help", "-h", SetHelp, "show this help and exit"),
+    Flag("--version", {}, SetVersion, "show the version and exit"),
+    {"--display",
+     {},
+     OptionValue::kChoice,
+     {},
+     kDisplayChoices,
+     0,
+     0,
+     0,
+     SetDisplay,
+     "how the capture screen is shown (default: a window, else the terminal, when started from "
+     "a terminal; none otherwise)"},
+    FileOption("--screenshot", "FILE.png", SetScreenshot,
+               "save the capture screen at its key wait as a PNG"),
+    Flag("--strict", {}, SetStrict,
+         "exit with code 3 when the run gave a warning (the font is written)"),
+    Flag("--quiet", {}, SetQuiet, "write no warnings"),
+    FileOption("--overlay", "FILE.png", SetOverlay,
+               "save the picture with every box, band and code drawn on it"),
+    {"--overlay-scale",
+     {},
+     OptionValue::kRange,
+     "N",
+     {},
+     kMinOverlayScale,
+     kMaxOverlayScale,
+     kDefaultOverlayScale,
+     SetOverlayScale,
+     "the overlay's enlargement"},
+    FileOption("--report", "FILE.json", SetReport,
+               "write what the run found as JSON (- for standard output)"),
+    {"--",
+     {},
+     OptionValue::kEndOfOptions,
+     {},
+     {},
+     0,
+     0,
+     0,
+     nullptr,
+     "treat every word after it as a file name"},
+}};
+
+bool TakesValue(const OptionRow& row) {
+  return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
+         row.value == OptionValue::kRange;
+}
+
+bool IsAlias(std::string_view word) {
+  for (const OptionRow& row : kOptions) {
+    if (!row.alias.empty() && row.alias == word) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The row a word names by its part before "=", or by its short form.
+const OptionRow* FindRow(std::string_view word) {
   const std::string_view name = word.substr(0, word.find('='));
+  for (const OptionRow& row : kOptions) {
+    if (row.name == name || (!row.alias.empty() && row.alias == word)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+// A usage stop: its line, then what the option takes, then where help is.
+Stop BadValue(const OptionRow& row, std::string_view word) {
   return Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word))
-      .WithDetail(std::string(name) + " takes " + std::string(takes))
+      .WithDetail(std::string(row.name) + " takes " + OptionTakes(row))
       .WithDetail(messages::kSeeHelp);
 }
 
-constexpr std::string_view kTakesDisplay = "window, terminal or none";
-constexpr std::string_view kTakesScale = "1 to 8";
-constexpr std::string_view kTakesFile = "a file name";
-
-DisplayKind ParseDisplay(std::string_view value, std::string_view word) {
-  if (value == "none") {
-    return DisplayKind::kNone;
+// Digits only, without a leading zero, so each number has one spelling.
+std::optional<int> ParseWholeNumber(std::string_view text, int high) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) {
+    return std::nullopt;
   }
-  if (value == "terminal") {
-    return DisplayKind::kTerminal;
+  int number = 0;
+  for (const char digit : text) {
+    if (digit < '0' || digit > '9') {
+      return std::nullopt;
+    }
+    number = number * 10 + (digit - '0');
+    if (number > high) {
+      return std::nullopt;
+    }
   }
-  if (value == "window") {
-    return DisplayKind::kWindow;
-  }
-  throw BadValue(word, kTakesDisplay);
+  return number;
 }
 
-// A whole factor small enough that the enlarged picture stays a few megabytes.
-std::uint16_t ParseScale(std::string_view value, std::string_view word) {
-  if (value.size() == 1 && value[0] >= '1' && value[0] <= '0' + kMaxOverlayScale) {
-    return static_cast<std::uint16_t>(value[0] - '0');
-  }
-  throw BadValue(word, kTakesScale);
-}
-
-void ApplyOption(CommandLine& line, std::string_view word) {
-  const std::size_t equals = word.find('=');
-  const std::string_view name = word.substr(0, equals);
-  const OptionEntry* option = nullptr;
-  for (const OptionEntry& candidate : kOptions) {
-    if (candidate.name == name) {
-      option = &candidate;
+// The number the setter gets; throws the bad-value stop when the row refuses value.
+int CheckValue(const OptionRow& row, std::string_view value, std::string_view word) {
+  switch (row.value) {
+    case OptionValue::kFileName:
+      if (value.empty()) {
+        throw BadValue(row, word);
+      }
+      return 0;
+    case OptionValue::kChoice:
+      for (const OptionChoice& choice : row.choices) {
+        if (choice.word == value) {
+          return choice.number;
+        }
+      }
+      throw BadValue(row, word);
+    case OptionValue::kRange: {
+      const std::optional<int> number = ParseWholeNumber(value, row.high);
+      if (!number || *number < row.low) {
+        throw BadValue(row, word);
+      }
+      return *number;
     }
+    case OptionValue::kNone:
+    case OptionValue::kEndOfOptions:
+      break;
   }
-  if (word == "-h") {
-    option = &kOptions[0];
-  }
-  if (option == nullptr || option->takesValue != (equals != std::string_view::npos)) {
-    throw Stop::Fatal(std::string(messages::kUnknownOption) + std::string(word))
-        .WithDetail(messages::kSeeHelp);
-  }
-  const std::string_view value = option->takesValue ? word.substr(equals + 1) : std::string_view();
-  if (option->name == "--help") {
-    line.help = true;
-  } else if (option->name == "--version") {
-    line.version = true;
-  } else if (option->name == "--display") {
-    line.display = ParseDisplay(value, word);
-  } else if (option->name == "--strict") {
-    line.strict = true;
-  } else if (option->name == "--quiet") {
-    line.quiet = true;
-  } else if (option->name == "--overlay" || option->name == "--report") {
-    if (value.empty()) {
-      throw BadValue(word, kTakesFile);
-    }
-    (option->name == "--overlay" ? line.overlay : line.report) = std::string(value);
-  } else if (option->name == "--overlay-scale") {
-    line.overlayScale = ParseScale(value, word);
-  } else if (option->name == "--screenshot") {
-    if (value.empty()) {
-      throw BadValue(word, kTakesFile);
-    }
-    line.screenshot = std::string(value);
-  }
+  return 0;
 }
 
 }  // namespace
+
+std::span<const OptionRow> OptionTable() {
+  return kOptions;
+}
+
+std::string OptionTakes(const OptionRow& row) {
+  switch (row.value) {
+    case OptionValue::kFileName:
+      return "a file name";
+    case OptionValue::kChoice: {
+      std::string takes;
+      for (std::size_t i = 0; i < row.choices.size(); ++i) {
+        if (i > 0) {
+          takes += i + 1 == row.choices.size() ? " or " : ", ";
+        }
+        takes += row.choices[i].word;
+      }
+      return takes;
+    }
+    case OptionValue::kRange:
+      return std::to_string(row.low) + " to " + std::to_string(row.high);
+    case OptionValue::kNone:
+    case OptionValue::kEndOfOptions:
+      break;
+  }
+  return {};
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine line;
   bool positionalOnly = false;
   for (const std::string& word : words) {
-    const bool isOption = !positionalOnly && (word.starts_with("--") || word == "-h");
-    if (!isOption) {
+    if (positionalOnly || (!word.starts_with("--") && !IsAlias(word))) {
       line.arguments.push_back(word);
-    } else if (word == "--") {
-      positionalOnly = true;
-    } else {
-      ApplyOption(line, word);
+      continue;
     }
+    const std::size_t equals = word.find('=');
+    const OptionRow* row = FindRow(word);
+    if (row == nullptr || TakesValue(*row) != (equals != std::string::npos)) {
+      throw Stop::Fatal(std::string(messages::kUnknownOption) + word)
+          .WithDetail(messages::kSeeHelp);
+    }
+    if (row->value == OptionValue::kEndOfOptions) {
+      positionalOnly = true;
+      continue;
+    }
+    const std::string_view value =
+        TakesValue(*row) ? std::string_view(word).substr(equals + 1) : std::string_view();
+    row->set(line, value, CheckValue(*row, value, word));
   }
   return line;
 }
 
 std::vector<std::string> OptionHelpLines() {
   std::vector<std::string> lines;
-  for (const OptionEntry& option : kOptions) {
-    std::string line = "  " + std::string(option.name);
-    if (!option.help.starts_with('=') && !option.help.starts_with(' ')) {
-      line += "  ";
+  for (const OptionRow& row : kOptions) {
+    std::string line = "  " + std::string(row.name);
+    if (row.value == OptionValue::kChoice) {
+      line += '=';
+      for (std::size_t i = 0; i < row.choices.size(); ++i) {
+        line += (i > 0 ? "|" : "") + std::string(row.choices[i].word);
+      }
+    } else if (TakesValue(row)) {
+      line += "=" + std::string(row.placeholder);
     }
-    line += option.help;
+    line += "  " + std::string(row.help);
+    if (row.value == OptionValue::kRange) {
+      line += ", " + OptionTakes(row) + " (default " + std::to_string(row.fallback) + ")";
+    }
+    if (!row.alias.empty()) {
+      line += " (also " + std::string(row.alias) + ")";
+    }
     lines.push_back(line);
   }
   return lines;

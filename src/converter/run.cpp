@@ -128,11 +128,10 @@ void RefuseOutputsOverFiles(const std::vector<RunFile>& inputs,
   }
 }
 
-std::vector<RunFile> OutputsOf(const CommandLine& line, const RunEnvironment& environment,
-                               const std::string& outputName) {
+std::vector<RunFile> OutputsOf(const CommandLine& line, const std::string& outputName) {
   std::vector<RunFile> outputs = {{"the font " + outputName, outputName}};
-  if (!environment.screenshot.empty()) {
-    outputs.push_back({"--screenshot=" + environment.screenshot, environment.screenshot});
+  if (!line.screenshot.empty()) {
+    outputs.push_back({"--screenshot=" + line.screenshot, line.screenshot});
   }
   if (!line.overlay.empty()) {
     outputs.push_back({"--overlay=" + line.overlay, line.overlay});
@@ -194,7 +193,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   RefuseOutputsOverFiles({{"the picture " + state.pictureName, state.pictureName},
                           {"the code list " + state.codeListName, state.codeListName},
                           {"the system font " + systemFont, systemFont}},
-                         OutputsOf(line, environment, OutputName(line.arguments)));
+                         OutputsOf(line, OutputName(line.arguments)));
   state.codeList = ReadCodeList(state.codeListName, console);
   screen.WaitKey();
 
@@ -231,9 +230,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   OptionalOutputs extras;
-  if (!environment.screenshot.empty()) {
-    extras.Save(messages::kScreenshotNotWritten, environment.screenshot,
-                [&] { return SaveScreenshot(screen, environment.screenshot).reason; });
+  if (!line.screenshot.empty()) {
+    extras.Save(messages::kScreenshotNotWritten, line.screenshot,
+                [&] { return SaveScreenshot(screen, line.screenshot).reason; });
   }
   if (!line.overlay.empty()) {
     extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {

@@ -13,14 +13,13 @@
 
 namespace torlin {
 
-// What a run gets from outside: the platform's services, the screen with the
-// display main chose, and the settings of the command line's options.
+// What a run gets from outside: the platform's services and the screen with
+// the display main chose; the options' settings come with the CommandLine.
 struct RunEnvironment {
   Console& console;
   Heap& heap;
   Screen& screen;
   std::vector<std::string> fontDirectories;  // searched for "system.xqs" after the current one
-  std::string screenshot;                    // empty: no screenshot
 };
 
 // What a completed run hands back: its warnings, for main to write (or not)

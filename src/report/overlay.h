@@ -15,8 +15,6 @@
 
 namespace torlin {
 
-inline constexpr std::uint16_t kDefaultOverlayScale = 3;
-
 struct OverlayInput {
   const Capture& capture;  // after every row has been scanned
   const Palette& palette;

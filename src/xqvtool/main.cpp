@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
     "byte offset), a sheet that cannot be laid out, an output that cannot be written or\n"

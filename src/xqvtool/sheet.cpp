@@ -223,15 +223,9 @@ Sheet LayOutSheet(const XqvFont& font, std::string_view fontName) {
   return sheet;
 }
 
+// torlin's own rule, so that "torlin NAME.v2.GIF" finds the list written here.
 std::string CodeListNameFor(std::string_view pictureName) {
-  const std::size_t slash = pictureName.rfind('/');
-  const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-  const std::size_t dot = pictureName.rfind('.');
-  std::string name(pictureName);
-  if (dot != std::string_view::npos && dot >= base) {
-    name.erase(dot);
-  }
-  return name + std::string(kExtensionTtt);
+  return WithoutExtension(pictureName) + std::string(kExtensionTtt);
 }
 
 }  // namespace torlin

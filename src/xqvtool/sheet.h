@@ -29,8 +29,9 @@ struct Sheet {
 // glyph, or the file's field, that no picture could give back as it is.
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName);
 
-// The code list name that goes with a picture name: its extension, if the
-// last part of the name has one, replaced by ".TTT".
+// The code list name that goes with a picture name: its extension (the last
+// path component's first "." and everything after it), if it has one,
+// replaced by ".TTT", as torlin derives it from the picture's name.
 std::string CodeListNameFor(std::string_view pictureName);
 
 }  // namespace torlin

@@ -123,5 +123,67 @@ TEST(CommandLine, BadOptionsStopNamingTheOption) {
   }
 }
 
+// The details under a stop: what the option takes (from its row), then where help is.
+TEST(CommandLine, StopDetailsSayWhatTheOptionTakes) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"--bogus", {"see torlin --help"}},
+      {"--strict=1", {"see torlin --help"}},
+      {"--display=vga", {"--display takes window, terminal or none", "see torlin --help"}},
+      {"--display=", {"--display takes window, terminal or none", "see torlin --help"}},
+      {"--display=NONE", {"--display takes window, terminal or none", "see torlin --help"}},
+      {"--screenshot=", {"--screenshot takes a file name", "see torlin --help"}},
+      {"--overlay=", {"--overlay takes a file name", "see torlin --help"}},
+      {"--report=", {"--report takes a file name", "see torlin --help"}},
+      {"--overlay-scale=9", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--overlay-scale=03", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--overlay-scale=+3", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--overlay-scale=-1", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--overlay-scale=3 ", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--overlay-scale=99999999999", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+  };
+  for (const auto& [word, details] : cases) {
+    try {
+      ParseCommandLine({"FONT", word});
+      ADD_FAILURE() << word << " was accepted";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Details(), details) << word;
+    }
+  }
+}
+
+// Every row of the table is parsed by its own name: a value it allows sets the
+// field, and the bad-value detail names the option with what the row takes.
+TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
+  for (const OptionRow& row : OptionTable()) {
+    switch (row.value) {
+      case OptionValue::kChoice:
+        for (const OptionChoice& choice : row.choices) {
+          const CommandLine line =
+              ParseCommandLine({std::string(row.name) + "=" + std::string(choice.word)});
+          EXPECT_EQ(line.display, static_cast<DisplayKind>(choice.number)) << choice.word;
+        }
+        break;
+      case OptionValue::kRange:
+        EXPECT_EQ(CommandLine{}.overlayScale, row.fallback);
+        for (int number = row.low; number <= row.high; ++number) {
+          const CommandLine line =
+              ParseCommandLine({std::string(row.name) + "=" + std::to_string(number)});
+          EXPECT_EQ(line.overlayScale, number);
+        }
+        break;
+      case OptionValue::kNone:
+        EXPECT_EQ(ParseCommandLine({std::string(row.name)}).arguments.size(), 0U) << row.name;
+        break;
+      case OptionValue::kFileName:
+      case OptionValue::kEndOfOptions:
+        break;
+    }
+  }
+  const CommandLine files = ParseCommandLine({"--screenshot=s", "--overlay=o", "--report=r"});
+  EXPECT_EQ(files.screenshot, "s");
+  EXPECT_EQ(files.overlay, "o");
+  EXPECT_EQ(files.report, "r");
+}
+
 }  // namespace
 }  // namespace torlin

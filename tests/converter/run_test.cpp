@@ -31,7 +31,7 @@ class RunTest : public ::testing::Test {
   void Run(Heap& heap) {
     Screen screen(display_);
     RunEnvironment environment{
-        console_, heap, screen, {fs::path(TORLIN_BINARY_PATH).parent_path().string()}, {}};
+        console_, heap, screen, {fs::path(TORLIN_BINARY_PATH).parent_path().string()}};
     CommandLine line;
     line.arguments = {(dir_.Path() / "FONT").string()};
     RunConverter(line, environment);

@@ -69,7 +69,7 @@ TEST(Soak, ThousandsOfConversionsHoldDescriptorsAndMemoryConstant) {
     Heap runHeap;
     testing::FakeDisplay display;
     Screen screen(display);
-    RunEnvironment environment{console, runHeap, screen, fontDirectories, {}};
+    RunEnvironment environment{console, runHeap, screen, fontDirectories};
     CommandLine line;
     line.arguments = {(dir / "FONT").string()};
     RunConverter(line, environment);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "common/stop.h"
@@ -47,6 +48,19 @@ TEST(Stops, LinesAndExitCodes) {
     EXPECT_EQ(c.stop.Line(), c.line);
     EXPECT_EQ(c.stop.ExitCode(), c.exitCode) << c.line;
   }
+}
+
+// Every place has a row of its own and a text of its own, so no two places
+// of a run-time error read alike.
+TEST(Stops, EveryRuntimePlaceHasItsOwnText) {
+  std::set<std::string_view> texts;
+  for (std::size_t i = 0; i < messages::kRuntimePlaces.size(); ++i) {
+    const auto place = static_cast<RuntimePlace>(i);
+    EXPECT_EQ(messages::kRuntimePlaces[i].place, place) << i;
+    EXPECT_TRUE(texts.insert(messages::PlaceText(place)).second) << messages::PlaceText(place);
+  }
+  EXPECT_EQ(messages::PlaceText(RuntimePlace::kMain), "main");
+  EXPECT_EQ(messages::PlaceText(RuntimePlace::kPictureBuffer), "picture buffer");
 }
 
 TEST(Console, PlainWhenNotColoured) {

@@ -233,6 +233,30 @@ TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), Multicolour());
 }
 
+// A dotted picture name: the code list goes where torlin looks for it, so the
+// plain "torlin font.v2.GIF" and the printed command both give the font back.
+TEST(SheetNamesTest, ADottedNameGetsTheCodeListTorlinReads) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "font.v2.GIF"}, dir.Path());
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+  EXPECT_EQ(sheet.err, "");
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "font.TTT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "font.v2.TTT"));
+  const std::string command = "torlin -- font.v2.GIF font.XQV font.TTT";
+  EXPECT_NE(sheet.out.find("convert them back with: " + command + "\n"), std::string::npos)
+      << sheet.out;
+  const ProcessResult plain = RunTorlin({"font.v2.GIF"}, dir.Path());
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), Multicolour());
+  std::filesystem::remove(dir.Path() / "font.XQV");
+  const ProcessResult printed =
+      RunTorlin({"--", "font.v2.GIF", "font.XQV", "font.TTT"}, dir.Path());
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), Multicolour());
+}
+
 // Whatever the old code list is, the picture that cannot be written keeps
 // it: none at all, a small one, one too large to be read back (over the 16
 // MB xqvtool reads) and one it may write but not read (mode 0200).
