@@ -189,14 +189,18 @@ TEST(XqvtoolChartTest, GlyphsInFramedCellsWithTheirCodes) {
   const DecodedPng png = ReadPng(dir.Path() / "chart.png");
   ExpectFontPalette(png);
 
-  Heap heap;
-  FontRecord labels;
-  LoadFont(std::string(TORLIN_BUILD_DIR) + "/system.xqs", labels, heap);
   const XqvFont font = ParseXqv(TwoGlyphFont());
-  const ChartCell cell = ChartCellOf(font, labels);
+  // The cell these two glyphs and their labels ("65", "7") in the system font
+  // take: 15 x 18, the glyphs from its line 2, the labels from its line 8.
+  const struct {
+    std::size_t width = 15;
+    std::size_t height = 18;
+    std::size_t glyphTop = 2;
+    std::size_t labelTop = 8;
+  } cell;
   const std::size_t scale = 3;
-  ASSERT_EQ(png.width, (2 * (cell.width + 1) + 1) * scale);
-  ASSERT_EQ(png.height, (cell.height + 2) * scale);
+  ASSERT_EQ(png.width, 99U);  // two cells and three frame columns, tripled
+  ASSERT_EQ(png.height, 60U);
   const std::uint8_t ink = ContrastColour(font.palette);
   // Frames at the edges and between the cells.
   for (const std::size_t x : {std::size_t{0}, cell.width + 1, 2 * cell.width + 2}) {
