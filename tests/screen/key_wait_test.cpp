@@ -14,7 +14,9 @@
 
 #include "common/stop.h"
 #include "platform/break_flag.h"
+#include "platform/environment.h"
 #include "screen/headless_display.h"
+#include "screen/key_reader.h"
 #include "screen/screen.h"
 #include "support/fake_display.h"
 
@@ -109,7 +111,7 @@ TEST_P(HeadlessInputTest, KeyWaitsReturn) {
   Pipe pipe;
   pipe.Write(GetParam().input);
   pipe.CloseWriteEnd();
-  HeadlessDisplay display(pipe.ReadEnd());
+  HeadlessDisplay display(KeyReader(pipe.ReadEnd(), Environment{}));
   Screen screen(display);
   std::vector<std::uint8_t> got;
   for (std::size_t i = 0; i < GetParam().waits.size(); ++i) {
@@ -128,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(StandardInput, HeadlessInputTest,
                          [](const auto& test) { return test.param.name; });
 
 TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
-  HeadlessDisplay closed(-1);
+  HeadlessDisplay closed(KeyReader(-1, Environment{}));
   EXPECT_FALSE(closed.ReadKey().has_value());
   EXPECT_FALSE(closed.ReadKey().has_value());
 
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  HeadlessDisplay unreadable(directory);
+  HeadlessDisplay unreadable(KeyReader(directory, Environment{}));
   EXPECT_FALSE(unreadable.ReadKey().has_value());
   ::close(directory);
 }
@@ -142,7 +144,7 @@ TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
 TEST_F(KeyWaitTest, CtrlCDuringBlockingReadStopsTheWait) {
   InstallBreakHandler();
   Pipe pipe;  // the write end stays open, so the read blocks
-  HeadlessDisplay display(pipe.ReadEnd());
+  HeadlessDisplay display(KeyReader(pipe.ReadEnd(), Environment{}));
   Screen screen(display);
   const pthread_t waiter = pthread_self();
   // Whether the signal lands before or during the read, the wait must end.
