@@ -1,5 +1,6 @@
 // The key wait: the two-character rule for keys without a character, break
-// requests, and the headless display's bytes from a file descriptor.
+// requests, the headless display's bytes from a file descriptor, and the
+// key reader's wait for the window.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -120,14 +121,16 @@ TEST_P(HeadlessInputTest, KeyWaitsReturn) {
   EXPECT_EQ(got, GetParam().waits);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardInput, HeadlessInputTest,
-                         ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
-                                           InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
-                                           InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
-                                           InputCase{"NulByteCountsAsKeyWithoutCharacter",
-                                                     std::string("\0x", 2),
-                                                     {0, 0, 'x'}}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, HeadlessInputTest,
+    ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
+                      InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
+                      InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
+                      InputCase{
+                          "NulByteCountsAsKeyWithoutCharacter", std::string("\0x", 2), {0, 0, 'x'}},
+                      // Only a terminal's keys send sequences.
+                      InputCase{"EscapeFromAPipeIsABytePerKey", "\x1b[A", {27, '[', 'A'}}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
   HeadlessDisplay closed(KeyReader(-1, Environment{}));
@@ -139,6 +142,25 @@ TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
   HeadlessDisplay unreadable(KeyReader(directory, Environment{}));
   EXPECT_FALSE(unreadable.ReadKey().has_value());
   ::close(directory);
+}
+
+// The window's wait: sequences decoded from any descriptor, and a wait that
+// ran out of time told apart from input at its end.
+TEST(KeyReaderTest, WaitDecodesSequencesAndTellsTheEndFromATimeout) {
+  Pipe pipe;
+  pipe.Write("\x1b[Ax");
+  KeyReader keys(pipe.ReadEnd(), Environment{});
+  KeyReader::Wait wait(keys);
+  const std::optional<Key> up = wait.Read();
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(up->character, 0);
+  EXPECT_EQ(up->scanCode, kCursorUpScanCode);
+  EXPECT_EQ(wait.Read()->character, 'x');
+  EXPECT_FALSE(wait.Read(std::chrono::milliseconds(10)).has_value());
+  EXPECT_FALSE(wait.Ended());
+  pipe.CloseWriteEnd();
+  EXPECT_FALSE(wait.Read(std::chrono::milliseconds(10)).has_value());
+  EXPECT_TRUE(wait.Ended());
 }
 
 TEST_F(KeyWaitTest, CtrlCDuringBlockingReadStopsTheWait) {

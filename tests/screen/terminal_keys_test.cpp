@@ -3,8 +3,6 @@
 // pseudo-terminal.
 #include "screen/terminal_keys.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "screen/headless_display.h"
 #include "screen/key_reader.h"
 #include "screen/screen.h"
+#include "support/pseudo_terminal.h"
 
 namespace torlin {
 namespace {
@@ -63,40 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"UnknownFinal", "[Z", 0}, SequenceCase{"NotASequence", "x", 0}),
     [](const auto& test) { return test.param.name; });
 
-// A pseudo-terminal: the test types on the master side, the code under test
-// reads the slave side as its terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() { EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
-  ~PseudoTerminal() {
-    ::close(master_);
-    ::close(slave_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-  int Slave() const { return slave_; }
-  void Type(const std::string& bytes) const {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What the program wrote to the terminal so far.
-  std::string Shown() const {
-    std::string shown;
-    char chunk[256];
-    pollfd ready{master_, POLLIN, 0};
-    while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) {
-        break;
-      }
-      shown.append(chunk, static_cast<std::size_t>(n));
-    }
-    return shown;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using testing::PseudoTerminal;
 
 struct TypedCase {
   std::string name;
