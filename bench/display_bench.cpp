@@ -18,7 +18,9 @@
 #include "common/stop.h"
 #include "converter/run.h"
 #include "gif/gif_fixtures.h"
+#include "platform/environment.h"
 #include "platform/window_module.h"
+#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
@@ -111,17 +113,21 @@ class CaptureRun {
 void BenchCapture(benchmark::State& state) {
   CaptureRun run;
   KeyPipe keys;
-  HeadlessDisplay headless(keys.ReadEnd());
+  const Environment environment =
+      Environment::Read([](const char* name) { return std::getenv(name); });
+  HeadlessDisplay headless(KeyReader(keys.ReadEnd(), environment));
   const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  TerminalDisplay terminal(keys.ReadEnd(), devnull);
+  TerminalDisplay terminal(KeyReader(keys.ReadEnd(), environment), devnull,
+                           std::make_unique<HalfBlockPainter>());
   WindowOpenFailure failure;
-  std::unique_ptr<NativeWindow> native = NativeWindow::Open({TORLIN_WINDOW_MODULE_DIR}, failure);
+  std::unique_ptr<NativeWindow> native =
+      NativeWindow::Open({TORLIN_WINDOW_MODULE_DIR}, environment, failure);
   if (!native) {
     state.SkipWithError(failure.why.c_str());
     ::close(devnull);
     return;
   }
-  WindowDisplay window(std::move(native), keys.ReadEnd());
+  WindowDisplay window(std::move(native), KeyReader(keys.ReadEnd(), environment));
   Display* displays[] = {&headless, &window, &terminal};
   Clock::duration spent[3] = {};
   Clock::duration openClose{};

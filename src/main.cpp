@@ -2,6 +2,7 @@
 // line, the restored display and terminal, and the exit code.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "font/font.h"
 #include "platform/break_flag.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
@@ -73,21 +75,24 @@ int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Cons
 int main(int argc, char** argv) {
   using namespace torlin;
   InstallBreakHandler();
+  // Read once: the console and the displays are told, none asks again.
+  const Environment variables =
+      Environment::Read([](const char* name) { return std::getenv(name); });
   const std::vector<std::string> words(argv + 1, argv + argc);
   const PendingInputDiscard discard;
   CommandLine line;
   try {
     line = ParseCommandLine(words);
   } catch (const Stop& stop) {
-    Console console = Console::ForStandardStreams(false);
+    Console console = Console::ForStandardStreams(false, variables);
     return EndWithStop(stop, nullptr, console, {});
   } catch (const std::bad_alloc&) {
-    Console console = Console::ForStandardStreams(false);
+    Console console = Console::ForStandardStreams(false, variables);
     return EndWithStop(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain), nullptr,
                        console, {});
   }
   // With the report on standard output, everything else goes to standard error.
-  Console console = Console::ForStandardStreams(line.report == "-");
+  Console console = Console::ForStandardStreams(line.report == "-", variables);
   std::unique_ptr<Display> display;
   std::vector<std::string> notices;
   try {
@@ -106,8 +111,9 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
-    display = OpenDisplay(line.display, CurrentDisplaySetting(),
-                          ModuleWindowOpener(ModuleDirectories()), notices);
+    display = OpenDisplay(line.display, CurrentDisplaySetting(variables),
+                          KeyReader(STDIN_FILENO, variables),
+                          ModuleWindowOpener(ModuleDirectories(), variables), notices);
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory)};

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "platform/break_flag.h"
 #include "platform/terminal.h"
+#include "platform/terminal_sequences.h"
 
 namespace torlin {
 namespace {
@@ -19,13 +19,21 @@ constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 std::string AnsiFor(std::uint8_t attribute) {
   if (attribute == Console::kDefaultAttribute) {
-    return "\x1b[0m";  // the terminal's own colours, whatever its theme
+    // The terminal's own colours, whatever its theme.
+    return std::string(sequences::kResetAttributes);
   }
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x07;
-  const int fgCode = (fg >= 8 ? 90 : 30) + kPcToAnsi[static_cast<std::size_t>(fg & 7)];
-  const int bgCode = 40 + kPcToAnsi[static_cast<std::size_t>(bg)];
-  return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(bgCode) + "m";
+  const int fgCode = (fg >= 8 ? sequences::kBrightForegroundBase : sequences::kForegroundBase) +
+                     kPcToAnsi[static_cast<std::size_t>(fg & 7)];
+  const int bgCode = sequences::kBackgroundBase + kPcToAnsi[static_cast<std::size_t>(bg)];
+  std::string out(sequences::kCsi);
+  out += sequences::kResetParameter;
+  out += std::to_string(fgCode);
+  out += sequences::kParameterSeparator;
+  out += std::to_string(bgCode);
+  out += sequences::kSgrFinal;
+  return out;
 }
 
 }  // namespace
@@ -33,18 +41,18 @@ std::string AnsiFor(std::uint8_t attribute) {
 Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal)
     : out_(out), err_(err), ansi_(ansi), terminal_(terminal) {}
 
-Console Console::ForStandardStreams(bool linesToError) {
+Console Console::ForStandardStreams(bool linesToError, const Environment& environment) {
   // A dumb terminal would print the sequences as they are.
-  const bool terminal = UnderstandsEscapes(linesToError ? STDERR_FILENO : STDOUT_FILENO);
-  const char* noColor = std::getenv("NO_COLOR");
-  const bool ansi = terminal && (noColor == nullptr || noColor[0] == '\0');
+  const bool terminal =
+      UnderstandsEscapes(linesToError ? STDERR_FILENO : STDOUT_FILENO, environment);
+  const bool ansi = terminal && environment.ColoursWanted();
   return Console(linesToError ? std::cerr : std::cout, std::cerr, ansi, terminal);
 }
 
 void Console::Clear() {
   CheckBreak();
   if (terminal_) {
-    out_ << "\x1b[H\x1b[2J";
+    out_ << sequences::kCursorHome << sequences::kClearScreen;
     out_.flush();
   }
 }

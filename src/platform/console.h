@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace torlin {
 
 class Console {
@@ -18,10 +20,11 @@ class Console {
   // sequences, so clearing it makes sense.
   Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal);
 
-  // Decides ansi and terminal from the real stream, TERM and NO_COLOR. With
-  // linesToError, the program's lines go to standard error too, so that
-  // standard output carries nothing but what the run writes there itself.
-  static Console ForStandardStreams(bool linesToError);
+  // Decides ansi and terminal from the real stream and the environment's
+  // TERM and NO_COLOR. With linesToError, the program's lines go to standard
+  // error too, so that standard output carries nothing but what the run
+  // writes there itself.
+  static Console ForStandardStreams(bool linesToError, const Environment& environment);
 
   void Clear();
   void Write(std::string_view text);

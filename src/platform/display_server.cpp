@@ -13,7 +13,6 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -90,15 +89,6 @@ std::optional<std::string_view> Field(std::string_view& rest) {
   return field;
 }
 
-std::string AuthorityFile() {
-  const char* named = std::getenv("XAUTHORITY");
-  if (named != nullptr && named[0] != '\0') {
-    return named;
-  }
-  const char* home = std::getenv("HOME");
-  return home != nullptr && home[0] != '\0' ? std::string(home) + "/.Xauthority" : std::string();
-}
-
 std::string HostName() {
   std::array<char, 256> name{};
   if (::gethostname(name.data(), name.size() - 1) != 0) {
@@ -107,13 +97,14 @@ std::string HostName() {
   return name.data();
 }
 
-// The cookie for a connection to this host (address empty) or to address.
-std::string CookieFor(const DisplayName& name, std::string_view address) {
-  const std::string file = AuthorityFile();
-  if (file.empty()) {
+// The cookie in the authority file for a connection to this host (address
+// empty) or to address.
+std::string CookieFor(const std::string& authorityFile, const DisplayName& name,
+                      std::string_view address) {
+  if (authorityFile.empty()) {
     return {};
   }
-  const FileContents contents = ReadWholeFile(file, kAuthorityLimit);
+  const FileContents contents = ReadWholeFile(authorityFile, kAuthorityLimit);
   if (contents.status != FileStatus::kOk) {
     return {};
   }
@@ -211,7 +202,8 @@ ServerAnswer AwaitReply(Socket& fd, std::string_view cookie, Clock::time_point d
   return ServerAnswer::kAnswers;
 }
 
-ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline, int* kept) {
+ServerAnswer ProbeTcp(const DisplayName& name, const std::string& authorityFile,
+                      Clock::time_point deadline, int* kept) {
   addrinfo hints{};
   hints.ai_family =
       name.protocol == "inet" ? AF_INET : (name.protocol == "inet6" ? AF_INET6 : AF_UNSPEC);
@@ -235,7 +227,8 @@ ServerAnswer ProbeTcp(const DisplayName& name, Clock::time_point deadline, int* 
     }
     answer = connected == Connect::kSilent
                  ? ServerAnswer::kSilent
-                 : AwaitReply(fd, CookieFor(name, AuthorityAddress(at->ai_addr)), deadline, kept);
+                 : AwaitReply(fd, CookieFor(authorityFile, name, AuthorityAddress(at->ai_addr)),
+                              deadline, kept);
     break;
   }
   ::freeaddrinfo(found);
@@ -312,8 +305,8 @@ std::string FindCookie(std::string_view authority, std::string_view number,
   return {};
 }
 
-ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout,
-                          int* connection) {
+ServerAnswer ProbeXServer(std::string_view display, const std::string& authorityFile,
+                          std::chrono::milliseconds timeout, int* connection) {
   const DisplayName name = ParseDisplayName(display);
   if (name.number.empty()) {
     return ServerAnswer::kUnreachable;
@@ -324,10 +317,10 @@ ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds ti
     const bool path = !name.socketPath.empty();
     std::optional<Socket> fd =
         ConnectLocal(path ? name.socketPath : std::string(kLocalSockets) + name.number, !path);
-    return fd ? AwaitReply(*fd, CookieFor(name, {}), deadline, connection)
+    return fd ? AwaitReply(*fd, CookieFor(authorityFile, name, {}), deadline, connection)
               : ServerAnswer::kUnreachable;
   }
-  return ProbeTcp(name, deadline, connection);
+  return ProbeTcp(name, authorityFile, deadline, connection);
 }
 
 }  // namespace torlin

@@ -41,13 +41,14 @@ std::string SetupRequest(std::string_view cookie);
 std::string FindCookie(std::string_view authority, std::string_view number,
                        std::string_view hostName, std::string_view address);
 
-// Connects to the server display names, sends the setup request and waits
-// for its first byte, all within timeout. A break request during the wait
+// Connects to the server display names, sends the setup request (with the
+// cookie from authorityFile, the Xauthority file, when it is named and holds
+// one) and waits for its first byte, all within timeout. A break request during the wait
 // throws the break stop. With connection given, a server that answered keeps
 // the connection, its descriptor there for the caller to close once the
 // library has connected: a server that resets when its last client leaves
 // (Xvfb under xvfb-run) would refuse the library during the reset.
-ServerAnswer ProbeXServer(std::string_view display, std::chrono::milliseconds timeout,
-                          int* connection = nullptr);
+ServerAnswer ProbeXServer(std::string_view display, const std::string& authorityFile,
+                          std::chrono::milliseconds timeout, int* connection = nullptr);
 
 }  // namespace torlin

@@ -8,19 +8,13 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 #include "platform/break_flag.h"
+#include "platform/terminal_sequences.h"
 
 namespace torlin {
 namespace {
-
-bool NonEmptyVariable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && value[0] != '\0';
-}
 
 // One key press is one byte: no line editing and no echo. Ctrl-C still
 // raises SIGINT.
@@ -85,14 +79,8 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
-bool UnderstandsEscapes(int fd) {
-  const char* term = std::getenv("TERM");
-  return IsTerminal(fd) && term != nullptr && term[0] != '\0' && std::strcmp(term, "dumb") != 0;
-}
-
-bool DisplayServerNamed() {
-  return NonEmptyVariable("DISPLAY") || NonEmptyVariable("WAYLAND_DISPLAY") ||
-         NonEmptyVariable("SDL_VIDEODRIVER");
+bool UnderstandsEscapes(int fd, const Environment& environment) {
+  return IsTerminal(fd) && environment.TermUnderstandsEscapes();
 }
 
 std::optional<TerminalSize> GetTerminalSize(int fd) {
@@ -175,7 +163,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
+KeyHint::KeyHint(int keys, const Environment& environment, bool shown, std::string_view text) {
   const char* name = shown && IsTerminal(keys) ? ::ttyname(keys) : nullptr;
   if (name == nullptr) {
     return;
@@ -184,9 +172,11 @@ KeyHint::KeyHint(int keys, bool shown, std::string_view text) {
   if (fd_ < 0) {
     return;
   }
-  escapes_ = UnderstandsEscapes(fd_);
+  escapes_ = UnderstandsEscapes(fd_, environment);
   length_ = text.size();
-  const std::string line = escapes_ ? "\x1b[2m" + std::string(text) + "\x1b[0m" : std::string(text);
+  const std::string line =
+      escapes_ ? std::string(sequences::kDim).append(text).append(sequences::kResetAttributes)
+               : std::string(text);
   RememberKeyHint(fd_, Erase());
   WriteAll(fd_, line);
 }
@@ -203,7 +193,7 @@ KeyHint::~KeyHint() {
 std::string KeyHint::Erase() const {
   std::string erase = "\r";
   if (escapes_) {
-    erase += "\x1b[K";
+    erase += sequences::kEraseToLineEnd;
   } else {
     erase.append(length_, ' ');
     erase += '\r';

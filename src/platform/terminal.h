@@ -11,18 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace torlin {
 
 bool IsTerminal(int fd);
 
 // Escape sequences (colours, cursor moves, clearing) mean something on fd:
-// it is a terminal and TERM is set and not "dumb".
-bool UnderstandsEscapes(int fd);
-
-// Whether a display server is named in the environment (X11, Wayland, or a
-// video driver chosen by hand), so that loading a window library has a
-// chance at all.
-bool DisplayServerNamed();
+// it is a terminal and the environment's TERM is set and not "dumb".
+bool UnderstandsEscapes(int fd, const Environment& environment);
 
 struct TerminalSize {
   std::uint16_t columns = 0;
@@ -83,10 +80,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // The dim hint on the terminal that keys come from (keys, when it is one)
 // while a key is awaited, erased when it goes. Standard output is not
 // touched, so a redirected log keeps exactly the program's lines. Shown only
-// when shown is true.
+// when shown is true; dim where the environment's TERM understands escapes.
 class KeyHint {
  public:
-  KeyHint(int keys, bool shown, std::string_view text);
+  KeyHint(int keys, const Environment& environment, bool shown, std::string_view text);
   KeyHint(const KeyHint&) = delete;
   KeyHint& operator=(const KeyHint&) = delete;
   ~KeyHint();

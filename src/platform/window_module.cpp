@@ -7,8 +7,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 
 #include "common/messages.h"
 #include "common/stop.h"
@@ -80,18 +78,6 @@ int OpenModuleFile(const std::string& directory, std::string& unsafe) {
   return fd;
 }
 
-// The X server SDL is about to connect to, or empty when it will not try
-// X11: it does whenever DISPLAY is set, unless a driver without it is chosen.
-std::string XDisplayToTry() {
-  const char* display = std::getenv("DISPLAY");
-  const char* driver = std::getenv("SDL_VIDEODRIVER");
-  if (display == nullptr || display[0] == '\0' ||
-      (driver != nullptr && driver[0] != '\0' && std::strstr(driver, "x11") == nullptr)) {
-    return {};
-  }
-  return display;
-}
-
 // Xlib found the X server gone (killed, or the window destroyed with the
 // connection). Xlib ends the process once this returns, and no throw may
 // cross its C frames, so the run ends here, as a break would: the terminal
@@ -127,6 +113,7 @@ std::string ModuleUnsafeReason(const struct stat& file, const struct stat& direc
 }
 
 std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>& directories,
+                                                 const Environment& environment,
                                                  WindowOpenFailure& failure) {
   std::string& why = failure.why;
   int fd = -1;
@@ -150,9 +137,9 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
   }
   const Descriptor module(fd);
   int probeConnection = -1;
-  if (const std::string display = XDisplayToTry();
-      !display.empty() &&
-      ProbeXServer(display, kServerAnswerTimeout, &probeConnection) == ServerAnswer::kSilent) {
+  if (const std::string display = environment.XDisplayToTry();
+      !display.empty() && ProbeXServer(display, environment.AuthorityFile(), kServerAnswerTimeout,
+                                       &probeConnection) == ServerAnswer::kSilent) {
     why = "the display server at " + display + " does not answer";
     failure.notable = true;
     return nullptr;

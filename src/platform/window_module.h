@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
+
 extern "C" {
 
 // One key press as the window module reports it: character 0 for a key that
@@ -77,9 +79,11 @@ std::string ModuleUnsafeReason(const struct stat& file, const struct stat& direc
 class NativeWindow {
  public:
   // Loads the module from the first of directories that holds it and
-  // connects to the display server. Null, and why, on failure; a module
+  // connects to the display server, the X server the environment names
+  // asked first whether it answers. Null, and why, on failure; a module
   // that is not safe to load is a failure, not passed over.
   static std::unique_ptr<NativeWindow> Open(const std::vector<std::string>& directories,
+                                            const Environment& environment,
                                             WindowOpenFailure& failure);
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;

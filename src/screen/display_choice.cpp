@@ -9,38 +9,52 @@
 #include "common/stop.h"
 #include "platform/terminal.h"
 #include "platform/window_module.h"
+#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
 
 namespace torlin {
+namespace {
 
-DisplaySetting CurrentDisplaySetting() {
-  return DisplaySetting{IsTerminal(STDIN_FILENO), IsTerminal(STDOUT_FILENO),
-                        UnderstandsEscapes(STDOUT_FILENO), DisplayServerNamed()};
+// Every terminal that understands escape sequences gets the half blocks; a
+// painter for another way of drawing would be chosen here.
+std::unique_ptr<Display> OpenTerminal(const KeyReader& keys) {
+  return std::make_unique<TerminalDisplay>(keys, STDOUT_FILENO,
+                                           std::make_unique<HalfBlockPainter>());
 }
 
-WindowOpener ModuleWindowOpener(std::vector<std::string> directories) {
-  return [directories =
-              std::move(directories)](WindowOpenFailure& failure) -> std::unique_ptr<Display> {
-    std::unique_ptr<NativeWindow> window = NativeWindow::Open(directories, failure);
+}  // namespace
+
+DisplaySetting CurrentDisplaySetting(const Environment& environment) {
+  return DisplaySetting{IsTerminal(STDIN_FILENO), IsTerminal(STDOUT_FILENO),
+                        UnderstandsEscapes(STDOUT_FILENO, environment),
+                        environment.DisplayServerNamed()};
+}
+
+WindowOpener ModuleWindowOpener(std::vector<std::string> directories,
+                                const Environment& environment) {
+  return [directories = std::move(directories), environment](
+             KeyReader keys, WindowOpenFailure& failure) -> std::unique_ptr<Display> {
+    std::unique_ptr<NativeWindow> window = NativeWindow::Open(directories, environment, failure);
     if (!window) {
       return nullptr;
     }
-    return std::make_unique<WindowDisplay>(std::move(window));
+    return std::make_unique<WindowDisplay>(std::move(window), std::move(keys));
   };
 }
 
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
-                                     const DisplaySetting& setting, const WindowOpener& openWindow,
+                                     const DisplaySetting& setting, const KeyReader& keys,
+                                     const WindowOpener& openWindow,
                                      std::vector<std::string>& notices) {
   WindowOpenFailure failure;
   if (!requested) {
     if (!setting.inputIsTerminal) {
-      return std::make_unique<HeadlessDisplay>();
+      return std::make_unique<HeadlessDisplay>(keys);
     }
     if (setting.displayServerNamed) {
-      if (std::unique_ptr<Display> window = openWindow(failure)) {
+      if (std::unique_ptr<Display> window = openWindow(keys, failure)) {
         return window;
       }
       if (failure.notable) {
@@ -48,13 +62,13 @@ std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
       }
     }
     if (setting.outputIsTerminal && setting.outputUnderstandsEscapes) {
-      return std::make_unique<TerminalDisplay>();
+      return OpenTerminal(keys);
     }
-    return std::make_unique<HeadlessDisplay>();
+    return std::make_unique<HeadlessDisplay>(keys);
   }
   switch (*requested) {
     case DisplayKind::kNone:
-      return std::make_unique<HeadlessDisplay>();
+      return std::make_unique<HeadlessDisplay>(keys);
     case DisplayKind::kTerminal:
       if (!setting.outputIsTerminal) {
         throw Stop::Tool(messages::kTerminalNeedsOutput);
@@ -62,17 +76,17 @@ std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
       if (!setting.outputUnderstandsEscapes) {
         throw Stop::Tool(messages::kTerminalNeedsEscapes);
       }
-      return std::make_unique<TerminalDisplay>();
+      return OpenTerminal(keys);
     case DisplayKind::kWindow:
       if (!setting.displayServerNamed) {
         throw Stop::Tool(messages::kNoDisplayServer);
       }
-      if (std::unique_ptr<Display> window = openWindow(failure)) {
+      if (std::unique_ptr<Display> window = openWindow(keys, failure)) {
         return window;
       }
       throw Stop::Tool(failure.why);
   }
-  return std::make_unique<HeadlessDisplay>();
+  return std::make_unique<HeadlessDisplay>(keys);
 }
 
 }  // namespace torlin

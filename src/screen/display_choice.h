@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/window_module.h"
 #include "screen/display.h"
+#include "screen/key_reader.h"
 
 namespace torlin {
 
@@ -22,19 +24,24 @@ struct DisplaySetting {
   bool displayServerNamed = false;  // DISPLAY or WAYLAND_DISPLAY
 };
 
-DisplaySetting CurrentDisplaySetting();
+// Standard input and output, and the display server the environment names.
+DisplaySetting CurrentDisplaySetting(const Environment& environment);
 
-// Opens the window display, or gives null and why not.
-using WindowOpener = std::function<std::unique_ptr<Display>(WindowOpenFailure& failure)>;
+// Opens the window display with its keys from keys, or gives null and why not.
+using WindowOpener =
+    std::function<std::unique_ptr<Display>(KeyReader keys, WindowOpenFailure& failure)>;
 
 // The window display through the module found in one of directories.
-WindowOpener ModuleWindowOpener(std::vector<std::string> directories);
+WindowOpener ModuleWindowOpener(std::vector<std::string> directories,
+                                const Environment& environment);
 
-// The display for the run. A display asked for that cannot be opened is the
-// stop that says why; the default falls back to the next one instead, and
-// adds the reason to notices (for main to tell) when it is notable.
+// The display for the run, its keys from keys; a terminal display draws on
+// standard output. A display asked for that cannot be opened is the stop
+// that says why; the default falls back to the next one instead, and adds
+// the reason to notices (for main to tell) when it is notable.
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
-                                     const DisplaySetting& setting, const WindowOpener& openWindow,
+                                     const DisplaySetting& setting, const KeyReader& keys,
+                                     const WindowOpener& openWindow,
                                      std::vector<std::string>& notices);
 
 }  // namespace torlin

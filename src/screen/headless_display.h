@@ -1,37 +1,26 @@
-// The display for machines without a screen: nothing is shown, and every key
-// is one byte read from a file descriptor, standard input by default.
+// The display for machines without a screen: nothing is shown, and keys come
+// from the key reader, with the hint on its terminal.
 #pragma once
 
-#include <unistd.h>
+#include <utility>
 
 #include "screen/display.h"
-#include "screen/terminal_keys.h"
+#include "screen/key_reader.h"
 
 namespace torlin {
 
 class HeadlessDisplay : public Display {
  public:
-  explicit HeadlessDisplay(int fd = STDIN_FILENO);
+  explicit HeadlessDisplay(KeyReader keys) : keys_(std::move(keys)) {}
 
   void Enter() override {}
   void Leave() override {}
   void Present(std::span<const std::uint8_t> /*visible*/,
                std::span<const std::uint8_t> /*dac*/) override {}
-  // One byte is one key; a byte 0 stands for a key that yields no character
-  // (scan code 0), so it satisfies two waits. From a terminal, a cursor or
-  // function key's escape sequence is one such key with its scan code, and a
-  // dim hint on the terminal says a key is awaited. End of input, or a
-  // descriptor that cannot be read, gives no key, now and at every later wait.
-  std::optional<Key> ReadKey() override { return ReadKey(true); }
-  // The same, with the hint only when hinted is true: a display that draws
-  // on the terminal says so in its own picture.
-  std::optional<Key> ReadKey(bool hinted);
+  std::optional<Key> ReadKey() override { return keys_.ReadKey(true); }
 
  private:
-  int fd_;
-  bool terminal_;
-  TerminalKeyReader keys_;
-  bool ended_;  // no key will come any more
+  KeyReader keys_;
 };
 
 }  // namespace torlin

@@ -1,24 +1,24 @@
 // The display for a terminal: the screen drawn on the terminal's alternate
-// screen in 24-bit colour, keys from the terminal, and the terminal exactly
-// as it was once the display is left.
+// screen by a painter, keys from the terminal, and the terminal exactly as it
+// was once the display is left.
 #pragma once
 
-#include <unistd.h>
-
+#include <memory>
 #include <span>
 
 #include "screen/display.h"
-#include "screen/headless_display.h"
+#include "screen/key_reader.h"
 #include "screen/present_pacer.h"
-#include "screen/terminal_renderer.h"
+#include "screen/terminal_painter.h"
+#include "screen/terminal_session.h"
 
 namespace torlin {
 
 class TerminalDisplay : public Display {
  public:
-  // Draws on output (a terminal that understands escape sequences); keys
-  // come from input as the headless display reads them.
-  explicit TerminalDisplay(int input = STDIN_FILENO, int output = STDOUT_FILENO);
+  // Draws on output (a terminal that understands escape sequences) the way
+  // painter does.
+  TerminalDisplay(KeyReader keys, int output, std::unique_ptr<TerminalPainter> painter);
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
   ~TerminalDisplay() override { Leave(); }
@@ -29,15 +29,11 @@ class TerminalDisplay : public Display {
   std::optional<Key> ReadKey() override;
 
  private:
-  void Send(std::string_view bytes);
   void Draw();
 
-  int output_;
-  HeadlessDisplay keys_;
-  TerminalRenderer renderer_;
+  TerminalSession session_;
+  std::unique_ptr<TerminalPainter> painter_;
   PresentPacer pacer_;
-  TerminalSize size_{};
-  bool shown_ = false;
   std::span<const std::uint8_t> visible_;
   std::span<const std::uint8_t> dac_;
 };

@@ -12,8 +12,6 @@
 
 namespace torlin {
 
-inline constexpr std::uint8_t kEscape = 27;
-
 // The key an escape sequence stands for; the sequence starts after its
 // Escape ("[A", "OP", "[5~", "[1;5C"). An unknown one gives character 0 and
 // scan code 0.

@@ -9,7 +9,6 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/break_flag.h"
-#include "platform/terminal.h"
 
 namespace torlin {
 namespace {
@@ -17,8 +16,8 @@ namespace {
 constexpr std::chrono::milliseconds kEventInterval{10};
 }  // namespace
 
-WindowDisplay::WindowDisplay(std::unique_ptr<NativeWindow> window, int input)
-    : window_(std::move(window)), inputFd_(input), input_(input) {}
+WindowDisplay::WindowDisplay(std::unique_ptr<NativeWindow> window, KeyReader keys)
+    : window_(std::move(window)), keys_(std::move(keys)) {}
 
 void WindowDisplay::Enter() {
   if (shown_) {
@@ -66,10 +65,9 @@ void WindowDisplay::Present(std::span<const std::uint8_t> visible,
 }
 
 std::optional<Key> WindowDisplay::ReadKey() {
-  const KeyHint hint(inputFd_, true, messages::kKeyHint);
-  const SingleKeyMode mode(inputFd_);
+  KeyReader::Wait input(keys_);
   if (!shown_) {
-    return input_.Read();
+    return input.Read();
   }
   if (pacer_.Pending()) {
     Draw();
@@ -86,11 +84,11 @@ std::optional<Key> WindowDisplay::ReadKey() {
     }
     // Input at its end passes the wait, as before the window shows and as on
     // every other display: a run fed from /dev/null never waits on a window.
-    if (input_.Ended()) {
+    if (input.Ended()) {
       window_->SetTitle(std::string(messages::kWindowTitle));
       return std::nullopt;
     }
-    if (const std::optional<Key> key = input_.Read(kEventInterval)) {
+    if (const std::optional<Key> key = input.Read(kEventInterval)) {
       window_->SetTitle(std::string(messages::kWindowTitle));
       return key;
     }

@@ -4,8 +4,6 @@
 // in it, is a break request.
 #pragma once
 
-#include <unistd.h>
-
 #include <deque>
 #include <memory>
 #include <span>
@@ -13,23 +11,24 @@
 
 #include "platform/window_module.h"
 #include "screen/display.h"
+#include "screen/key_reader.h"
 #include "screen/present_pacer.h"
-#include "screen/terminal_keys.h"
 
 namespace torlin {
 
 class WindowDisplay : public Display {
  public:
-  // window: connected to the display server, not shown yet.
-  explicit WindowDisplay(std::unique_ptr<NativeWindow> window, int input = STDIN_FILENO);
+  // window: connected to the display server, not shown yet; keys also
+  // come from the terminal the program was started from, through keys.
+  WindowDisplay(std::unique_ptr<NativeWindow> window, KeyReader keys);
 
   // Throws a stop saying why when the window cannot be shown.
   void Enter() override;
   void Leave() override;
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
-  // Before the window shows, keys come from input alone. While it shows: a
-  // key queued in the window, else the first key from the window or from
-  // input. At either stage, input at its end passes the wait at once. A
+  // Before the window shows, keys come from the key reader alone. While it
+  // shows: a key queued in the window, else the first key from the window or
+  // from the key reader. At either stage, input at its end passes the wait at once. A
   // terminal as input shows the hint and gives one key per press.
   std::optional<Key> ReadKey() override;
 
@@ -39,8 +38,7 @@ class WindowDisplay : public Display {
   void Draw();
 
   std::unique_ptr<NativeWindow> window_;
-  int inputFd_;
-  TerminalKeyReader input_;  // one reader for both stages, so nothing read ahead is lost
+  KeyReader keys_;  // one reader for both stages, so nothing read ahead is lost
   PresentPacer pacer_;
   bool shown_ = false;
   std::deque<Key> queued_;

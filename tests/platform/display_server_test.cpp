@@ -191,20 +191,17 @@ class FakeServer {
 
 class ProbeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Listening());
-    // No cookie of the machine's user finds its way into the tests.
-    ::setenv("XAUTHORITY", (dir_.Path() / "none").c_str(), 1);
-  }
-  void TearDown() override { ::unsetenv("XAUTHORITY"); }
+  void SetUp() override { ASSERT_TRUE(server_.Listening()); }
 
   FakeServer server_;
   testing::ScratchDirectory dir_;
+  // No cookie of the machine's user finds its way into the tests.
+  std::string authority_ = (dir_.Path() / "none").string();
 };
 
 TEST_F(ProbeTest, SilentServerCountsAsSilentAfterTheTimeout) {
   const auto start = Clock::now();
-  EXPECT_EQ(ProbeXServer(server_.Display(), 300ms), ServerAnswer::kSilent);
+  EXPECT_EQ(ProbeXServer(server_.Display(), authority_, 300ms), ServerAnswer::kSilent);
   const auto spent = Clock::now() - start;
   EXPECT_GE(spent, 290ms);
   EXPECT_LT(spent, 3s);
@@ -215,17 +212,17 @@ TEST_F(ProbeTest, ServerThatRepliesAnswersWithTheCookieSent) {
   const std::string number = server_.Display().substr(1);
   testing::WriteText(dir_.Path() / "auth",
                      Entry(kWild, "", number, kMagic, cookie) + Entry(kWild, "", "", kMagic, "x"));
-  ::setenv("XAUTHORITY", (dir_.Path() / "auth").c_str(), 1);
+  authority_ = (dir_.Path() / "auth").string();
   const std::string expected = SetupRequest(cookie);
   server_.ReplyAfter(expected.size());
-  EXPECT_EQ(ProbeXServer(server_.Display(), 5s), ServerAnswer::kAnswers);
+  EXPECT_EQ(ProbeXServer(server_.Display(), authority_, 5s), ServerAnswer::kAnswers);
   EXPECT_EQ(server_.Received(), expected);
 }
 
 TEST_F(ProbeTest, NoServerIsUnreachableAtOnce) {
   const auto start = Clock::now();
   for (const char* display : {":59998", "127.0.0.1:59", "tcp/localhost:59", "box::0", "x"}) {
-    EXPECT_EQ(ProbeXServer(display, 5s), ServerAnswer::kUnreachable) << display;
+    EXPECT_EQ(ProbeXServer(display, authority_, 5s), ServerAnswer::kUnreachable) << display;
   }
   EXPECT_LT(Clock::now() - start, 2s);
 }
@@ -243,7 +240,7 @@ TEST_F(ProbeTest, SilentServerOverTcpCountsAsSilent) {
     }
   }
   ASSERT_EQ(::listen(fd, 4), 0);
-  EXPECT_EQ(ProbeXServer("127.0.0.1:" + std::to_string(number) + ".0", 300ms),
+  EXPECT_EQ(ProbeXServer("127.0.0.1:" + std::to_string(number) + ".0", authority_, 300ms),
             ServerAnswer::kSilent);
   ::close(fd);
 }
@@ -258,7 +255,7 @@ TEST_F(ProbeTest, SignalDuringTheWaitIsItsBreakStop) {
   const auto start = Clock::now();
   int signal = 0;
   try {
-    ProbeXServer(server_.Display(), 5s);
+    ProbeXServer(server_.Display(), authority_, 5s);
   } catch (const Stop& stop) {
     signal = stop.Kind() == StopKind::kBreak ? stop.ExitCode() - kExitSignalBase : 0;
   }

@@ -84,7 +84,9 @@ class ModuleSearchTest : public ::testing::Test {
   // The failure of opening a window with the module in lib, or beside it.
   WindowOpenFailure Opened() const {
     WindowOpenFailure failure;
-    EXPECT_EQ(NativeWindow::Open({module_.string(), (dir_.Path() / "beside").string()}, failure),
+    // No display server named: nothing is asked before the module is loaded.
+    EXPECT_EQ(NativeWindow::Open({module_.string(), (dir_.Path() / "beside").string()},
+                                 Environment{}, failure),
               nullptr);
     return failure;
   }

@@ -39,7 +39,8 @@ class DisplayChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(DisplayChoiceTest, Chooses) {
   const ChoiceCase& c = GetParam();
   bool tried = false;
-  const WindowOpener opener = [&](WindowOpenFailure& failure) -> std::unique_ptr<Display> {
+  const WindowOpener opener = [&](KeyReader /*keys*/,
+                                  WindowOpenFailure& failure) -> std::unique_ptr<Display> {
     tried = true;
     if (!c.windowOpens) {
       failure.why = c.failureNotable ? "the display server at :7 does not answer"
@@ -53,7 +54,8 @@ TEST_P(DisplayChoiceTest, Chooses) {
   std::string line;
   std::vector<std::string> notices;
   try {
-    const std::unique_ptr<Display> display = OpenDisplay(c.requested, c.setting, opener, notices);
+    const std::unique_ptr<Display> display =
+        OpenDisplay(c.requested, c.setting, KeyReader(-1, Environment{}), opener, notices);
     if (dynamic_cast<testing::FakeDisplay*>(display.get()) != nullptr) {
       got = Got::kWindow;
     } else if (dynamic_cast<TerminalDisplay*>(display.get()) != nullptr) {

@@ -1,5 +1,6 @@
 // The key wait: the two-character rule for keys without a character, break
-// requests, and the headless display's bytes from a file descriptor.
+// requests, the headless display's bytes from a file descriptor, and the
+// key reader's wait for the window.
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 
 #include "common/stop.h"
 #include "platform/break_flag.h"
+#include "platform/environment.h"
 #include "screen/headless_display.h"
+#include "screen/key_reader.h"
 #include "screen/screen.h"
 #include "support/fake_display.h"
 
@@ -109,7 +112,7 @@ TEST_P(HeadlessInputTest, KeyWaitsReturn) {
   Pipe pipe;
   pipe.Write(GetParam().input);
   pipe.CloseWriteEnd();
-  HeadlessDisplay display(pipe.ReadEnd());
+  HeadlessDisplay display(KeyReader(pipe.ReadEnd(), Environment{}));
   Screen screen(display);
   std::vector<std::uint8_t> got;
   for (std::size_t i = 0; i < GetParam().waits.size(); ++i) {
@@ -118,31 +121,52 @@ TEST_P(HeadlessInputTest, KeyWaitsReturn) {
   EXPECT_EQ(got, GetParam().waits);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardInput, HeadlessInputTest,
-                         ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
-                                           InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
-                                           InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
-                                           InputCase{"NulByteCountsAsKeyWithoutCharacter",
-                                                     std::string("\0x", 2),
-                                                     {0, 0, 'x'}}),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    StandardInput, HeadlessInputTest,
+    ::testing::Values(InputCase{"OneByteForEachWait", "ab", {'a', 'b'}},
+                      InputCase{"EndOfInputPassesBothWaits", "", {0, 0}},
+                      InputCase{"EndAfterTheFirstKey", "\n", {'\n', 0, 0}},
+                      InputCase{
+                          "NulByteCountsAsKeyWithoutCharacter", std::string("\0x", 2), {0, 0, 'x'}},
+                      // Only a terminal's keys send sequences.
+                      InputCase{"EscapeFromAPipeIsABytePerKey", "\x1b[A", {27, '[', 'A'}}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(HeadlessDisplayTest, UnreadableDescriptorPassesEveryWait) {
-  HeadlessDisplay closed(-1);
+  HeadlessDisplay closed(KeyReader(-1, Environment{}));
   EXPECT_FALSE(closed.ReadKey().has_value());
   EXPECT_FALSE(closed.ReadKey().has_value());
 
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(directory, 0);
-  HeadlessDisplay unreadable(directory);
+  HeadlessDisplay unreadable(KeyReader(directory, Environment{}));
   EXPECT_FALSE(unreadable.ReadKey().has_value());
   ::close(directory);
+}
+
+// The window's wait: sequences decoded from any descriptor, and a wait that
+// ran out of time told apart from input at its end.
+TEST(KeyReaderTest, WaitDecodesSequencesAndTellsTheEndFromATimeout) {
+  Pipe pipe;
+  pipe.Write("\x1b[Ax");
+  KeyReader keys(pipe.ReadEnd(), Environment{});
+  KeyReader::Wait wait(keys);
+  const std::optional<Key> up = wait.Read();
+  ASSERT_TRUE(up.has_value());
+  EXPECT_EQ(up->character, 0);
+  EXPECT_EQ(up->scanCode, kCursorUpScanCode);
+  EXPECT_EQ(wait.Read()->character, 'x');
+  EXPECT_FALSE(wait.Read(std::chrono::milliseconds(10)).has_value());
+  EXPECT_FALSE(wait.Ended());
+  pipe.CloseWriteEnd();
+  EXPECT_FALSE(wait.Read(std::chrono::milliseconds(10)).has_value());
+  EXPECT_TRUE(wait.Ended());
 }
 
 TEST_F(KeyWaitTest, CtrlCDuringBlockingReadStopsTheWait) {
   InstallBreakHandler();
   Pipe pipe;  // the write end stays open, so the read blocks
-  HeadlessDisplay display(pipe.ReadEnd());
+  HeadlessDisplay display(KeyReader(pipe.ReadEnd(), Environment{}));
   Screen screen(display);
   const pthread_t waiter = pthread_self();
   // Whether the signal lands before or during the read, the wait must end.

@@ -3,8 +3,6 @@
 // pseudo-terminal.
 #include "screen/terminal_keys.h"
 
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,9 +16,12 @@
 
 #include "common/stop.h"
 #include "platform/break_flag.h"
+#include "platform/environment.h"
 #include "platform/terminal.h"
 #include "screen/headless_display.h"
+#include "screen/key_reader.h"
 #include "screen/screen.h"
+#include "support/pseudo_terminal.h"
 
 namespace torlin {
 namespace {
@@ -61,40 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"UnknownFinal", "[Z", 0}, SequenceCase{"NotASequence", "x", 0}),
     [](const auto& test) { return test.param.name; });
 
-// A pseudo-terminal: the test types on the master side, the code under test
-// reads the slave side as its terminal.
-class PseudoTerminal {
- public:
-  PseudoTerminal() { EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0); }
-  ~PseudoTerminal() {
-    ::close(master_);
-    ::close(slave_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-  int Slave() const { return slave_; }
-  void Type(const std::string& bytes) const {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // What the program wrote to the terminal so far.
-  std::string Shown() const {
-    std::string shown;
-    char chunk[256];
-    pollfd ready{master_, POLLIN, 0};
-    while (::poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0) {
-      const ssize_t n = ::read(master_, chunk, sizeof chunk);
-      if (n <= 0) {
-        break;
-      }
-      shown.append(chunk, static_cast<std::size_t>(n));
-    }
-    return shown;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using testing::PseudoTerminal;
 
 struct TypedCase {
   std::string name;
@@ -111,7 +79,7 @@ class TypedKeysTest : public ::testing::TestWithParam<TypedCase> {};
 TEST_P(TypedKeysTest, KeyWaitsReturn) {
   PseudoTerminal terminal;
   terminal.Type(GetParam().typed);
-  HeadlessDisplay display(terminal.Slave());
+  HeadlessDisplay display(KeyReader(terminal.Slave(), Environment{}));
   Screen screen(display);
   std::vector<std::uint8_t> got;
   for (std::size_t i = 0; i < GetParam().waits.size(); ++i) {
@@ -154,7 +122,7 @@ TEST(SingleKeyModeTest, EchoAndLineModeOnlyDuringTheWait) {
 TEST(SingleKeyModeTest, BreakDuringTheWaitRestoresTheTerminal) {
   PseudoTerminal terminal;
   const std::string before = Settings(terminal.Slave());
-  HeadlessDisplay display(terminal.Slave());
+  HeadlessDisplay display(KeyReader(terminal.Slave(), Environment{}));
   Screen screen(display);
   SetBreakRequested(true);
   EXPECT_THROW(screen.WaitKey(), Stop);
@@ -176,25 +144,11 @@ void PrintTo(const HintCase& c, std::ostream* os) {
 
 class KeyHintTest : public ::testing::TestWithParam<HintCase> {
  protected:
-  void SetUp() override {
-    const char* term = std::getenv("TERM");
-    saved_ = term != nullptr ? std::optional<std::string>(term) : std::nullopt;
-    if (GetParam().term != nullptr) {
-      ::setenv("TERM", GetParam().term, 1);
-    } else {
-      ::unsetenv("TERM");
-    }
+  static Environment WithTerm(const char* term) {
+    Environment environment;
+    environment.term = term != nullptr ? term : "";
+    return environment;
   }
-  void TearDown() override {
-    if (saved_) {
-      ::setenv("TERM", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TERM");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
 };
 
 TEST_P(KeyHintTest, ShownOnTheKeysTerminalAndErasedAfterTheKey) {
@@ -204,7 +158,7 @@ TEST_P(KeyHintTest, ShownOnTheKeysTerminalAndErasedAfterTheKey) {
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // the key typed ahead is not echoed
   ASSERT_EQ(::tcsetattr(terminal.Slave(), TCSANOW, &quiet), 0);
   terminal.Type("k");
-  HeadlessDisplay display(terminal.Slave());
+  HeadlessDisplay display(KeyReader(terminal.Slave(), WithTerm(GetParam().term)));
   ASSERT_EQ(display.ReadKey()->character, 'k');
   EXPECT_EQ(terminal.Shown(), GetParam().shown);
 }
@@ -226,8 +180,11 @@ TEST(KeyHintTest, NoHintWhenKeysComeFromAPipe) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   ASSERT_EQ(::write(fds[1], "k", 1), 1);
-  const KeyHint hint(fds[0], true, kHint);  // nothing to open, nothing written anywhere
-  HeadlessDisplay display(fds[0]);
+  Environment xterm;
+  xterm.term = "xterm";
+  // Nothing to open, nothing written anywhere.
+  const KeyHint hint(fds[0], xterm, true, kHint);
+  HeadlessDisplay display(KeyReader(fds[0], xterm));
   EXPECT_EQ(display.ReadKey()->character, 'k');
   ::close(fds[0]);
   ::close(fds[1]);
@@ -238,7 +195,7 @@ TEST(PendingInputTest, DiscardedInputIsNotReadLater) {
   terminal.Type("left over");
   DiscardPendingInput(terminal.Slave());
   terminal.Type("k");
-  HeadlessDisplay display(terminal.Slave());
+  HeadlessDisplay display(KeyReader(terminal.Slave(), Environment{}));
   Screen screen(display);
   EXPECT_EQ(screen.WaitKey(), 'k');
 }
@@ -266,13 +223,12 @@ TEST_P(AbruptEndTest, UndoesWhatIsInPlace) {
   const int temporary = ::mkstemp(name);
   ASSERT_GE(temporary, 0);
   ::close(temporary);
-  const char* term = std::getenv("TERM");
-  const std::string savedTerm = term != nullptr ? term : "";
-  ::setenv("TERM", "xterm", 1);
+  Environment xterm;
+  xterm.term = "xterm";
   EXPECT_EXIT(
       {
         InstallBreakHandler();
-        const KeyHint hint(terminal.Slave(), true, kHint);
+        const KeyHint hint(terminal.Slave(), xterm, true, kHint);
         const SingleKeyMode mode(terminal.Slave());
         RememberTemporaryFile(name);
         c.end();
@@ -282,11 +238,6 @@ TEST_P(AbruptEndTest, UndoesWhatIsInPlace) {
   EXPECT_EQ(terminal.Shown(), "\x1b[2m" + kHint + "\x1b[0m\r\x1b[K");
   EXPECT_NE(::access(name, F_OK), 0) << "the temporary file is removed";
   ::unlink(name);
-  if (term != nullptr) {
-    ::setenv("TERM", savedTerm.c_str(), 1);
-  } else {
-    ::unsetenv("TERM");
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/records.h"
+#include "platform/pc_keys.h"
 #include "platform/window_module.h"
 
 namespace {
@@ -33,20 +34,35 @@ void CopyError(char* error, std::size_t size, const char* what) {
   std::snprintf(error, size, "%s: %s", what, SDL_GetError());
 }
 
-// Keys that yield no character on the PC, with their BIOS scan codes.
-struct ScanCodeEntry {
+// Keys that yield no character on the PC; their scan codes come from the
+// table the terminal's escape sequences use too.
+struct NoCharacterKey {
   SDL_Scancode key;
-  std::uint8_t scanCode;
+  torlin::PcKey pcKey;
 };
-constexpr std::array<ScanCodeEntry, 22> kNoCharacterKeys = {{
-    {SDL_SCANCODE_F1, 0x3B},     {SDL_SCANCODE_F2, 0x3C},       {SDL_SCANCODE_F3, 0x3D},
-    {SDL_SCANCODE_F4, 0x3E},     {SDL_SCANCODE_F5, 0x3F},       {SDL_SCANCODE_F6, 0x40},
-    {SDL_SCANCODE_F7, 0x41},     {SDL_SCANCODE_F8, 0x42},       {SDL_SCANCODE_F9, 0x43},
-    {SDL_SCANCODE_F10, 0x44},    {SDL_SCANCODE_F11, 0x85},      {SDL_SCANCODE_F12, 0x86},
-    {SDL_SCANCODE_HOME, 0x47},   {SDL_SCANCODE_UP, 0x48},       {SDL_SCANCODE_PAGEUP, 0x49},
-    {SDL_SCANCODE_LEFT, 0x4B},   {SDL_SCANCODE_RIGHT, 0x4D},    {SDL_SCANCODE_END, 0x4F},
-    {SDL_SCANCODE_DOWN, 0x50},   {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_INSERT, 0x52},
-    {SDL_SCANCODE_DELETE, 0x53},
+constexpr std::array<NoCharacterKey, torlin::kPcKeyCount> kNoCharacterKeys = {{
+    {SDL_SCANCODE_F1, torlin::PcKey::kF1},
+    {SDL_SCANCODE_F2, torlin::PcKey::kF2},
+    {SDL_SCANCODE_F3, torlin::PcKey::kF3},
+    {SDL_SCANCODE_F4, torlin::PcKey::kF4},
+    {SDL_SCANCODE_F5, torlin::PcKey::kF5},
+    {SDL_SCANCODE_F6, torlin::PcKey::kF6},
+    {SDL_SCANCODE_F7, torlin::PcKey::kF7},
+    {SDL_SCANCODE_F8, torlin::PcKey::kF8},
+    {SDL_SCANCODE_F9, torlin::PcKey::kF9},
+    {SDL_SCANCODE_F10, torlin::PcKey::kF10},
+    {SDL_SCANCODE_F11, torlin::PcKey::kF11},
+    {SDL_SCANCODE_F12, torlin::PcKey::kF12},
+    {SDL_SCANCODE_HOME, torlin::PcKey::kHome},
+    {SDL_SCANCODE_UP, torlin::PcKey::kUp},
+    {SDL_SCANCODE_PAGEUP, torlin::PcKey::kPageUp},
+    {SDL_SCANCODE_LEFT, torlin::PcKey::kLeft},
+    {SDL_SCANCODE_RIGHT, torlin::PcKey::kRight},
+    {SDL_SCANCODE_END, torlin::PcKey::kEnd},
+    {SDL_SCANCODE_DOWN, torlin::PcKey::kDown},
+    {SDL_SCANCODE_PAGEDOWN, torlin::PcKey::kPageDown},
+    {SDL_SCANCODE_INSERT, torlin::PcKey::kInsert},
+    {SDL_SCANCODE_DELETE, torlin::PcKey::kDelete},
 }};
 
 // The character a key press yields straight from its key event: control
@@ -225,12 +241,12 @@ std::size_t Poll(void* handle, TorlinWindowKey* keys, std::size_t capacity, int*
       const SDL_Keysym& key = event.key.keysym;
       const auto* entry =
           std::find_if(kNoCharacterKeys.begin(), kNoCharacterKeys.end(),
-                       [&key](const ScanCodeEntry& e) { return e.key == key.scancode; });
+                       [&key](const NoCharacterKey& e) { return e.key == key.scancode; });
       const std::uint8_t character = ControlCharacter(key);
       if (character == kCtrlC) {
         w->closed = true;  // Ctrl-C in the window is a break, as in the terminal
       } else if (entry != kNoCharacterKeys.end()) {
-        keys[count++] = TorlinWindowKey{0, entry->scanCode};
+        keys[count++] = TorlinWindowKey{0, torlin::ScanCodeOf(entry->pcKey)};
       } else if (character != 0) {
         keys[count++] = TorlinWindowKey{character, 0};
       }

@@ -1,7 +1,7 @@
-// The terminal rendering read back through a small terminal emulator: what
+// The half-block painter read back through a small terminal emulator: what
 // the bytes paint must be the frame's cells, after a whole frame and after
 // each difference, and a repeated frame sends nothing.
-#include "screen/terminal_renderer.h"
+#include "screen/half_block_painter.h"
 
 #include <unistd.h>
 
@@ -11,19 +11,23 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "common/records.h"
+#include "platform/environment.h"
+#include "screen/key_reader.h"
 #include "screen/screen.h"
 #include "screen/screenshot.h"
 #include "screen/terminal_display.h"
+#include "screen/terminal_session.h"
 
 namespace torlin {
 namespace {
 
-// Just enough of a terminal for the renderer's output: cursor moves, 24-bit
+// Just enough of a terminal for the painter's output: cursor moves, 24-bit
 // colours, resets, clearing, blanks and upper half blocks.
 class MiniTerminal {
  public:
@@ -120,7 +124,7 @@ std::uint32_t Rgb(const Dac& dac, std::uint8_t index) {
 }
 
 // Every cell of the terminal against the picture lines and column it stands for.
-void ExpectShows(const MiniTerminal& terminal, const TerminalRenderer& renderer,
+void ExpectShows(const MiniTerminal& terminal, const HalfBlockPainter& renderer,
                  const std::vector<std::uint8_t>& frame, const Dac& dac) {
   const int columns = renderer.Columns();
   const int rows = renderer.CellRows();
@@ -163,14 +167,14 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
 class TerminalLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(TerminalLayoutTest, FitsWithTheStatusLineAndKeepsProportions) {
-  TerminalRenderer renderer;
+  HalfBlockPainter renderer;
   renderer.Resize(GetParam().size);
   EXPECT_EQ(renderer.Columns(), GetParam().columns);
   EXPECT_EQ(renderer.CellRows(), GetParam().cellRows);
   const Dac dac = DefaultVgaPalette();
   const std::vector<std::uint8_t> frame = Stripes();
   MiniTerminal terminal(GetParam().size.columns, GetParam().size.rows);
-  terminal.Feed(renderer.Render(frame, dac));
+  terminal.Feed(renderer.Paint(frame, dac));
   ExpectShows(terminal, renderer, frame, dac);
 }
 
@@ -183,15 +187,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TerminalLayoutTest,
                                            LayoutCase{"Tiny", {3, 2}, 3, 1}),
                          [](const auto& test) { return test.param.name; });
 
-TEST(TerminalRendererTest, SendsOnlyWhatChangedAndTheResultMatches) {
-  TerminalRenderer renderer;
+TEST(HalfBlockPainterTest, SendsOnlyWhatChangedAndTheResultMatches) {
+  HalfBlockPainter renderer;
   renderer.Resize({200, 60});
   const Dac dac = DefaultVgaPalette();
   std::vector<std::uint8_t> frame = Stripes();
   MiniTerminal terminal(200, 60);
-  const std::string whole = renderer.Render(frame, dac);
+  const std::string whole = renderer.Paint(frame, dac);
   terminal.Feed(whole);
-  EXPECT_EQ(renderer.Render(frame, dac), "") << "an unchanged frame sends nothing";
+  EXPECT_EQ(renderer.Paint(frame, dac), "") << "an unchanged frame sends nothing";
 
   // One glyph box painted, as the capture does it.
   for (std::size_t y = 40; y < 52; ++y) {
@@ -199,7 +203,7 @@ TEST(TerminalRendererTest, SendsOnlyWhatChangedAndTheResultMatches) {
       frame[y * kScreenWidth + x] = 4;
     }
   }
-  const std::string difference = renderer.Render(frame, dac);
+  const std::string difference = renderer.Paint(frame, dac);
   terminal.Feed(difference);
   ExpectShows(terminal, renderer, frame, dac);
   EXPECT_LT(difference.size(), 400U) << "a small change sends a small difference";
@@ -208,17 +212,17 @@ TEST(TerminalRendererTest, SendsOnlyWhatChangedAndTheResultMatches) {
   // A palette change repaints every cell that uses the register.
   Dac changed = dac;
   changed[15 * 3] = 10;
-  terminal.Feed(renderer.Render(frame, changed));
+  terminal.Feed(renderer.Paint(frame, changed));
   ExpectShows(terminal, renderer, frame, changed);
 }
 
-TEST(TerminalRendererTest, ColourSequenceOnlyWhereTheColourChanges) {
-  TerminalRenderer renderer;
+TEST(HalfBlockPainterTest, ColourSequenceOnlyWhereTheColourChanges) {
+  HalfBlockPainter renderer;
   renderer.Resize({320, 101});
   const Dac dac = DefaultVgaPalette();
   std::vector<std::uint8_t> frame(kVisibleSize, 1);
   // A flat frame: one colour sequence for the whole screen, then blanks.
-  const std::string flat = renderer.Render(frame, dac);
+  const std::string flat = renderer.Paint(frame, dac);
   std::size_t colours = 0;
   for (std::size_t at = flat.find("8;2;"); at != std::string::npos;
        at = flat.find("8;2;", at + 1)) {
@@ -228,17 +232,18 @@ TEST(TerminalRendererTest, ColourSequenceOnlyWhereTheColourChanges) {
   EXPECT_LT(flat.size(), 320U * 100 + 100 * 12 + 40);
 }
 
-TEST(TerminalRendererTest, StatusLineOnTheLastRowResetsColours) {
-  TerminalRenderer renderer;
+TEST(HalfBlockPainterTest, StatusLineOnTheLastRowResetsColours) {
+  HalfBlockPainter renderer;
   renderer.Resize({200, 60});
   const Dac dac = DefaultVgaPalette();
   std::vector<std::uint8_t> frame(kVisibleSize, 1);
-  renderer.Render(frame, dac);
-  EXPECT_EQ(renderer.Status("go on"), "\x1b[60;1H\x1b[0m\x1b[2K\x1b[2mgo on\x1b[0m");
-  EXPECT_EQ(renderer.Status(""), "\x1b[60;1H\x1b[0m\x1b[2K");
+  renderer.Paint(frame, dac);
+  EXPECT_EQ(StatusLine({200, 60}, "go on"), "\x1b[60;1H\x1b[0m\x1b[2K\x1b[2mgo on\x1b[0m");
+  EXPECT_EQ(StatusLine({200, 60}, ""), "\x1b[60;1H\x1b[0m\x1b[2K");
+  renderer.ColoursReset();
   // After the reset the colour is sent again, not taken as still in force.
   frame[0] = 2;
-  EXPECT_NE(renderer.Render(frame, dac).find("48;2;"), std::string::npos);
+  EXPECT_NE(renderer.Paint(frame, dac).find("48;2;"), std::string::npos);
 }
 
 // Frames are drawn at most 60 times a second, so the last changes before a
@@ -251,7 +256,8 @@ TEST(TerminalDisplayTest, ShowsTheLatestFrameAtTheWait) {
   ASSERT_EQ(::write(keys[1], "k", 1), 1);
   std::vector<std::uint8_t> frame = Stripes();
   {
-    TerminalDisplay display(keys[0], ::fileno(shown));
+    TerminalDisplay display(KeyReader(keys[0], Environment{}), ::fileno(shown),
+                            std::make_unique<HalfBlockPainter>());
     Screen screen(display);
     screen.SetMode13();
     // Pixel by pixel, as the capture paints: 64,000 changes to present.
@@ -278,7 +284,7 @@ TEST(TerminalDisplayTest, ShowsTheLatestFrameAtTheWait) {
   const std::size_t status = sent.find("\x1b[24;1H");
   ASSERT_NE(status, std::string::npos);
   EXPECT_TRUE(sent.ends_with("\x1b[0m\x1b[?25h\x1b[?1049l")) << "the main screen comes back";
-  TerminalRenderer layout;
+  HalfBlockPainter layout;
   layout.Resize({80, 24});
   const Dac dac = DefaultVgaPalette();
   MiniTerminal terminal(80, 24);

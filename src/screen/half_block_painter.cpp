@@ -1,9 +1,11 @@
 // Frame differences as cursor moves, colour changes and half blocks.
-#include "screen/terminal_renderer.h"
+#include "screen/half_block_painter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/records.h"
+#include "platform/terminal_sequences.h"
 #include "screen/screen.h"
 
 namespace torlin {
@@ -21,24 +23,15 @@ std::uint32_t ColourOf(std::span<const std::uint8_t> dac, std::uint8_t index) {
 
 void AppendRgb(std::string& out, std::uint32_t colour) {
   out += std::to_string((colour >> 16) & 0xFF);
-  out += ';';
+  out += sequences::kParameterSeparator;
   out += std::to_string((colour >> 8) & 0xFF);
-  out += ';';
+  out += sequences::kParameterSeparator;
   out += std::to_string(colour & 0xFF);
-}
-
-void MoveTo(std::string& out, std::uint16_t row, std::uint16_t column) {
-  out += "\x1b[";
-  out += std::to_string(row + 1);
-  out += ';';
-  out += std::to_string(column + 1);
-  out += 'H';
 }
 
 }  // namespace
 
-void TerminalRenderer::Resize(TerminalSize size) {
-  size_ = size;
+void HalfBlockPainter::Resize(TerminalSize size) {
   const std::uint32_t columns = size.columns;
   const std::uint32_t rows = size.rows > 1 ? size.rows - 1U : 1U;
   const std::uint32_t fullRows = kScreenHeight / 2;
@@ -58,32 +51,32 @@ void TerminalRenderer::Resize(TerminalSize size) {
   background_.reset();
 }
 
-void TerminalRenderer::SetColours(std::string& out, std::optional<std::uint32_t> foreground,
+void HalfBlockPainter::SetColours(std::string& out, std::optional<std::uint32_t> foreground,
                                   std::uint32_t background) {
   const bool setForeground = foreground && foreground_ != foreground;
   const bool setBackground = background_ != background;
   if (!setForeground && !setBackground) {
     return;
   }
-  out += "\x1b[";
+  out += sequences::kCsi;
   if (setForeground) {
-    out += "38;2;";
+    out += sequences::kForegroundRgb;
     AppendRgb(out, *foreground);
     foreground_ = foreground;
   }
   if (setBackground) {
     if (setForeground) {
-      out += ';';
+      out += sequences::kParameterSeparator;
     }
-    out += "48;2;";
+    out += sequences::kBackgroundRgb;
     AppendRgb(out, background);
     background_ = background;
   }
-  out += 'm';
+  out += sequences::kSgrFinal;
 }
 
-std::string TerminalRenderer::Render(std::span<const std::uint8_t> visible,
-                                     std::span<const std::uint8_t> dac) {
+std::string HalfBlockPainter::Paint(std::span<const std::uint8_t> visible,
+                                    std::span<const std::uint8_t> dac) {
   std::string out;
   if (visible.size() < kVisibleSize || dac.size() < kDacSize || shown_.empty()) {
     return out;
@@ -123,7 +116,7 @@ std::string TerminalRenderer::Render(std::span<const std::uint8_t> visible,
         }
         ++end;
       }
-      MoveTo(out, cy, cx);
+      sequences::AppendCursorPosition(out, cy, cx);
       for (std::uint16_t c = cx; c <= last; ++c) {
         const Cell& cell = row[c];
         if (cell.top == cell.bottom) {
@@ -142,18 +135,9 @@ std::string TerminalRenderer::Render(std::span<const std::uint8_t> visible,
   return out;
 }
 
-std::string TerminalRenderer::Status(std::string_view text) {
-  std::string out;
-  MoveTo(out, static_cast<std::uint16_t>(size_.rows > 0 ? size_.rows - 1 : 0), 0);
-  out += "\x1b[0m\x1b[2K";
+void HalfBlockPainter::ColoursReset() {
   foreground_.reset();
   background_.reset();
-  if (!text.empty()) {
-    out += "\x1b[2m";
-    out += text.substr(0, size_.columns);
-    out += "\x1b[0m";
-  }
-  return out;
 }
 
 }  // namespace torlin

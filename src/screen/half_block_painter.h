@@ -9,22 +9,19 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/terminal.h"
+#include "screen/terminal_painter.h"
 
 namespace torlin {
 
-class TerminalRenderer {
+class HalfBlockPainter : public TerminalPainter {
  public:
-  // Lays the picture out for a terminal of this size; the next frame is sent whole.
-  void Resize(TerminalSize size);
-
-  // The bytes that bring the terminal from the last frame sent to this one.
-  std::string Render(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac);
-  // The bytes that show text dim on the terminal's last line; empty text clears it.
-  std::string Status(std::string_view text);
+  void Resize(TerminalSize size) override;
+  std::string Paint(std::span<const std::uint8_t> visible,
+                    std::span<const std::uint8_t> dac) override;
+  void ColoursReset() override;
 
   std::uint16_t Columns() const { return columns_; }
   std::uint16_t CellRows() const { return cellRows_; }
@@ -39,7 +36,6 @@ class TerminalRenderer {
   void SetColours(std::string& out, std::optional<std::uint32_t> foreground,
                   std::uint32_t background);
 
-  TerminalSize size_{};
   std::uint16_t columns_ = 0;
   std::uint16_t cellRows_ = 0;
   std::vector<Cell> shown_;  // what the terminal shows, valid where known_

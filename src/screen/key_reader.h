@@ -1,0 +1,59 @@
+// Where every display's keys come from: one descriptor, named by main, read
+// as the key waits need it, with the hint shown on the terminal it is.
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "platform/environment.h"
+#include "platform/terminal.h"
+#include "screen/display.h"
+#include "screen/terminal_keys.h"
+
+namespace torlin {
+
+class KeyReader {
+ public:
+  // The environment tells whether the hint may be dim there.
+  KeyReader(int fd, const Environment& environment);
+
+  // Blocks for the next key, the hint on the keys' terminal when hinted: a
+  // display that draws on the terminal says so in its own picture. From a
+  // terminal, one key per press, a cursor or function key's escape sequence
+  // one key with its scan code; elsewhere one byte is one key, a byte 0
+  // standing for a key that yields no character (scan code 0), so it
+  // satisfies two waits. End of input, or a descriptor that cannot be read,
+  // gives no key, now and at every later wait.
+  std::optional<Key> ReadKey(bool hinted);
+
+  // A key wait that also looks elsewhere between reads (the window's
+  // events): the hint and single-key mode for as long as it lives, and
+  // escape sequences decoded whatever the descriptor is.
+  class Wait {
+   public:
+    explicit Wait(KeyReader& keys);
+    Wait(const Wait&) = delete;
+    Wait& operator=(const Wait&) = delete;
+    ~Wait() = default;
+
+    // The next key, at most timeout for its first byte (forever when
+    // empty); empty at the end of input or when the time ran out.
+    std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // The input has ended: no key will come any more.
+    bool Ended() const { return keys_.decoder_.Ended(); }
+
+   private:
+    KeyReader& keys_;
+    KeyHint hint_;
+    SingleKeyMode mode_;
+  };
+
+ private:
+  int fd_;
+  Environment environment_;
+  bool terminal_;
+  TerminalKeyReader decoder_;  // one for every wait, so nothing read ahead is lost
+  bool ended_;                 // no key will come any more
+};
+
+}  // namespace torlin

@@ -1,0 +1,82 @@
+// The terminal's alternate screen in and out, its size and its status line.
+#include "screen/terminal_session.h"
+
+#include <utility>
+
+#include "platform/terminal_sequences.h"
+
+namespace torlin {
+namespace {
+constexpr TerminalSize kFallbackSize{80, 24};
+}  // namespace
+
+std::string StatusLine(TerminalSize size, std::string_view text) {
+  std::string out;
+  sequences::AppendCursorPosition(out, size.rows > 0 ? size.rows - 1U : 0U, 0);
+  out += sequences::kResetAttributes;
+  out += sequences::kEraseLine;
+  if (!text.empty()) {
+    out += sequences::kDim;
+    out += text.substr(0, size.columns);
+    out += sequences::kResetAttributes;
+  }
+  return out;
+}
+
+TerminalSession::TerminalSession(KeyReader keys, int output)
+    : keys_(std::move(keys)), output_(output) {}
+
+void TerminalSession::Send(std::string_view bytes) {
+  if (!bytes.empty()) {
+    WriteAll(output_, bytes);
+  }
+}
+
+bool TerminalSession::Enter() {
+  if (shown_) {
+    return false;
+  }
+  std::string enter(sequences::kAlternateScreen);
+  enter += sequences::kHideCursor;
+  enter += sequences::kResetAttributes;
+  enter += sequences::kClearScreen;
+  Send(enter);
+  shown_ = true;
+  size_ = GetTerminalSize(output_).value_or(kFallbackSize);
+  return true;
+}
+
+void TerminalSession::Leave() {
+  if (!shown_) {
+    return;
+  }
+  shown_ = false;
+  std::string leave(sequences::kResetAttributes);
+  leave += sequences::kShowCursor;
+  leave += sequences::kMainScreen;
+  Send(leave);
+}
+
+bool TerminalSession::Resized() {
+  const TerminalSize size = GetTerminalSize(output_).value_or(size_);
+  if (size.columns == size_.columns && size.rows == size_.rows) {
+    return false;
+  }
+  size_ = size;
+  std::string clear(sequences::kResetAttributes);
+  clear += sequences::kClearScreen;
+  Send(clear);
+  return true;
+}
+
+std::optional<Key> TerminalSession::ReadKey(std::string_view hint) {
+  if (!shown_) {
+    return keys_.ReadKey(true);
+  }
+  Send(StatusLine(size_, hint));
+  const std::optional<Key> key = keys_.ReadKey(false);
+  Send(StatusLine(size_, {}));
+  return key;
+}
+
+}  // namespace torlin

@@ -1,0 +1,52 @@
+// A terminal taken over for the screen: its alternate screen entered and
+// left, its size read again before each frame, its last line for the status,
+// and the keys read while the status line asks for one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal.h"
+#include "screen/display.h"
+#include "screen/key_reader.h"
+
+namespace torlin {
+
+// The bytes that show text dim on the last line of a terminal of this size,
+// the colours reset; empty text only clears the line.
+std::string StatusLine(TerminalSize size, std::string_view text);
+
+class TerminalSession {
+ public:
+  // Draws on output (a terminal that understands escape sequences).
+  TerminalSession(KeyReader keys, int output);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  ~TerminalSession() { Leave(); }
+
+  // Alternate screen, cursor hidden, colours reset, screen cleared, and the
+  // size read. False when the session had entered already.
+  bool Enter();
+  // Colours reset, cursor shown, main screen back as it was. Idempotent.
+  void Leave();
+  bool Shown() const { return shown_; }
+  TerminalSize Size() const { return size_; }
+  // Reads the size again. True when it changed: the screen is then cleared
+  // for the picture to be laid out anew.
+  bool Resized();
+  // A terminal that went away meanwhile costs the picture, not the run.
+  void Send(std::string_view bytes);
+  // While shown, the next key with hint on the status line, cleared again
+  // once the key came (a break leaves the alternate screen, and the status
+  // line with it); before, the key as any display reads it.
+  std::optional<Key> ReadKey(std::string_view hint);
+
+ private:
+  KeyReader keys_;
+  int output_;
+  TerminalSize size_{};
+  bool shown_ = false;
+};
+
+}  // namespace torlin
