@@ -19,12 +19,12 @@
 #include "converter/run.h"
 #include "gif/gif_fixtures.h"
 #include "platform/environment.h"
-#include "platform/window_module.h"
 #include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
 #include "support/scratch.h"
+#include "window/window_module.h"
 
 namespace torlin {
 namespace {

@@ -8,11 +8,11 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/terminal.h"
-#include "platform/window_module.h"
 #include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
+#include "window/window_module.h"
 
 namespace torlin {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/environment.h"
-#include "platform/window_module.h"
 #include "screen/display.h"
 #include "screen/key_reader.h"
+#include "window/window_module.h"
 
 namespace torlin {
 

@@ -9,10 +9,10 @@
 #include <span>
 #include <vector>
 
-#include "platform/window_module.h"
 #include "screen/display.h"
 #include "screen/key_reader.h"
 #include "screen/present_pacer.h"
+#include "window/window_module.h"
 
 namespace torlin {
 

@@ -1,6 +1,6 @@
 // The X server probe: DISPLAY names taken apart, the setup request and its
 // cookie, and servers that answer, are silent, or are not there at all.
-#include "platform/display_server.h"
+#include "window/display_server.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>

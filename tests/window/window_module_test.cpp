@@ -1,6 +1,6 @@
 // Which window module files may be loaded: the owners and modes of the file
 // and its directory, and a module that is a link, refused before dlopen.
-#include "platform/window_module.h"
+#include "window/window_module.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

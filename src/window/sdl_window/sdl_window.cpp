@@ -12,7 +12,7 @@
 
 #include "common/records.h"
 #include "platform/pc_keys.h"
-#include "platform/window_module.h"
+#include "window/window_module.h"
 
 namespace {
 

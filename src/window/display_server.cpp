@@ -1,6 +1,6 @@
 // The X server probe: a connection without blocking, the setup request with
 // the user's cookie, and a bounded wait for the first byte of the reply.
-#include "platform/display_server.h"
+#include "window/display_server.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

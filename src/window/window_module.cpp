@@ -1,5 +1,5 @@
 // Finding and loading the window module with dlopen.
-#include "platform/window_module.h"
+#include "window/window_module.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/break_flag.h"
-#include "platform/display_server.h"
+#include "window/display_server.h"
 
 namespace torlin {
 namespace {
