@@ -90,7 +90,10 @@ bool ClearNonBlocking(int fd) {
   return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+// Every byte, or false; a break that interrupts a write becomes the break
+// stop, as a file write may still be given up. The terminal's own write,
+// WriteToTerminal, goes on instead.
+bool WriteAllOrBreak(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -127,7 +130,8 @@ constexpr std::size_t kReadChunk = 65536;
 // that nobody reads fails at once (ENXIO) instead of blocking.
 bool WriteInPlace(const std::string& name, std::span<const std::uint8_t> bytes) {
   FileDescriptor fd(OpenWithoutBlocking(name, O_WRONLY));
-  return fd.Get() >= 0 && ClearNonBlocking(fd.Get()) && WriteAll(fd.Get(), bytes) && fd.Close();
+  return fd.Get() >= 0 && ClearNonBlocking(fd.Get()) && WriteAllOrBreak(fd.Get(), bytes) &&
+         fd.Close();
 }
 
 // The directory part of name with its slash, or empty for the current directory.
@@ -334,7 +338,7 @@ PreparedFile::PreparedFile(std::string name, std::span<const std::uint8_t> bytes
   // A constructor that throws gets no destructor: the break stop removes the
   // temporary file here.
   try {
-    if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || !SyncFile(fd.Get()) ||
+    if (::fchmod(fd.Get(), mode) != 0 || !WriteAllOrBreak(fd.Get(), bytes) || !SyncFile(fd.Get()) ||
         !fd.Close()) {
       error_ = errno;
       Discard();
@@ -398,7 +402,7 @@ bool WriteFileReplacing(const std::string& name, std::span<const std::uint8_t> b
 
 bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error) {
   errno = 0;
-  if (WriteAll(fd, bytes)) {
+  if (WriteAllOrBreak(fd, bytes)) {
     return true;
   }
   if (error != nullptr) {

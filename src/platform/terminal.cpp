@@ -148,7 +148,7 @@ void DiscardPendingInput(int fd) {
   }
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteToTerminal(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -178,14 +178,14 @@ KeyHint::KeyHint(int keys, const Environment& environment, bool shown, std::stri
       escapes_ ? std::string(sequences::kDim).append(text).append(sequences::kResetAttributes)
                : std::string(text);
   RememberKeyHint(fd_, Erase());
-  WriteAll(fd_, line);
+  WriteToTerminal(fd_, line);
 }
 
 KeyHint::~KeyHint() {
   if (fd_ < 0) {
     return;
   }
-  WriteAll(fd_, Erase());
+  WriteToTerminal(fd_, Erase());
   ForgetKeyHint(fd_);
   ::close(fd_);
 }

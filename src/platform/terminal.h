@@ -75,7 +75,7 @@ void DiscardPendingInput(int fd);
 // Writes every byte, going on after interruptions; false on a failed write.
 // Unlike the file writes it never turns a pending break into a stop: the
 // terminal is also restored while a break is on its way out.
-bool WriteAll(int fd, std::string_view bytes);
+bool WriteToTerminal(int fd, std::string_view bytes);
 
 // The dim hint on the terminal that keys come from (keys, when it is one)
 // while a key is awaited, erased when it goes. Standard output is not

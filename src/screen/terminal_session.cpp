@@ -28,7 +28,7 @@ TerminalSession::TerminalSession(KeyReader keys, int output)
 
 void TerminalSession::Send(std::string_view bytes) {
   if (!bytes.empty()) {
-    WriteAll(output_, bytes);
+    WriteToTerminal(output_, bytes);
   }
 }
 
