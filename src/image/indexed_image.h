@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "common/records.h"
@@ -13,6 +14,7 @@ namespace torlin {
 // Bounds of what the tool draws, well inside what PNG readers accept.
 inline constexpr std::size_t kMaxImageSide = 30000;
 inline constexpr std::size_t kMaxImagePixels = std::size_t{64} << 20;
+inline constexpr std::string_view kImageTooLarge = "the image would be too large";
 
 struct IndexedImage {
   std::size_t width = 0;

@@ -12,6 +12,7 @@
 #include "common/messages.h"
 #include "platform/break_flag.h"
 #include "xqvtool/fill_in.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {

@@ -12,6 +12,7 @@
 #include "font/font.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
+#include "xqvtool/messages.h"
 #include "xqvtool/tool.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {
@@ -124,7 +125,7 @@ RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t 
     placed.push_back({glyph, x});
     x += width;
     if (x > kMaxImageSide) {
-      throw Stop::Fatal(messages::xqvtool::kImageTooLarge);
+      throw Stop::Fatal(kImageTooLarge);
     }
   }
   const std::size_t height = LineHeight(font);

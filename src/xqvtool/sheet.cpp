@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "xqvtool/fill_in.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {

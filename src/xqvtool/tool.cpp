@@ -13,6 +13,7 @@
 #include "platform/heap.h"
 #include "xqvtool/fill_in.h"
 #include "xqvtool/info.h"
+#include "xqvtool/messages.h"
 #include "xqvtool/render.h"
 #include "xqvtool/sheet.h"
 #include "xqvtool/xqv_reader.h"

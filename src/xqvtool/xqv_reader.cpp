@@ -9,6 +9,7 @@
 #include "common/stop.h"
 #include "platform/files.h"
 #include "xqvtool/fill_in.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {

@@ -1,0 +1,79 @@
+// xqvtool's own texts, apart from the converter's.
+#pragma once
+
+#include <string_view>
+
+// xqvtool: its own lines begin with the tool's name; each "{}" is filled in
+// with a number or a name, in order. The problems of a malformed font begin
+// with the byte offset where they start.
+namespace torlin::messages::xqvtool {
+
+inline constexpr std::string_view kPrefix = "xqvtool: ";
+inline constexpr std::string_view kVersionLine = "xqvtool (TORLIN) 1.0";
+inline constexpr std::string_view kCannotOpen = "cannot read {}";
+inline constexpr std::string_view kCannotWrite = "cannot write {}";
+inline constexpr std::string_view kCannotWriteBecause = "cannot write {}: {}";
+inline constexpr std::string_view kOutOfMemory = "out of memory";
+inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
+inline constexpr std::string_view kInFile = "{}: {}";
+// An output that names an input or another output: "-o X.TTT would
+// overwrite the code list X.TTT". The first "{}" is how the output was given.
+inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {} {}";
+inline constexpr std::string_view kGivenOutput = "-o {}";
+inline constexpr std::string_view kTheCodeList = "the code list";
+inline constexpr std::string_view kTheFont = "the font";
+inline constexpr std::string_view kTheLabelFont = "the label font";
+
+inline constexpr std::string_view kAtByte = "at byte {}: {}";
+inline constexpr std::string_view kNoMagic = "not an XQV font: no \"QORFONT\" at its start";
+inline constexpr std::string_view kEndsInHeader = "the file ends inside its 11-byte header";
+inline constexpr std::string_view kEndsInPalette = "the file ends inside the palette";
+inline constexpr std::string_view kRecordPastEnd = "glyph record {} runs past the end of the file";
+inline constexpr std::string_view kBytesAfterLast =
+    "bytes after the last glyph record (byte 10 counts {} records)";
+inline constexpr std::string_view kMissingRecords =
+    "the file ends after {} glyph records, but byte 10 counts {}";
+
+inline constexpr std::string_view kInfoFile = "{}: XQV font, {} bytes, {} glyph records";
+inline constexpr std::string_view kInfoHeader =
+    "header: \"QORFONT\", bytes 7 to 9 {} {} {}, record count byte {}";
+inline constexpr std::string_view kInfoPalette =
+    "palette: {} of 256 entries not black, {} used by the glyphs";
+inline constexpr std::string_view kInfoColumns =
+    "glyph  offset  code      voffset  width  height  colours";
+
+inline constexpr std::string_view kNothingToDraw = "nothing to draw";
+inline constexpr std::string_view kNotInFont = "not in the font:";
+
+inline constexpr std::string_view kSheetRefused = "no sheet: {}";
+inline constexpr std::string_view kGlyphName = "glyph {} (code {})";
+inline constexpr std::string_view kGlyphEmpty = "{} is empty ({} x {})";
+inline constexpr std::string_view kGlyphTooLow =
+    "{} reaches below line {} (vertical offset {}, height {})";
+inline constexpr std::string_view kGlyphEmptyColumn =
+    "{} has an empty column {}, which a capture would cut at";
+inline constexpr std::string_view kGlyphEmptyTop =
+    "{} has an empty top row, which a capture would leave out";
+inline constexpr std::string_view kGlyphEmptyBottom =
+    "{} has an empty bottom row, which a capture would leave out";
+inline constexpr std::string_view kGlyphCodedPast256 =
+    "{}: glyphs after the 256th always get code 0";
+inline constexpr std::string_view kFontTooBig =
+    "the font has {} bytes, more than the {} the converter writes";
+inline constexpr std::string_view kForeignHeader =
+    "bytes 7 to 9 hold {} {} {}, the converter always writes 1 0 0";
+inline constexpr std::string_view kComponentTooHigh =
+    "palette entry {} holds {}, above the 63 a picture can give";
+inline constexpr std::string_view kRowsTooMany =
+    "{} and those after it do not fit: the rows need more than {} lines";
+
+inline constexpr std::string_view kListHeading = "code list written by xqvtool sheet from {}";
+inline constexpr std::string_view kListLeading =
+    "two values without effect, then the marker colour";
+inline constexpr std::string_view kListRow = "row {}: glyphs {} to {}";
+inline constexpr std::string_view kListEnd = "the end of the list";
+inline constexpr std::string_view kSheetWritten =
+    "{} and {}: {} glyphs in {} rows, marker colour {}";
+inline constexpr std::string_view kConvertBack = "convert them back with: {}";
+
+}  // namespace torlin::messages::xqvtool
