@@ -240,21 +240,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
 std::vector<std::string> OptionHelpLines() {
   std::vector<std::string> lines;
   for (const OptionRow& row : kOptions) {
-    std::string line = "  " + std::string(row.name);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of
+    // "literal" + std::string here.
+    std::string line("  ");
+    line.append(row.name);
     if (row.value == OptionValue::kChoice) {
       line += '=';
       for (std::size_t i = 0; i < row.choices.size(); ++i) {
-        line += (i > 0 ? "|" : "") + std::string(row.choices[i].word);
+        line.append(i > 0 ? "|" : "").append(row.choices[i].word);
       }
     } else if (TakesValue(row)) {
-      line += "=" + std::string(row.placeholder);
+      line.append("=").append(row.placeholder);
     }
-    line += "  " + std::string(row.help);
+    line.append("  ").append(row.help);
     if (row.value == OptionValue::kRange) {
-      line += ", " + OptionTakes(row) + " (default " + std::to_string(row.fallback) + ")";
+      line.append(", ").append(OptionTakes(row)).append(" (default ");
+      line.append(std::to_string(row.fallback)).append(")");
     }
     if (!row.alias.empty()) {
-      line += " (also " + std::string(row.alias) + ")";
+      line.append(" (also ").append(row.alias).append(")");
     }
     lines.push_back(line);
   }
