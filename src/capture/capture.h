@@ -4,6 +4,8 @@
 // capture needs the extractor itself.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -61,6 +63,19 @@ struct Capture {
   std::uint16_t Lines() const { return lines; }
   std::uint16_t RowCount() const { return static_cast<std::uint16_t>(log.rows.size()); }
   const CaptureLog& Log() const { return log; }
+
+  // For each line of the largest picture, whether it lies in some row's band.
+  std::vector<bool> LinesInBands() const {
+    std::vector<bool> inBand(kMaxPictureHeight, false);
+    for (const CapturedRow& row : log.rows) {
+      const std::size_t end = std::min<std::size_t>(std::size_t{row.top} + row.bandHeight,
+                                                    std::min<std::size_t>(lines, inBand.size()));
+      for (std::size_t y = row.top; y < end; ++y) {
+        inBand[y] = true;
+      }
+    }
+    return inBand;
+  }
 };
 
 }  // namespace torlin

@@ -38,6 +38,11 @@ using Palette = std::array<std::uint8_t, kPaletteSize>;
 inline constexpr unsigned kMaxPaletteComponent = 63;
 
 // A 6-bit DAC component widened to 8 bits, rounded: v x 255 / 63.
+// A character code that stands for itself in ASCII text, the blank included.
+inline constexpr bool IsPrintableAscii(std::uint8_t code) {
+  return code >= 0x20 && code <= 0x7E;
+}
+
 inline std::uint8_t WidenComponent(std::uint8_t value) {
   constexpr unsigned kFullComponent = 255;
   const unsigned v = value < kMaxPaletteComponent ? value : kMaxPaletteComponent;

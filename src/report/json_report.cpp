@@ -17,9 +17,6 @@
 namespace torlin {
 namespace {
 
-constexpr int kPrintableFirst = 32;
-constexpr int kPrintableLast = 126;
-
 // One line per member of the top-level object; each row, glyph and warning
 // is one line of its own, so the report stays small and reads in a text editor.
 class JsonWriter {
@@ -129,7 +126,7 @@ void WriteGlyph(JsonWriter& json, const JsonReportInput& input, const CapturedGl
   json.Open('{', false);
   json.Key("number").Number(glyph.number);
   json.Key("code").Number(glyph.code);
-  if (glyph.code >= kPrintableFirst && glyph.code <= kPrintableLast) {
+  if (IsPrintableAscii(glyph.code)) {
     json.Key("character").String(std::string(1, static_cast<char>(glyph.code)));
   }
   // Glyphs past the listed codes got their 0 from no line at all.

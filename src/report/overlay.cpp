@@ -16,8 +16,6 @@ namespace torlin {
 namespace {
 
 constexpr int kChannels = 3;
-constexpr int kPrintableFirst = 33;  // a blank is shown by its number
-constexpr int kPrintableLast = 126;
 
 // The colours an outline may take; the two that lie farthest from every colour
 // the picture uses are taken, so boxes and warnings stand out on any picture.
@@ -73,7 +71,8 @@ Rgb PaletteColour(const Palette& palette, std::uint8_t index) {
 }
 
 std::string CodeText(std::uint8_t code) {
-  if (code >= kPrintableFirst && code <= kPrintableLast) {
+  // A blank is shown by its number, as it would show as nothing.
+  if (IsPrintableAscii(code) && code != ' ') {
     return std::string(1, static_cast<char>(code));
   }
   return std::to_string(code);
@@ -286,12 +285,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   image.warningColour = FarthestFrom(used);
 
   // The picture, its bands shaded outside the glyph boxes.
-  std::vector<bool> inBand(kScreenHeight, false);
-  for (const CapturedRow& row : log.rows) {
-    for (int y = row.top; y < row.top + row.bandHeight && y < kScreenHeight; ++y) {
-      inBand[static_cast<std::size_t>(y)] = true;
-    }
-  }
+  const std::vector<bool> inBand = capture.LinesInBands();
   for (const CapturedGlyph& glyph : log.glyphs) {
     canvas.Keep(glyph.box);
   }

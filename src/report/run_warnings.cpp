@@ -274,13 +274,7 @@ void BarWithoutRow(const Capture& capture, const std::vector<bool>& inBand,
 }
 
 void OutsideBandWarnings(const Capture& capture, std::vector<Warning>& warnings) {
-  std::vector<bool> inBand(capture.Lines(), false);
-  for (const CapturedRow& row : capture.Log().rows) {
-    const auto end = std::min<std::uint32_t>(row.top + row.bandHeight, capture.Lines());
-    for (std::uint32_t y = row.top; y < end; ++y) {
-      inBand[y] = true;
-    }
-  }
+  const std::vector<bool> inBand = capture.LinesInBands();
   InkOutsideWarning(capture, inBand, warnings);
   BarWithoutRow(capture, inBand, warnings);
 }

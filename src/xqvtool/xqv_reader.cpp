@@ -17,8 +17,6 @@ namespace {
 namespace text = messages::xqvtool;
 
 constexpr std::size_t kCountModulus = 256;
-constexpr std::uint8_t kFirstPrintable = 0x20;
-constexpr std::uint8_t kLastPrintable = 0x7E;
 
 [[noreturn]] void Malformed(std::size_t offset, const std::string& problem) {
   throw Stop::Fatal(FillIn(text::kAtByte, offset, problem));
@@ -144,7 +142,7 @@ std::vector<std::uint8_t> ColoursUsed(const XqvGlyph& glyph) {
 }
 
 bool IsPrintableCode(std::uint8_t code) {
-  return code >= kFirstPrintable && code <= kLastPrintable;
+  return IsPrintableAscii(code);
 }
 
 }  // namespace torlin
