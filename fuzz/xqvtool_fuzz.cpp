@@ -73,9 +73,9 @@ void WriteFile(const std::string& name, const void* bytes, std::size_t size) {
 }
 
 // Only the reader's own stops, the drawing's "nothing to draw" and "too
-// large", and the sheet's refusals: all Fatal.
+// large", and the sheet's refusals: all xqvtool's own.
 void CheckStop(const torlin::Stop& stop) {
-  Check(stop.Kind() == torlin::StopKind::kFatal);
+  Check(stop.Kind() == torlin::StopKind::kRefusal);
   Check(!stop.Message().empty());
 }
 

@@ -57,6 +57,10 @@ Stop Stop::Tool(std::string_view message) {
   return {StopKind::kTool, 0, std::string(message)};
 }
 
+Stop Stop::Refusal(std::string_view message) {
+  return {StopKind::kRefusal, 0, std::string(message)};
+}
+
 std::string Stop::EndedBySignal(int signal) {
   return std::string(messages::kEndedBySignal) + std::to_string(signal) + SignalName(signal);
 }
@@ -82,6 +86,8 @@ std::string Stop::Line() const {
       return std::string(messages::kOwnPrefix) + EndedBySignal(number_);
     case StopKind::kTool:
       return std::string(messages::kOwnPrefix) + message_;
+    case StopKind::kRefusal:
+      return message_;
   }
   return {};
 }

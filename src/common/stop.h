@@ -19,6 +19,7 @@ enum class StopKind : std::uint8_t {
   kRuntimeError,  // a failure no message of the program covers (100, 203)
   kBreak,         // Ctrl-C or another ending signal, seen at a key wait, a write or a read
   kTool,          // a stop of this program's own: "torlin: " and a message
+  kRefusal,       // a companion tool's own stop: its message, after the tool's name
 };
 
 // Exit codes. Every stop of the program's own reports failure (1), never 0.
@@ -47,6 +48,8 @@ class Stop : public std::runtime_error {
   // signal: the one that asked for the break; SIGINT is Ctrl-C.
   static Stop Break(int signal = kInterruptSignal);
   static Stop Tool(std::string_view message);
+  // The line is the message alone; the tool that catches it puts its name first.
+  static Stop Refusal(std::string_view message);
   // "ended by signal 15 (SIGTERM)": how a break by a signal is told, for the
   // lines of either program.
   static std::string EndedBySignal(int signal);

@@ -34,14 +34,14 @@ IndexedImage::IndexedImage(std::size_t imageWidth, std::size_t imageHeight)
     : width(imageWidth), height(imageHeight) {
   if (width > kMaxImageSide || height > kMaxImageSide ||
       (height != 0 && width > kMaxImagePixels / height)) {
-    throw Stop::Fatal(kImageTooLarge);
+    throw Stop::Refusal(kImageTooLarge);
   }
   pixels.assign(width * height, 0);
 }
 
 IndexedImage Enlarge(const IndexedImage& image, std::size_t scale) {
   if (scale != 0 && (image.width > kMaxImageSide / scale || image.height > kMaxImageSide / scale)) {
-    throw Stop::Fatal(kImageTooLarge);
+    throw Stop::Refusal(kImageTooLarge);
   }
   IndexedImage large(image.width * scale, image.height * scale);
   for (std::size_t y = 0; y < large.height; ++y) {

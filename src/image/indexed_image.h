@@ -22,7 +22,7 @@ struct IndexedImage {
   std::vector<std::uint8_t> pixels;  // row after row, top row first
 
   IndexedImage() = default;
-  // Throws the Fatal stop "the image would be too large" beyond the bounds above.
+  // Throws the refusal stop "the image would be too large" beyond the bounds above.
   IndexedImage(std::size_t imageWidth, std::size_t imageHeight);
 
   std::uint8_t& At(std::size_t x, std::size_t y) { return pixels[y * width + x]; }

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
       WriteErrorLine(Stop::EndedBySignal(stop.Number()));
       return kExitSignalBase + stop.Number();
     }
-    WriteErrorLine(stop.Kind() == StopKind::kFatal ? stop.Message() : stop.Line());
+    WriteErrorLine(stop.Kind() == StopKind::kRefusal ? stop.Message() : stop.Line());
     return kExitOwnStop;
   } catch (const std::bad_alloc&) {
     WriteErrorLine(messages::xqvtool::kOutOfMemory);

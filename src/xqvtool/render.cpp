@@ -125,12 +125,12 @@ RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t 
     placed.push_back({glyph, x});
     x += width;
     if (x > kMaxImageSide) {
-      throw Stop::Fatal(kImageTooLarge);
+      throw Stop::Refusal(kImageTooLarge);
     }
   }
   const std::size_t height = LineHeight(font);
   if (x == 0 || height == 0) {
-    throw Stop::Fatal(messages::xqvtool::kNothingToDraw);
+    throw Stop::Refusal(messages::xqvtool::kNothingToDraw);
   }
   result.image = IndexedImage(x, height);
   for (const Placed& place : placed) {
@@ -161,7 +161,7 @@ ChartCell ChartCellOf(const XqvFont& font, const FontRecord& labels) {
 
 IndexedImage RenderChart(const XqvFont& font, const FontRecord& labels) {
   if (font.glyphs.empty()) {
-    throw Stop::Fatal(messages::xqvtool::kNothingToDraw);
+    throw Stop::Refusal(messages::xqvtool::kNothingToDraw);
   }
   const ChartCell cell = ChartCellOf(font, labels);
   const std::size_t count = font.glyphs.size();

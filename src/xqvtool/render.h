@@ -30,7 +30,7 @@ const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code);
 
 // Each byte of text is one character code. Glyphs stand at their vertical
 // offsets, spacing columns apart; characters the font lacks are left out.
-// Throws the Fatal stop "nothing to draw" when nothing is left.
+// Throws the refusal stop "nothing to draw" when nothing is left.
 RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t spacing);
 
 // Every record in file order, kChartColumns to a line, each in a framed cell

@@ -26,7 +26,7 @@ constexpr std::size_t kCodeLineLength = 72;  // well inside the 255 characters a
 static_assert(kSheetWidth - kSheetFirstColumn >= 255);
 
 [[noreturn]] void Refuse(const std::string& why) {
-  throw Stop::Fatal(FillIn(text::kSheetRefused, why));
+  throw Stop::Refusal(FillIn(text::kSheetRefused, why));
 }
 
 std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {

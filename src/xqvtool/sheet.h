@@ -25,7 +25,7 @@ struct Sheet {
 
 // Rows are filled left to right in record order, one empty column after each
 // glyph, and stacked from the top with one line between bands, where the bar
-// in column 1 must break. Throws the Fatal stop "no sheet: ..." naming the
+// in column 1 must break. Throws the refusal stop "no sheet: ..." naming the
 // glyph, or the file's field, that no picture could give back as it is.
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName);
 

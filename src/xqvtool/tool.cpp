@@ -41,13 +41,13 @@ void RefuseOverlaps(const std::vector<NamedFile>& inputs, const std::vector<Name
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (const NamedFile& input : inputs) {
       if (SameFile(outputs[i].name, input.name)) {
-        throw Stop::Fatal(
+        throw Stop::Refusal(
             FillIn(text::kWouldOverwrite, outputs[i].mention, input.role, input.name));
       }
     }
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       if (SameFile(outputs[i].name, outputs[j].name)) {
-        throw Stop::Fatal(
+        throw Stop::Refusal(
             FillIn(text::kWouldOverwrite, outputs[i].mention, outputs[j].role, outputs[j].name));
       }
     }
@@ -72,13 +72,13 @@ std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
 }
 
 [[noreturn]] void CannotWrite(const std::string& name, int error) {
-  throw Stop::Fatal(error == 0 ? FillIn(text::kCannotWrite, name)
-                               : FillIn(text::kCannotWriteBecause, name, SystemErrorText(error)));
+  throw Stop::Refusal(error == 0 ? FillIn(text::kCannotWrite, name)
+                                 : FillIn(text::kCannotWriteBecause, name, SystemErrorText(error)));
 }
 
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
-    throw Stop::Fatal(FillIn(text::kCannotEncode, name));
+    throw Stop::Refusal(FillIn(text::kCannotEncode, name));
   }
   int error = 0;
   if (!WriteFileReplacing(name, bytes, &error)) {
@@ -164,7 +164,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const Sheet sheet = LayOutSheet(font, options.font);
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
-    throw Stop::Fatal(FillIn(text::kCannotEncode, picture));
+    throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());

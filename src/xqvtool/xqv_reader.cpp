@@ -19,7 +19,7 @@ namespace text = messages::xqvtool;
 constexpr std::size_t kCountModulus = 256;
 
 [[noreturn]] void Malformed(std::size_t offset, const std::string& problem) {
-  throw Stop::Fatal(FillIn(text::kAtByte, offset, problem));
+  throw Stop::Refusal(FillIn(text::kAtByte, offset, problem));
 }
 
 // The whole records from the first one on: the steps of the loop below.
@@ -114,15 +114,15 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
 XqvFont ReadXqv(const std::string& name) {
   const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
   if (file.status == FileStatus::kNoMemory) {
-    throw Stop::Fatal(FillIn(text::kInFile, name, text::kOutOfMemory));
+    throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
   }
   if (file.status != FileStatus::kOk) {
-    throw Stop::Fatal(FillIn(text::kCannotOpen, name));
+    throw Stop::Refusal(FillIn(text::kCannotOpen, name));
   }
   try {
     return ParseXqv(file.bytes);
   } catch (const Stop& stop) {
-    throw Stop::Fatal(FillIn(text::kInFile, name, stop.Message()));
+    throw Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
   }
 }
 

@@ -37,7 +37,7 @@ struct XqvFont {
   std::vector<XqvGlyph> glyphs;  // in file order
 };
 
-// Reads a whole XQV file held in memory. A malformed file throws the Fatal
+// Reads a whole XQV file held in memory. A malformed file throws the refusal
 // stop "at byte N: ..." naming the offset where the problem starts.
 XqvFont ParseXqv(std::span<const std::uint8_t> bytes);
 

@@ -39,6 +39,7 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::RuntimeError(100, RuntimePlace::kLoadFont), "Runtime error 100 at LoadFont.", 100},
       {Stop::Break(), "^C", 255},
       {Stop::Tool("cannot open a window: x"), "torlin: cannot open a window: x", 1},
+      {Stop::Refusal("nothing to draw"), "nothing to draw", 1},
       {Stop::Break(SIGINT), "^C", 255},
       {Stop::Break(SIGTERM), "torlin: ended by signal 15 (SIGTERM)", 143},
       {Stop::Break(SIGHUP), "torlin: ended by signal 1 (SIGHUP)", 129},

@@ -44,7 +44,7 @@ bool Exercise(const Bytes& bytes, const FontRecord& labels) {
     try {
       command(font, labels);
     } catch (const Stop& stop) {
-      EXPECT_EQ(stop.Kind(), StopKind::kFatal);
+      EXPECT_EQ(stop.Kind(), StopKind::kRefusal);
     }
   }
   return true;

@@ -124,7 +124,7 @@ TEST_P(XqvMalformedTest, NamesTheOffsetWhereTheProblemStarts) {
     ParseXqv(c.bytes);
     FAIL() << "accepted";
   } catch (const Stop& stop) {
-    EXPECT_EQ(stop.Kind(), StopKind::kFatal);
+    EXPECT_EQ(stop.Kind(), StopKind::kRefusal);
     const std::string expected = "at byte " + std::to_string(c.offset) + ": ";
     EXPECT_EQ(stop.Message().substr(0, expected.size()), expected) << stop.Message();
     EXPECT_NE(stop.Message().find(c.problem), std::string::npos) << stop.Message();
