@@ -85,49 +85,25 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
   std::vector<std::string> command = launch.wrapper;
   command.push_back(TorlinBinary());
   command.insert(command.end(), arguments.begin(), arguments.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) {
-      ::_exit(126);
-    }
-    const int in = launch.keysNever ? keys[0] : ::open(inPath.c_str(), O_RDONLY);
-    const int stdoutFd =
-        launch.stdoutClosed ? out[1] : ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(stdoutFd, 1);
-    ::dup2(err, 2);
-    for (const int fd : {keys[0], keys[1], out[0], out[1]}) {
-      if (fd > 2) {
-        ::close(fd);
-      }
-    }
-    if (launch.addressSpace) {
-      const rlimit limit{*launch.addressSpace, *launch.addressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    if (launch.fileSize) {
-      const rlimit limit{*launch.fileSize, *launch.fileSize};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (!launch.wrapper.empty()) {
-      // LeakSanitizer cannot work under ptrace; the other sanitizers still do.
-      const char* options = std::getenv("ASAN_OPTIONS");
-      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
-      ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    }
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGXFSZ, SIG_DFL);
-    for (const int signal : launch.ignored) {
-      ::signal(signal, SIG_IGN);
-    }
-    std::vector<char*> argv;
-    for (std::string& word : command) {
-      argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+  testing::ChildStart start;
+  start.directory = dir;
+  start.in = launch.keysNever ? keys[0] : testing::OpenForChild(inPath, false);
+  start.out = launch.stdoutClosed ? out[1] : testing::OpenForChild(outPath, true);
+  start.err = testing::OpenForChild(errPath, true);
+  start.addressSpace = launch.addressSpace;
+  start.fileSize = launch.fileSize;
+  start.underTracer = !launch.wrapper.empty();
+  start.defaultSignals = true;
+  start.ignoredSignals = launch.ignored;
+  const pid_t pid = testing::StartChild(command, start);
+  if (!launch.keysNever && start.in >= 0) {
+    ::close(start.in);
+  }
+  if (!launch.stdoutClosed && start.out >= 0) {
+    ::close(start.out);
+  }
+  if (start.err >= 0) {
+    ::close(start.err);
   }
   if (keys[0] >= 0) {
     ::close(keys[0]);
@@ -161,7 +137,7 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
     ::close(keys[1]);
   }
   Outcome outcome;
-  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.exitCode = testing::ExitCodeOf(status);
   outcome.out = ReadText(outPath);
   outcome.err = ReadText(errPath);
   for (const fs::path& path : {inPath, outPath, errPath}) {

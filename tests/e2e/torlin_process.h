@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch.h"
 
 namespace torlin::testing {
@@ -50,25 +51,18 @@ inline ProcessResult RunProcess(const std::string& binary,
   if (!interruptAfter.empty() && ::pipe(keys) != 0) {
     return {};
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(directory.c_str()) != 0) {
-      ::_exit(126);
+  ChildStart start;
+  start.directory = directory;
+  start.in = keys[0] >= 0 ? keys[0] : OpenForChild(inPath, false);
+  start.out = OpenForChild(outPath, true);
+  start.err = OpenForChild(errPath, true);
+  std::vector<std::string> command{binary};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const pid_t pid = StartChild(command, start);
+  for (const int fd : {start.in, start.out, start.err}) {
+    if (fd >= 0 && fd != keys[0]) {
+      ::close(fd);
     }
-    const int in = keys[0] >= 0 ? keys[0] : ::open(inPath.c_str(), O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execvp(binary.c_str(), argv.data());
-    ::_exit(127);
   }
   if (keys[0] >= 0) {
     ::close(keys[0]);
@@ -87,7 +81,7 @@ inline ProcessResult RunProcess(const std::string& binary,
     ::close(keys[1]);
   }
   ProcessResult result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = ExitCodeOf(status);
   result.out = ReadText(outPath);
   result.err = ReadText(errPath);
   std::filesystem::remove(inPath);

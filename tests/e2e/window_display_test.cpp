@@ -53,31 +53,19 @@ class TorlinChild {
     if (::pipe(keys) != 0) {
       return;
     }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      for (const auto& [name, value] : environment) {
-        if (value) {
-          ::setenv(name.c_str(), value->c_str(), 1);
-        } else {
-          ::unsetenv(name.c_str());
-        }
+    testing::ChildStart start;
+    start.directory = dir;
+    start.in = keys[0];
+    start.out = testing::OpenForChild(dir / ".stdout", true);
+    start.err = testing::OpenForChild(dir / ".stderr", true);
+    start.environment = environment;
+    std::vector<std::string> command{binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    pid_ = testing::StartChild(command, start);
+    for (const int fd : {start.out, start.err}) {
+      if (fd >= 0) {
+        ::close(fd);
       }
-      if (::chdir(dir.c_str()) != 0) {
-        ::_exit(126);
-      }
-      const int out = ::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(keys[0], 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      ::close(keys[1]);
-      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-      for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-      }
-      argv.push_back(nullptr);
-      ::execv(binary.c_str(), argv.data());
-      ::_exit(127);
     }
     ::close(keys[0]);
     keys_ = keys[1];
@@ -109,7 +97,7 @@ class TorlinChild {
     WaitUntil([&] {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        exitCode_ = testing::ExitCodeOf(status);
       }
       return exitCode_.has_value();
     });

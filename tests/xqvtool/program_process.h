@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/torlin_process.h"
+#include "support/child_process.h"
 #include "support/scratch.h"
 
 namespace torlin::testing {
@@ -71,35 +72,15 @@ inline LaunchResult LaunchXqvtool(const std::vector<std::string>& arguments,
   std::vector<std::string> command = launch.wrapper;
   command.push_back(XqvtoolBinary());
   command.insert(command.end(), arguments.begin(), arguments.end());
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (::chdir(directory.c_str()) != 0 || in < 0 || err < 0) {
-      ::_exit(126);
-    }
-    ::dup2(in, 0);
-    ::dup2(out[1], 1);
-    ::dup2(err, 2);
-    ::close(out[0]);
-    ::close(out[1]);
-    if (launch.addressSpace) {
-      const rlimit limit{*launch.addressSpace, *launch.addressSpace};
-      ::setrlimit(RLIMIT_AS, &limit);
-    }
-    if (!launch.wrapper.empty()) {
-      // LeakSanitizer cannot work under ptrace; the other sanitizers still do.
-      const char* options = std::getenv("ASAN_OPTIONS");
-      const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
-      ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
-    }
-    std::vector<char*> argv;
-    for (std::string& word : command) {
-      argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
+  ChildStart start;
+  start.directory = directory;
+  start.out = out[1];
+  start.err = OpenForChild(errPath, true);
+  start.addressSpace = launch.addressSpace;
+  start.underTracer = !launch.wrapper.empty();
+  const pid_t pid = StartChild(command, start);
+  if (start.err >= 0) {
+    ::close(start.err);
   }
   ::close(out[1]);
   LaunchResult result;
@@ -133,7 +114,7 @@ inline LaunchResult LaunchXqvtool(const std::vector<std::string>& arguments,
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.exitCode = ExitCodeOf(status);
   result.err = ReadText(errPath);
   std::filesystem::remove(errPath);
   return result;
