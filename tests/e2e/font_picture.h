@@ -9,7 +9,7 @@
 
 namespace torlin::testing {
 
-struct FontPictureSpec {
+struct FontPictureLook {
   std::uint8_t marker = 15;
   int width = 320;
   int height = 40;
@@ -20,28 +20,28 @@ struct FontPictureSpec {
   int colourBits = 4;  // of the colour table; 8 for colours above 15
 };
 
-inline std::string FontPicture(const FontPictureSpec& spec) {
-  Picture picture{spec.width, spec.height,
-                  Bytes(static_cast<std::size_t>(spec.width * spec.height), spec.background)};
+inline std::string FontPicture(const FontPictureLook& look) {
+  Picture picture{look.width, look.height,
+                  Bytes(static_cast<std::size_t>(look.width * look.height), look.background)};
   const auto set = [&](int x, int y, int colour) {
-    picture.pixels[static_cast<std::size_t>(y * spec.width + x)] =
+    picture.pixels[static_cast<std::size_t>(y * look.width + x)] =
         static_cast<std::uint8_t>(colour);
   };
   for (const int top : {2, 20}) {
-    set(0, top, spec.marker);
+    set(0, top, look.marker);
     for (int y = top; y < top + 8; ++y) {
       set(1, y, 7);
       for (const int left : {4, 12, 20}) {
         for (int x = left; x < left + 5; ++x) {
-          set(x, y, spec.multicolour ? 9 + (x + y) % 3 : spec.ink);
+          set(x, y, look.multicolour ? 9 + (x + y) % 3 : look.ink);
         }
       }
     }
   }
-  if (spec.cutOffInk) {
-    set(spec.width - 1, 0, 9);
+  if (look.cutOffInk) {
+    set(look.width - 1, 0, 9);
   }
-  const Bytes file = EncodeGif(picture, {.colourBits = spec.colourBits});
+  const Bytes file = EncodeGif(picture, {.colourBits = look.colourBits});
   return {file.begin(), file.end()};
 }
 
