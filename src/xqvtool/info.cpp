@@ -1,14 +1,13 @@
 // The text and JSON descriptions of a font.
 #include "xqvtool/info.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "common/messages.h"
 #include "platform/break_flag.h"
 #include "xqvtool/fill_in.h"
@@ -28,109 +27,6 @@ std::string CodeText(std::uint8_t code) {
   }
   return text;
 }
-
-// JSON written one value at a time in the layout of nlohmann's dump with an
-// indent of 2, so that a font of millions of records is never held as a
-// tree of values (over a kilobyte each) before the first byte goes out. The
-// text is gathered in a buffer and written in blocks, which keeps a record
-// to a few appends.
-class JsonStream {
- public:
-  explicit JsonStream(std::ostream& out) : out_(out) { buffer_.reserve(kBlock + kBlock / 4); }
-  JsonStream(const JsonStream&) = delete;
-  JsonStream& operator=(const JsonStream&) = delete;
-  ~JsonStream() { Flush(); }
-
-  void BeginObject() { Open('{'); }
-  void EndObject() { Close('}'); }
-  void BeginArray() { Open('['); }
-  void EndArray() { Close(']'); }
-  // Keys are this program's own words, plain ASCII with nothing to escape.
-  void Key(std::string_view key) {
-    Separate();
-    buffer_ += '"';
-    buffer_ += key;
-    buffer_ += "\": ";
-    afterKey_ = true;
-  }
-  void Number(std::size_t number) {
-    Separate();
-    std::array<char, 24> digits{};
-    const auto end = std::to_chars(digits.begin(), digits.end(), number).ptr;
-    buffer_.append(digits.begin(), end);
-  }
-  // A text of any bytes: a file name need not be UTF-8, and its odd bytes
-  // are replaced, not refused.
-  void String(std::string_view value) {
-    Separate();
-    buffer_ += nlohmann::json(std::string(value))
-                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  }
-  // The character of a printable code: ASCII, where only a quote and a
-  // backslash need escaping.
-  void Character(char character) {
-    Separate();
-    buffer_ += '"';
-    if (character == '"' || character == '\\') {
-      buffer_ += '\\';
-    }
-    buffer_ += character;
-    buffer_ += '"';
-  }
-  // Hands the buffer on once it holds a block; true while out takes it.
-  bool Flow() {
-    if (buffer_.size() >= kBlock) {
-      Flush();
-    }
-    return out_.good();
-  }
-  void Flush() {
-    out_ << buffer_;
-    buffer_.clear();
-  }
-
- private:
-  static constexpr std::size_t kIndent = 2;
-  static constexpr std::size_t kBlock = 65536;
-
-  // What goes before a value or a key: nothing after a key, else a comma
-  // after an earlier one, a new line and the indent of the level.
-  void Separate() {
-    if (afterKey_) {
-      afterKey_ = false;
-      return;
-    }
-    if (!filled_.empty()) {
-      if (filled_.back() != 0) {
-        buffer_ += ',';
-      }
-      NewLine();
-      filled_.back() = 1;
-    }
-  }
-  void NewLine() {
-    buffer_ += '\n';
-    buffer_.append(filled_.size() * kIndent, ' ');
-  }
-  void Open(char bracket) {
-    Separate();
-    buffer_ += bracket;
-    filled_.push_back(0);
-  }
-  void Close(char bracket) {
-    const bool filled = filled_.back() != 0;
-    filled_.pop_back();
-    if (filled) {
-      NewLine();
-    }
-    buffer_ += bracket;
-  }
-
-  std::ostream& out_;
-  std::string buffer_;
-  std::vector<char> filled_;  // per open level: whether it holds a value yet
-  bool afterKey_ = false;
-};
 
 std::string ColourList(const XqvGlyph& glyph) {
   std::string text;
@@ -190,7 +86,8 @@ void WriteDescription(const XqvFont& font, const std::string& name, std::ostream
 }
 
 void WriteFontJson(const XqvFont& font, const std::string& name, std::ostream& out) {
-  JsonStream json(out);
+  // Streamed: a font of millions of records is never held as a tree.
+  JsonWriter json(&out);
   json.BeginObject();
   json.Key("file");
   json.String(name);
