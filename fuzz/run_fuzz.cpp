@@ -20,7 +20,7 @@
 #include "converter/run.h"
 #include "fuzz_input.h"
 #include "platform/files.h"
-#include "support/fake_display.h"
+#include "run_directory.h"
 
 #ifdef TORLIN_FUZZ_OUTPUTS
 #include <nlohmann/json.hpp>
@@ -34,12 +34,6 @@ constexpr bool kOutputs = false;
 namespace {
 
 constexpr std::size_t kHeaderAndPalette = 779;
-
-void WriteFile(const std::string& name, std::span<const std::uint8_t> bytes) {
-  std::ofstream(name, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 // Header, palette and records that end exactly at the end of the file, their
 // number modulo 256 in byte 10.
@@ -58,96 +52,51 @@ bool WellFormedXqv(const std::vector<std::uint8_t>& file, std::uint16_t glyphs) 
   return position == file.size() && records == glyphs;
 }
 
-// Files live in a directory of their own, on tmpfs where there is one, so the
-// run's fsync costs nothing. The run finds "system.xqs" in the current
-// directory, so each input is run there, and the fuzzer's own directory comes
-// back before libFuzzer writes anything (give -artifact_prefix an absolute
-// path, so a crash report lands where it is looked for).
-struct Place {
-  std::string dir;
-  int home = -1;
-};
-
-Place& ThePlace() {
-  static Place place;
-  return place;
-}
-
-class InRunDirectory {
- public:
-  InRunDirectory() { torlin::fuzzing::Check(::chdir(ThePlace().dir.c_str()) == 0); }
-  InRunDirectory(const InRunDirectory&) = delete;
-  InRunDirectory& operator=(const InRunDirectory&) = delete;
-  ~InRunDirectory() { torlin::fuzzing::Check(::fchdir(ThePlace().home) == 0); }
-};
-
-void RemoveRunDirectory() {
-  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs", "/o.png", "/r.json"}) {
-    std::remove((ThePlace().dir + name).c_str());
-  }
-  ::rmdir(ThePlace().dir.c_str());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char shm[] = "/dev/shm/torlin-run-fuzz-XXXXXX";
-  char tmp[] = "/tmp/torlin-run-fuzz-XXXXXX";
-  const char* dir = ::mkdtemp(shm);
-  if (dir == nullptr) {
-    dir = ::mkdtemp(tmp);
-  }
-  torlin::fuzzing::Check(dir != nullptr);
-  ThePlace().dir = dir;
-  ThePlace().home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  torlin::fuzzing::Check(ThePlace().home >= 0);
-  std::atexit(RemoveRunDirectory);
+  torlin::fuzzing::MakeRunDirectory(kOutputs ? "run-outputs-fuzz" : "run-fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using torlin::fuzzing::Check;
   torlin::fuzzing::FuzzInput input({data, size});
-  const std::string& dir = ThePlace().dir;
-  WriteFile(dir + "/F.TTT", input.Part());
-  WriteFile(dir + "/system.xqs", input.Part());
-  WriteFile(dir + "/F.GIF", input.Rest());
-  const std::string output = dir + "/F.XQV";
+  using torlin::fuzzing::InRun;
+  using torlin::fuzzing::WriteFile;
+  WriteFile(InRun("F.TTT"), input.Part());
+  WriteFile(InRun("system.xqs"), input.Part());
+  WriteFile(InRun("F.GIF"), input.Rest());
+  const std::string output = InRun("F.XQV");
   std::remove(output.c_str());
 
-  std::ostringstream out;
-  std::ostringstream err;
-  torlin::Console console(out, err, false, false);
-  torlin::Heap heap;
-  torlin::testing::FakeDisplay display;  // no key: every wait passes
-  torlin::Screen screen(display);
-  torlin::RunEnvironment environment{console, heap, screen, {}};
+  torlin::fuzzing::InProcessRun run;
   torlin::CommandLine line;
   line.arguments = {"F"};
   // A small scale keeps each run quick; the picture's own size varies enough.
   const auto scale = static_cast<std::uint16_t>(1 + size % 2);
   if (kOutputs) {
-    line.overlay = dir + "/o.png";
-    line.report = dir + "/r.json";
+    line.overlay = InRun("o.png");
+    line.report = InRun("r.json");
     line.overlayScale = scale;
     std::remove(line.overlay.c_str());
     std::remove(line.report.c_str());
   }
   torlin::RunReport result;
   try {
-    const InRunDirectory here;
-    result = torlin::RunConverter(line, environment);
+    result = run.Convert(line);
   } catch (const torlin::Stop& stop) {
     Check(stop.Kind() != torlin::StopKind::kBreak);
-    Check(heap.InUse() == 0);
+    Check(run.heap.InUse() == 0);
     Check(!torlin::FileExists(output));
     return 0;
   }
-  Check(heap.InUse() == 0 || heap.InUse() == 1000);  // the counter background lives to the end
-  Check(display.reads == 2 && !display.shown);
-  Check(display.framesAtKeys[1].size() == torlin::kVisibleSize);
+  // The counter background lives to the end.
+  Check(run.heap.InUse() == 0 || run.heap.InUse() == 1000);
+  Check(run.display.reads == 2 && !run.display.shown);
+  Check(run.display.framesAtKeys[1].size() == torlin::kVisibleSize);
   // The summary line ends the output with the number of glyphs saved.
-  const std::string text = out.str();
+  const std::string text = run.out.str();
   const std::size_t saved = text.rfind("zapisano znakow:");
   Check(saved != std::string::npos);
   const auto glyphs = static_cast<std::uint16_t>(std::stoul(text.substr(saved + 16)));

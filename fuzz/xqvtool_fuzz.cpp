@@ -24,7 +24,7 @@
 #include "image/indexed_image.h"
 #include "platform/files.h"
 #include "platform/heap.h"
-#include "support/fake_display.h"
+#include "run_directory.h"
 #include "xqvtool/info.h"
 #include "xqvtool/render.h"
 #include "xqvtool/sheet.h"
@@ -36,40 +36,15 @@ using torlin::fuzzing::Check;
 
 constexpr std::size_t kRenderedCodes = 8;
 
-// The conversion runs in a directory of its own (on tmpfs where there is
-// one, so its fsync costs nothing) that holds the system font the converter
-// and the chart's labels need; the fuzzer's own directory comes back after
-// each run (give -artifact_prefix an absolute path).
-struct Place {
-  std::string dir;
-  int home = -1;
+// The chart's labels, in the font the conversion also finds in its directory.
+struct Labels {
   torlin::Heap heap;
-  torlin::FontRecord labels;
+  torlin::FontRecord font;
 };
 
-Place& ThePlace() {
-  static Place place;
-  return place;
-}
-
-class InRunDirectory {
- public:
-  InRunDirectory() { Check(::chdir(ThePlace().dir.c_str()) == 0); }
-  InRunDirectory(const InRunDirectory&) = delete;
-  InRunDirectory& operator=(const InRunDirectory&) = delete;
-  ~InRunDirectory() { Check(::fchdir(ThePlace().home) == 0); }
-};
-
-void RemoveRunDirectory() {
-  for (const char* name : {"/F.TTT", "/F.GIF", "/F.XQV", "/system.xqs"}) {
-    std::remove((ThePlace().dir + name).c_str());
-  }
-  ::rmdir(ThePlace().dir.c_str());
-}
-
-void WriteFile(const std::string& name, const void* bytes, std::size_t size) {
-  std::ofstream(name, std::ios::binary)
-      .write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+Labels& TheLabels() {
+  static Labels labels;
+  return labels;
 }
 
 // Only the reader's own stops, the drawing's "nothing to draw" and "too
@@ -117,7 +92,7 @@ void CheckRender(const torlin::XqvFont& font) {
     CheckStop(stop);
   }
   try {
-    const torlin::IndexedImage chart = torlin::RenderChart(font, ThePlace().labels);
+    const torlin::IndexedImage chart = torlin::RenderChart(font, TheLabels().font);
     Check(chart.pixels.size() == chart.width * chart.height);
   } catch (const torlin::Stop& stop) {
     CheckStop(stop);
@@ -137,26 +112,18 @@ void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size
   }
   const std::vector<std::uint8_t> gif = torlin::EncodeGif(sheet.picture, font.palette);
   Check(!gif.empty());
-  const std::string& dir = ThePlace().dir;
-  WriteFile(dir + "/F.GIF", gif.data(), gif.size());
-  WriteFile(dir + "/F.TTT", sheet.codeList.data(), sheet.codeList.size());
-  const std::string output = dir + "/F.XQV";
+  using torlin::fuzzing::InRun;
+  torlin::fuzzing::WriteFile(InRun("F.GIF"), gif);
+  torlin::fuzzing::WriteFile(InRun("F.TTT"),
+                             std::span(reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()),
+                                       sheet.codeList.size()));
+  const std::string output = InRun("F.XQV");
   std::remove(output.c_str());
 
-  std::ostringstream out;
-  std::ostringstream err;
-  torlin::Console console(out, err, false, false);
-  torlin::Heap heap;
-  torlin::testing::FakeDisplay display;  // no key: every wait passes
-  torlin::Screen screen(display);
-  torlin::RunEnvironment environment{console, heap, screen, {}};
+  torlin::fuzzing::InProcessRun run;
   torlin::CommandLine line;
   line.arguments = {"F"};
-  torlin::RunReport result;
-  {
-    const InRunDirectory here;
-    result = torlin::RunConverter(line, environment);  // a stop here is a failure the fuzzer keeps
-  }
+  const torlin::RunReport result = run.Convert(line);  // a stop here is a failure the fuzzer keeps
   if (font.glyphs.empty()) {
     Check(!result.fontWritten && !torlin::FileExists(output));
     return;
@@ -169,22 +136,12 @@ void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  char shm[] = "/dev/shm/torlin-xqvtool-fuzz-XXXXXX";
-  char tmp[] = "/tmp/torlin-xqvtool-fuzz-XXXXXX";
-  const char* dir = ::mkdtemp(shm);
-  if (dir == nullptr) {
-    dir = ::mkdtemp(tmp);
-  }
-  Check(dir != nullptr);
-  Place& place = ThePlace();
-  place.dir = dir;
-  place.home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  Check(place.home >= 0);
-  std::atexit(RemoveRunDirectory);
+  torlin::fuzzing::MakeRunDirectory("xqvtool-fuzz");
   const torlin::FileContents font = torlin::ReadWholeFile(TORLIN_SYSTEM_FONT_PATH, 1 << 20);
   Check(font.status == torlin::FileStatus::kOk);
-  WriteFile(place.dir + "/system.xqs", font.bytes.data(), font.bytes.size());
-  torlin::LoadFontFromMemory(font.bytes, "system.xqs", "system.xqs", place.labels, place.heap);
+  torlin::fuzzing::WriteFile(torlin::fuzzing::InRun("system.xqs"), font.bytes);
+  Labels& labels = TheLabels();
+  torlin::LoadFontFromMemory(font.bytes, "system.xqs", "system.xqs", labels.font, labels.heap);
   return 0;
 }
 
