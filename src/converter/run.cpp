@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -108,23 +109,22 @@ struct RunFile {
   std::string name;
 };
 
-// Every output against every input and every output named before it: one
-// file under two roles would lose its content, so the run stops first.
+// One file under two roles would lose its content, so the run stops first.
 void RefuseOutputsOverFiles(const std::vector<RunFile>& inputs,
                             const std::vector<RunFile>& outputs) {
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (const RunFile& input : inputs) {
-      if (SameFile(outputs[i].name, input.name)) {
-        throw Stop::Tool(outputs[i].label + std::string(messages::kWouldOverwrite) + input.label);
-      }
+  const auto names = [](const std::vector<RunFile>& files) {
+    std::vector<std::string> list;
+    list.reserve(files.size());
+    for (const RunFile& file : files) {
+      list.push_back(file.name);
     }
-    for (std::size_t j = 0; j < i; ++j) {
-      // Two outputs to one device (/dev/null, say) lose nothing.
-      if (SameFile(outputs[i].name, outputs[j].name) && !IsDevice(outputs[i].name)) {
-        throw Stop::Tool(outputs[i].label + std::string(messages::kWouldOverwrite) +
-                         outputs[j].label);
-      }
-    }
+    return list;
+  };
+  const std::optional<NameMeeting> meeting = FirstNameMeeting(names(inputs), names(outputs), true);
+  if (meeting) {
+    const RunFile& overwritten = meeting->input ? inputs[meeting->other] : outputs[meeting->other];
+    throw Stop::Tool(outputs[meeting->output].label + std::string(messages::kWouldOverwrite) +
+                     overwritten.label);
   }
 }
 

@@ -458,6 +458,24 @@ bool IsDevice(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode));
 }
 
+std::optional<NameMeeting> FirstNameMeeting(std::span<const std::string> inputs,
+                                            std::span<const std::string> outputs,
+                                            bool devicesMayMeet) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = 0; j < inputs.size(); ++j) {
+      if (SameFile(outputs[i], inputs[j])) {
+        return NameMeeting{i, true, j};
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(outputs[i], outputs[j]) && !(devicesMayMeet && IsDevice(outputs[i]))) {
+        return NameMeeting{i, false, j};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ignored;
   if (a == b || NormalPath(a, ignored) == NormalPath(b, ignored)) {

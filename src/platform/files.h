@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -115,6 +116,20 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // An existing character or block device (/dev/null), links followed.
 bool IsDevice(const std::string& name);
+
+// Where a program's outputs meet its inputs or each other, by SameFile.
+struct NameMeeting {
+  std::size_t output = 0;  // the output that would overwrite
+  bool input = false;      // what it would overwrite is an input; else an earlier output
+  std::size_t other = 0;   // the index of that input or output
+};
+
+// Each output in turn against every input, then against the outputs before
+// it; the first meeting, or none. With devicesMayMeet, two outputs to one
+// device (/dev/null) pass: nothing is lost there.
+std::optional<NameMeeting> FirstNameMeeting(std::span<const std::string> inputs,
+                                            std::span<const std::string> outputs,
+                                            bool devicesMayMeet);
 
 // Removes a regular file; false when it cannot.
 bool RemoveFile(const std::string& name);

@@ -1,6 +1,8 @@
 // The commands: read the font, build the result, write it in one piece.
 #include "xqvtool/tool.h"
 
+#include <optional>
+
 #include <span>
 
 #include "common/file_names.h"
@@ -38,20 +40,27 @@ NamedFile GivenOutput(const std::string& given, const std::string& name) {
 // input, or one output over another, would lose a file the user still
 // needs, and the command would report success.
 void RefuseOverlaps(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    for (const NamedFile& input : inputs) {
-      if (SameFile(outputs[i].name, input.name)) {
-        throw Stop::Refusal(
-            FillIn(text::kWouldOverwrite, outputs[i].mention, input.role, input.name));
-      }
+  const auto names = [](const std::vector<NamedFile>& files) {
+    std::vector<std::string> list;
+    list.reserve(files.size());
+    for (const NamedFile& file : files) {
+      list.push_back(file.name);
     }
-    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      if (SameFile(outputs[i].name, outputs[j].name)) {
-        throw Stop::Refusal(
-            FillIn(text::kWouldOverwrite, outputs[i].mention, outputs[j].role, outputs[j].name));
-      }
-    }
+    return list;
+  };
+  const std::optional<NameMeeting> meeting = FirstNameMeeting(names(inputs), names(outputs), false);
+  if (!meeting) {
+    return;
   }
+  if (meeting->input) {
+    const NamedFile& input = inputs[meeting->other];
+    throw Stop::Refusal(
+        FillIn(text::kWouldOverwrite, outputs[meeting->output].mention, input.role, input.name));
+  }
+  // Of two outputs under one name, the first is said to overwrite the second.
+  const NamedFile& second = outputs[meeting->output];
+  throw Stop::Refusal(
+      FillIn(text::kWouldOverwrite, outputs[meeting->other].mention, second.role, second.name));
 }
 
 // The system font chart will label with: the first place of its search that
