@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 using testing::ExpectLineModeBack;
 using testing::ReadText;
 using testing::ScratchDirectory;
-using testing::Shell;
 using testing::SourceRoot;
 using testing::TerminalRun;
 using testing::TorlinBinary;
@@ -548,7 +547,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignalTest, ::testing::ValuesIn(kIgnore
                          [](const auto& p) { return std::string(p.param.name); });
 
 bool StraceWorks() {
-  return Shell("strace -o /dev/null true >/dev/null 2>&1");
+  int status = -1;
+  testing::Capture("strace -o /dev/null true >/dev/null 2>&1", &status);
+  return status == 0;
 }
 
 // The final fsync slowed to two seconds by strace, and the signal sent while
@@ -651,9 +652,9 @@ TEST_P(TerminalSignalTest, AtAKeyWaitRestoresTheTerminal) {
   ScratchDirectory dir;
   CopySample(dir.Path());
   TerminalRun run(dir.Path());
-  ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(run.Pane().Shows("48\\10\\10"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
   ::kill(run.Pid(), c.signal);
   const std::optional<int> exitCode = run.ExitCode();
   ASSERT_TRUE(exitCode.has_value());
@@ -674,11 +675,11 @@ TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {
   ScratchDirectory dir;
   CopySample(dir.Path());
   TerminalRun run(dir.Path());
-  ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(run.Pane().Shows("48\\10\\10"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
   const pid_t pid = run.Pid();
-  const std::string tty = run.PaneTty();
+  const std::string tty = run.Pane().Tty();
   const int fd = ::open(tty.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0) << tty;
   ::kill(pid, SIGSTOP);
@@ -697,9 +698,9 @@ TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {
   ::close(fd);
   EXPECT_TRUE(single) << "single-key mode set again after SIGCONT";
   // One key for each wait, without Enter.
-  run.Tmux("send-keys -t run a");
+  run.Pane().Press("a");
   ::usleep(200000);
-  run.Tmux("send-keys -t run b");
+  run.Pane().Press("b");
   const std::optional<int> exitCode = run.ExitCode();
   ASSERT_TRUE(exitCode.has_value());
   EXPECT_EQ(*exitCode, 0);

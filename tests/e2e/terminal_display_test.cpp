@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "e2e/tmux_pane.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
 #include "gif/gif_fixtures.h"
@@ -14,11 +15,11 @@ namespace torlin {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Capture;
 using testing::Quoted;
 using testing::ReadText;
 using testing::ScratchDirectory;
 using testing::SourceRoot;
+using testing::TmuxPane;
 using testing::TorlinBinary;
 using testing::WaitUntil;
 using testing::WriteText;
@@ -26,42 +27,6 @@ using testing::WriteText;
 const std::string kHint = "press a key to go on, Ctrl-C to stop";
 const std::string kSummary = "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4";
 const std::string kLastProgressLine = "192\\64\\157";
-
-// A tmux server of its own with one 200 x 60 pane running a shell in dir,
-// with no display server named, so the terminal is all there is.
-class TmuxPane {
- public:
-  explicit TmuxPane(const fs::path& dir)
-      : server_("torlin-test-" + std::to_string(::getpid()) + "-" + dir.filename().string()) {
-    Tmux("-f /dev/null new-session -d -s run -x 200 -y 60 -c " + Quoted(dir.string()) +
-         " 'env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color sh'");
-  }
-  TmuxPane(const TmuxPane&) = delete;
-  TmuxPane& operator=(const TmuxPane&) = delete;
-  ~TmuxPane() { Tmux("kill-server"); }
-
-  // Types a command line and Enter.
-  void Type(const std::string& line) {
-    Tmux("send-keys -t run -l " + Quoted(line));
-    Tmux("send-keys -t run Enter");
-  }
-  // Presses keys by tmux's names (x, Up, C-c).
-  void Press(const std::string& keys) { Tmux("send-keys -t run " + keys); }
-  // The pane's text; with colours, its escape sequences too.
-  std::string Text(bool colours = false) {
-    return Tmux(std::string("capture-pane -p -t run") + (colours ? " -e" : ""));
-  }
-  std::string Flag(const std::string& name) { return Tmux("display -p -t run '#{" + name + "}'"); }
-  bool Shows(const std::string& text, bool colours = false) {
-    return WaitUntil([&] { return Text(colours).find(text) != std::string::npos; });
-  }
-
- private:
-  std::string Tmux(const std::string& arguments) {
-    return Capture("tmux -L " + server_ + " " + arguments + " 2>/dev/null");
-  }
-  std::string server_;
-};
 
 class TerminalDisplayRun : public ::testing::Test {
  protected:
@@ -98,7 +63,8 @@ class TerminalDisplayRun : public ::testing::Test {
   }
 
   ScratchDirectory dir_;
-  TmuxPane pane_{dir_.Path()};
+  // No display server is named, so the terminal is all there is.
+  TmuxPane pane_{dir_.Path(), 200, 60, "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color sh"};
 };
 
 TEST_F(TerminalDisplayRun, KeyThenPictureThenKeyThenSummary) {

@@ -597,19 +597,19 @@ TEST_F(TerminalWindowRun, DefaultChoiceWithASilentServerFallsBackToTheTerminal) 
   ASSERT_TRUE(server.Listening());
   TerminalRun run(dir_.Path(), {"FONT"},
                   {{"DISPLAY", server.Name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
-  ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
-  run.Tmux("send-keys -t run a");
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(run.Pane().Shows("48\\10\\10"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
+  run.Pane().Press("a");
   ::usleep(300000);
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
-  run.Tmux("send-keys -t run b");
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
+  run.Pane().Press("b");
   EXPECT_EQ(run.ExitCode(), 0);
   // Told after the run, where the start's clearing cannot take it away.
   EXPECT_NE(
-      run.Screen().find("torlin: the display server at " + server.Name() + " does not answer"),
+      run.Pane().Text().find("torlin: the display server at " + server.Name() + " does not answer"),
       std::string::npos)
-      << run.Screen();
+      << run.Pane().Text();
   EXPECT_EQ(testing::ReadText(dir_.Path() / "FONT.XQV"),
             testing::ReadText(SourceRoot() / "samples" / "SAMPLE.XQV"));
 }
@@ -620,7 +620,7 @@ TEST_F(TerminalWindowRun, DefaultChoiceWithASilentServerEndsAtASignal) {
   const auto start = Clock::now();
   TerminalRun run(dir_.Path(), {"FONT"},
                   {{"DISPLAY", server.Name()}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}});
-  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.Pane().Started());
   for (int tries = 0; tries < 200 && run.Pid() == 0; ++tries) {
     ::usleep(10000);
   }
@@ -628,7 +628,7 @@ TEST_F(TerminalWindowRun, DefaultChoiceWithASilentServerEndsAtASignal) {
   ::kill(run.Pid(), SIGTERM);
   EXPECT_EQ(run.ExitCode(), 143);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(4500));
-  EXPECT_NE(run.Screen().find("torlin: ended by signal 15 (SIGTERM)"), std::string::npos);
+  EXPECT_NE(run.Pane().Text().find("torlin: ended by signal 15 (SIGTERM)"), std::string::npos);
   EXPECT_EQ(testing::ReadText(dir_.Path() / "FONT.XQV"), kOldFont);
 }
 
@@ -660,25 +660,25 @@ TEST_P(ServerGoneTest, AtTheCaptureWaitEndsTheRunAndRestoresTheTerminal) {
                    {"WAYLAND_DISPLAY", ""},
                    {"SDL_VIDEODRIVER", ""},
                    {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
-  ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitForScreen("48\\10\\10"));
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
-  run.Tmux("send-keys -t run a");
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(run.Pane().Shows("48\\10\\10"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
+  run.Pane().Press("a");
   std::string window;
   WaitUntil([&] {
     window = x.Run("xdotool search --name '^TORLIN - press a key'");
     return !window.empty();
   });
-  ASSERT_FALSE(window.empty()) << run.Screen();
-  ASSERT_TRUE(run.WaitForScreen("press a key to go on"));
-  ASSERT_TRUE(run.WaitForSingleKeyMode());
+  ASSERT_FALSE(window.empty()) << run.Pane().Text();
+  ASSERT_TRUE(run.Pane().Shows("press a key to go on"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
   if (GetParam().killServer) {
     x.Kill();
   } else {
     x.Run("xdotool windowkill " + window);
   }
   EXPECT_EQ(run.ExitCode(), 1);
-  const std::string screen = run.Screen();
+  const std::string screen = run.Pane().Text();
   EXPECT_NE(screen.find("torlin: the display server went away"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("press a key to go on"), std::string::npos) << "the hint is erased";
   EXPECT_EQ(screen.find("XIO"), std::string::npos) << screen;
