@@ -164,7 +164,9 @@ std::unique_ptr<NativeWindow> NativeWindow::Open(const std::vector<std::string>&
     return nullptr;
   }
   std::array<char, kErrorRoom> error{};
-  void* window = api->open(error.data(), error.size(), OnDisplayServerLost);
+  const TorlinWindowSettings settings{static_cast<int>(!environment.videoDriver.empty()),
+                                      static_cast<int>(!environment.waylandDisplay.empty())};
+  void* window = api->open(&settings, error.data(), error.size(), OnDisplayServerLost);
   if (window == nullptr) {
     ::dlclose(library);
     why = "cannot open a window: " + std::string(error.data());

@@ -31,6 +31,13 @@ struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 // broken, after which Xlib ends the process, so it must not return.
 using TorlinServerLostHandler = int (*)(_XDisplay* display);
 
+// What the module needs of the environment, as the program read it: the
+// module reads no variable itself.
+struct TorlinWindowSettings {
+  int videoDriverChosen;  // SDL_VIDEODRIVER is set: a driver chosen by hand
+  int waylandNamed;       // WAYLAND_DISPLAY is set
+};
+
 // The module's whole interface, a table of C functions so that the program
 // and the module share no C++ types.
 struct TorlinWindowApi {
@@ -38,7 +45,8 @@ struct TorlinWindowApi {
   // Connects to the display server; null, with the reason in error, when
   // none answers. When it is an X server, serverLost becomes Xlib's I/O
   // error handler.
-  void* (*open)(char* error, std::size_t errorSize, TorlinServerLostHandler serverLost);
+  void* (*open)(const TorlinWindowSettings* settings, char* error, std::size_t errorSize,
+                TorlinServerLostHandler serverLost);
   // Shows the window for a 320 x 200 screen; 0, with the reason, on failure.
   int (*show)(void* window, const char* title, char* error, std::size_t errorSize);
   void (*setTitle)(void* window, const char* title);
@@ -56,7 +64,7 @@ using TorlinWindowEntryFunction = const TorlinWindowApi* (*)();
 
 namespace torlin {
 
-inline constexpr std::uint32_t kWindowModuleVersion = 2;
+inline constexpr std::uint32_t kWindowModuleVersion = 3;
 inline constexpr std::size_t kWindowPixels = std::size_t{320} * 200;
 inline constexpr std::size_t kWindowDacSize = std::size_t{256} * 3;
 inline constexpr std::string_view kWindowModuleFile = "torlin-window.so";

@@ -90,11 +90,6 @@ std::uint8_t ControlCharacter(const SDL_Keysym& key) {
 
 constexpr std::uint8_t kCtrlC = 3;
 
-bool Named(const char* variable) {
-  const char* value = SDL_getenv(variable);
-  return value != nullptr && value[0] != '\0';
-}
-
 // Makes serverLost Xlib's I/O error handler, in the libX11 that SDL loaded
 // for itself (it links none of its own): Xlib's default one would exit() with
 // its own message.
@@ -114,12 +109,13 @@ void SetServerLostHandler(TorlinServerLostHandler serverLost) {
   dlclose(x11);  // only the reference this call took
 }
 
-void* Open(char* error, std::size_t errorSize, TorlinServerLostHandler serverLost) {
+void* Open(const TorlinWindowSettings* settings, char* error, std::size_t errorSize,
+           TorlinServerLostHandler serverLost) {
   // The program's own SIGINT handler stays in charge of Ctrl-C.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Without a Wayland display, trying Wayland only prints libwayland's complaint.
-  if (!Named("SDL_VIDEODRIVER") && !Named("WAYLAND_DISPLAY")) {
+  if (settings->videoDriverChosen == 0 && settings->waylandNamed == 0) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -130,7 +126,7 @@ void* Open(char* error, std::size_t errorSize, TorlinServerLostHandler serverLos
   // nobody sees would wait for a key forever, so only a driver chosen by
   // hand (a benchmark, a test) may be one of those.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!Named("SDL_VIDEODRIVER") && driver != nullptr &&
+  if (settings->videoDriverChosen == 0 && driver != nullptr &&
       (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
     SDL_Quit();
     std::snprintf(error, errorSize, "no display server answers");
