@@ -48,6 +48,9 @@ void SetOverlayScale(CommandLine& line, std::string_view /*value*/, int number) 
 void SetReport(CommandLine& line, std::string_view value, int /*number*/) {
   line.report = std::string(value);
 }
+void SetWatch(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.watch = true;
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -59,7 +62,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 10> kOptions = {{
+constexpr std::array<OptionRow, 11> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -92,6 +95,8 @@ constexpr std::array<OptionRow, 10> kOptions = {{
      "the overlay's enlargement"},
     FileOption("--report", "FILE.json", SetReport,
                "write what the run found as JSON (- for standard output)"),
+    Flag("--watch", {}, SetWatch,
+         "convert again on every save of the picture or the code list, until q or Escape"),
     {"--",
      {},
      OptionValue::kEndOfOptions,

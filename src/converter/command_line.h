@@ -31,6 +31,7 @@ struct CommandLine {
   std::string overlay;                 // empty: no overlay picture
   std::uint16_t overlayScale = kDefaultOverlayScale;
   std::string report;  // empty: no report; "-": standard output
+  bool watch = false;  // convert again on every save, until the user quits
 };
 
 // What an option takes after its "=".

@@ -1,0 +1,180 @@
+// The watch loop: each conversion made off screen on a fresh screen of its
+// own, then shown whole; keys and changed files woken in one wait.
+#include "converter/watch.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <utility>
+
+#include "common/messages.h"
+#include "common/stop.h"
+#include "converter/watch_status.h"
+#include "platform/file_watch.h"
+#include "platform/heap.h"
+#include "platform/terminal.h"
+#include "screen/screen.h"
+#include "screen/unseen_display.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+
+// One conversion's outcome as the loop keeps it.
+struct Conversion {
+  std::optional<RunReport> report;  // empty: the conversion stopped
+  std::string summary;              // the summary line it wrote
+  std::vector<std::string> stopLines;
+  std::vector<std::uint8_t> frame;  // the capture screen as it ended
+  Dac dac{};
+};
+
+bool IsQuitKey(const Key& key) {
+  return key.character == 'q' || key.character == 'Q' || key.character == kEscape;
+}
+
+// The last line console wrote to its standard stream: the summary line.
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') {
+    trimmed.pop_back();
+  }
+  const std::size_t start = trimmed.rfind('\n');
+  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+// Runs one conversion, each on a fresh heap and screen so nothing of the one
+// before carries over. A break is the end of the run, never a conversion's
+// failure; every other stop is kept for the status line.
+Conversion Convert(const CommandLine& line, const std::vector<std::string>& fontDirectories,
+                   Console& console, const std::ostringstream* out) {
+  Conversion conversion;
+  UnseenDisplay unseen;
+  const auto screen = std::make_unique<Screen>(unseen);
+  Heap heap;
+  RunEnvironment environment{console, heap, *screen, fontDirectories};
+  conversion.report = RunConverter(line, environment, RunStyle{true});
+  if (out != nullptr) {
+    conversion.summary = LastLine(out->str());
+  }
+  const std::span<const std::uint8_t> visible = screen->Visible();
+  conversion.frame.assign(visible.begin(), visible.end());
+  std::copy_n(screen->DacRegisters().begin(), kDacSize, conversion.dac.begin());
+  return conversion;
+}
+
+Conversion ConvertQuietly(const CommandLine& line,
+                          const std::vector<std::string>& fontDirectories) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  try {
+    return Convert(line, fontDirectories, console, &out);
+  } catch (const Stop& stop) {
+    if (stop.Kind() == StopKind::kBreak) {
+      throw;
+    }
+    Conversion failed;
+    failed.stopLines.push_back(stop.Line());
+    for (const std::string& detail : stop.DetailLines()) {
+      failed.stopLines.push_back(detail);
+    }
+    return failed;
+  } catch (const std::bad_alloc&) {
+    Conversion failed;
+    failed.stopLines.push_back(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain).Line());
+    return failed;
+  }
+}
+
+// Takes the events of one save. A file closed after writing or renamed over
+// is whole; other events (a truncation, the first of several writes) wait
+// until the files have been still for the settle time. False when none of
+// the events was about the watched files.
+bool Settle(FileWatch& files, std::chrono::milliseconds settle) {
+  FileChanges changes = files.Take();
+  bool changed = changes.changed;
+  while (changed && !changes.complete) {
+    if (!WaitForEvents(files.Descriptor(), POLLIN, settle)) {
+      break;
+    }
+    changes = files.Take();
+    changed = changed || changes.changed;
+    if (!changes.lost.empty()) {
+      break;
+    }
+  }
+  if (!changes.lost.empty()) {
+    std::string line(messages::kWatchLost);
+    line.append(changes.lost).append(messages::kWatchLostRest);
+    throw Stop::Tool(line);
+  }
+  return changed;
+}
+
+}  // namespace
+
+WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
+  if (!environment.display.Shows()) {
+    throw Stop::Tool(messages::kWatchNeedsDisplay);
+  }
+  Console& console = environment.console;
+  // Set before the first conversion, so a save while it runs is seen.
+  std::optional<FileWatch> files;
+  if (!line.arguments.empty()) {
+    files.emplace(
+        std::vector<std::string>{PictureName(line.arguments), CodeListName(line.arguments)});
+  }
+  Conversion current = Convert(line, environment.fontDirectories, console, nullptr);
+  console.Restore();
+  if (!current.report->fontWritten) {
+    console.WriteErrorLine(NoGlyphLine(current.report->outputName));
+  }
+  if (!line.quiet) {
+    for (const Warning& warning : current.report->warnings) {
+      console.WriteErrorLine(warning.Line());
+    }
+  }
+
+  WatchReport result;
+  Screen screen(environment.display);
+  screen.SetMode13();
+  WatchStatus status(current.report, environment.timeOfDay());
+  for (;;) {
+    screen.ShowFrame(current.frame, current.dac);
+    if (environment.shown) {
+      environment.shown();
+    }
+    const KeyOrWake woke = environment.display.ReadKeyOrWake(files->Descriptor(), status.Text());
+    if (woke.key) {
+      if (IsQuitKey(*woke.key)) {
+        break;
+      }
+      status.Key(*woke.key);
+      continue;
+    }
+    if (!woke.woken) {
+      break;  // no key will come any more: nobody is left to quit
+    }
+    if (!Settle(*files, environment.settle)) {
+      continue;
+    }
+    Conversion next = ConvertQuietly(line, environment.fontDirectories);
+    if (next.report) {
+      current = std::move(next);
+      status = WatchStatus(current.report, environment.timeOfDay());
+      result.last = current.report;
+      result.summary = current.summary;
+    } else {
+      status = WatchStatus(next.stopLines, environment.timeOfDay());
+    }
+  }
+  screen.RestoreMode();
+  return result;
+}
+
+}  // namespace torlin
