@@ -277,7 +277,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
   report.picture.assign(captured.begin(), captured.end());
   report.palette = state.palette;
-  report.log = capture.log;
+  report.codes = state.codeList.list;
+  report.capture = capture;
+  report.capture.picture = {};
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/capture.h"
+#include "capture/code_list.h"
 #include "capture/glyph_extraction.h"
 #include "common/records.h"
 #include "converter/command_line.h"
@@ -40,12 +41,20 @@ struct RunReport {
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
   // For a view of the run afterwards: the font as assembled (whether
-  // written or not), the picture as captured with its palette, and the
-  // rows and glyphs found.
+  // written or not), the picture as captured with its palette, the code
+  // list, and the capture (its picture span left empty: see CaptureView).
   std::vector<std::uint8_t> font;
   std::vector<std::uint8_t> picture;
   Palette palette{};
-  CaptureLog log;
+  CodeList codes;
+  Capture capture;
+
+  // The capture as the run saw it, its picture the copy above.
+  Capture CaptureView() const {
+    Capture view = capture;
+    view.picture = picture;
+    return view;
+  }
 };
 
 // How a conversion meets its user.

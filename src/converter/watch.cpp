@@ -16,6 +16,7 @@
 #include "platform/file_watch.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
+#include "report/overlay_frame.h"
 #include "screen/screen.h"
 #include "screen/unseen_display.h"
 
@@ -23,6 +24,7 @@ namespace torlin {
 namespace {
 
 constexpr std::uint8_t kEscape = 27;
+constexpr char kOverlayKey = 'o';
 
 // One conversion's outcome as the loop keeps it.
 struct Conversion {
@@ -31,7 +33,23 @@ struct Conversion {
   std::vector<std::string> stopLines;
   std::vector<std::uint8_t> frame;  // the capture screen as it ended
   Dac dac{};
+  std::optional<ScreenFrame> overlay;  // drawn the first time o asks for it
 };
+
+// The capture screen, or the overlay in its place.
+void Show(Screen& screen, Conversion& conversion, bool overlay) {
+  if (overlay && conversion.report) {
+    if (!conversion.overlay) {
+      const RunReport& report = *conversion.report;
+      const Capture capture = report.CaptureView();
+      conversion.overlay = DrawOverlayFrame(
+          {capture, report.palette, capture.marker, report.codes, kMinOverlayScale});
+    }
+    screen.ShowFrame(conversion.overlay->visible, conversion.overlay->dac);
+    return;
+  }
+  screen.ShowFrame(conversion.frame, conversion.dac);
+}
 
 bool IsQuitKey(const Key& key) {
   return key.character == 'q' || key.character == 'Q' || key.character == kEscape;
@@ -144,8 +162,9 @@ WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
   Screen screen(environment.display);
   screen.SetMode13();
   WatchStatus status(current.report, environment.timeOfDay());
+  bool overlay = false;
   for (;;) {
-    screen.ShowFrame(current.frame, current.dac);
+    Show(screen, current, overlay);
     if (environment.shown) {
       environment.shown();
     }
@@ -153,6 +172,9 @@ WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
     if (woke.key) {
       if (IsQuitKey(*woke.key)) {
         break;
+      }
+      if (woke.key->character == kOverlayKey) {
+        overlay = !overlay;
       }
       status.Key(*woke.key);
       continue;

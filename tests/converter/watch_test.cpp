@@ -200,6 +200,30 @@ TEST_F(WatchTest, OtherKeysAndOtherFilesChangeNothing) {
   EXPECT_EQ(display.statuses.size(), 3U) << "Escape quits";
 }
 
+TEST_F(WatchTest, WShowsTheWarningsOneByOneAndOTheOverlay) {
+  ScriptedDisplay display({{{}, RenameOver(small_)},
+                           {Key{'w', 0}, {}},
+                           {Key{'w', 0}, {}},
+                           {Key{'o', 0}, {}},
+                           {Key{'o', 0}, {}}});
+  Watch(display);
+  ASSERT_EQ(display.statuses.size(), 6U);
+  EXPECT_TRUE(display.statuses[2].starts_with("warning 1/1: 6 glyphs but 157 codes"))
+      << display.statuses[2];
+  EXPECT_EQ(display.statuses[3], display.statuses[1]) << "after the last warning, the counts";
+  // The overlay shows the picture itself inside the boxes, where the
+  // capture screen has them painted in the marker colour.
+  EXPECT_NE(display.frames[4], display.frames[3]);
+  EXPECT_EQ(display.frames[5], display.frames[3]);
+  std::size_t painted = 0;
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < display.frames[3].size(); ++i) {
+    painted += display.frames[3][i] == 15 ? 1U : 0U;
+    differ += display.frames[3][i] == 15 && display.frames[4][i] != 15 ? 1U : 0U;
+  }
+  EXPECT_GT(differ, painted / 2) << "most painted pixels show the picture again";
+}
+
 TEST_F(WatchTest, NeedsADisplayThatShows) {
   ScriptedDisplay display({}, false);
   try {
