@@ -10,9 +10,11 @@
 #include <sstream>
 #include <utility>
 
+#include "capture/capture_feedback.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "converter/watch_status.h"
+#include "font/palette_font.h"
 #include "platform/file_watch.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
@@ -25,6 +27,11 @@ namespace {
 
 constexpr std::uint8_t kEscape = 27;
 constexpr char kOverlayKey = 'o';
+// The preview's place: a free line above and below it, the glyphs one
+// column apart as xqvtool renders them, a margin as wide as the bar columns.
+constexpr std::size_t kPreviewGap = 1;
+constexpr std::size_t kPreviewSpacing = 1;
+constexpr std::size_t kPreviewMargin = kFirstGlyphColumn;
 
 // One conversion's outcome as the loop keeps it.
 struct Conversion {
@@ -36,14 +43,69 @@ struct Conversion {
   std::optional<ScreenFrame> overlay;  // drawn the first time o asks for it
 };
 
+// Every printable code the font has, once each, in ascending order.
+std::string PrintableCodes(const XqvFont& font) {
+  std::string codes;
+  for (unsigned code = 0; code <= UINT8_MAX; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    if (IsPrintableAscii(c) && c != ' ' && GlyphForCode(font, c) != nullptr) {
+      codes += static_cast<char>(c);
+    }
+  }
+  return codes;
+}
+
+// The text in the font just made, on a band of its own below the lowest row
+// of glyphs (or, with no room there, just above the counter), so the capture
+// and the count stay in view.
+void DrawPreview(Screen& screen, const RunReport& report, const std::optional<std::string>& text) {
+  const XqvFont font = FontFromAssembled(report.font);
+  const std::size_t height = LineHeight(font);
+  const std::string shown = text ? *text : PrintableCodes(font);
+  if (height == 0 || shown.empty()) {
+    return;
+  }
+  const PlacedText placed =
+      PlaceText(font, shown, kPreviewSpacing, kScreenWidth - 2 * kPreviewMargin);
+  if (placed.glyphs.empty()) {
+    return;
+  }
+  std::size_t lowest = 0;
+  for (const CapturedRow& row : report.capture.log.rows) {
+    lowest = std::max<std::size_t>(lowest, std::size_t{row.top} + row.bandHeight);
+  }
+  const std::size_t floor = kCounterTop - kPreviewGap;
+  std::size_t top = lowest + 2 * kPreviewGap;
+  if (top + height > floor) {
+    top = floor > height ? floor - height : 0;
+  }
+  const std::size_t clearTop = top >= kPreviewGap ? top - kPreviewGap : 0;
+  for (std::size_t y = clearTop; y < std::min<std::size_t>(top + height + kPreviewGap, floor);
+       ++y) {
+    for (std::size_t x = 0; x < kScreenWidth; ++x) {
+      screen.PutPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 0);
+    }
+  }
+  DrawPlacedText(screen, kPreviewMargin, top, placed);
+}
+
 // The capture screen, or the overlay in its place.
-void Show(Screen& screen, Conversion& conversion, bool overlay) {
+void Show(Screen& screen, Conversion& conversion, bool overlay,
+          const std::optional<std::string>& preview) {
   if (overlay && conversion.report) {
     if (!conversion.overlay) {
       const RunReport& report = *conversion.report;
       const Capture capture = report.CaptureView();
-      conversion.overlay = DrawOverlayFrame(
+      ScreenFrame frame = DrawOverlayFrame(
           {capture, report.palette, capture.marker, report.codes, kMinOverlayScale});
+      UnseenDisplay unseen;
+      const auto composed = std::make_unique<Screen>(unseen);
+      composed->SetMode13();
+      composed->ShowFrame(frame.visible, frame.dac);
+      DrawPreview(*composed, report, preview);
+      const std::span<const std::uint8_t> visible = composed->Visible();
+      frame.visible.assign(visible.begin(), visible.end());
+      conversion.overlay = std::move(frame);
     }
     screen.ShowFrame(conversion.overlay->visible, conversion.overlay->dac);
     return;
@@ -76,6 +138,7 @@ Conversion Convert(const CommandLine& line, const std::vector<std::string>& font
   Heap heap;
   RunEnvironment environment{console, heap, *screen, fontDirectories};
   conversion.report = RunConverter(line, environment, RunStyle{true});
+  DrawPreview(*screen, *conversion.report, line.preview);
   if (out != nullptr) {
     conversion.summary = LastLine(out->str());
   }
@@ -164,7 +227,7 @@ WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
   WatchStatus status(current.report, environment.timeOfDay());
   bool overlay = false;
   for (;;) {
-    Show(screen, current, overlay);
+    Show(screen, current, overlay, line.preview);
     if (environment.shown) {
       environment.shown();
     }

@@ -12,8 +12,10 @@
 #include <functional>
 #include <sstream>
 
+#include "capture/capture_feedback.h"
 #include "common/stop.h"
 #include "e2e/font_picture.h"
+#include "font/palette_font.h"
 #include "platform/break_flag.h"
 #include "support/scratch.h"
 
@@ -104,9 +106,10 @@ class WatchTest : public ::testing::Test {
     };
   }
 
-  WatchReport Watch(ScriptedDisplay& display) {
+  WatchReport Watch(ScriptedDisplay& display, std::optional<std::string> preview = {}) {
     CommandLine line;
     line.watch = true;
+    line.preview = std::move(preview);
     line.arguments = {Font("GIF").string()};
     WatchEnvironment environment{console_,
                                  display,
@@ -124,6 +127,7 @@ class WatchTest : public ::testing::Test {
   int conversions_ = 0;
   const std::string sample_ = testing::ReadText(Sample("SAMPLE.GIF"));
   const std::string small_ = testing::FontPicture({});  // 6 glyphs
+  const std::string sampleFont_ = testing::ReadText(Sample("SAMPLE.XQV"));
 };
 
 TEST_F(WatchTest, EachSaveConvertsAgainAndAFailedOneKeepsTheFont) {
@@ -222,6 +226,57 @@ TEST_F(WatchTest, WShowsTheWarningsOneByOneAndOTheOverlay) {
     differ += display.frames[3][i] == 15 && display.frames[4][i] != 15 ? 1U : 0U;
   }
   EXPECT_GT(differ, painted / 2) << "most painted pixels show the picture again";
+}
+
+// Where the glyph stands in the frame with its left edge at column x: the
+// lines at which its ink, in its own colours, and the empty pixels around
+// it match.
+std::vector<std::size_t> LinesShowing(const std::vector<std::uint8_t>& frame, const XqvGlyph& glyph,
+                                      std::size_t x) {
+  std::vector<std::size_t> lines;
+  for (std::size_t top = 0; top + glyph.height <= kScreenHeight; ++top) {
+    bool match = true;
+    for (std::size_t j = 0; j < glyph.height && match; ++j) {
+      for (std::size_t i = 0; i < glyph.width && match; ++i) {
+        match = frame[(top + j) * kScreenWidth + x + i] == glyph.Pixel(i, j);
+      }
+    }
+    if (match) {
+      lines.push_back(top);
+    }
+  }
+  return lines;
+}
+
+TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontBelowTheGlyphs) {
+  const XqvFont font = FontFromAssembled(
+      std::span(reinterpret_cast<const std::uint8_t*>(sampleFont_.data()), sampleFont_.size()));
+  const XqvGlyph* zero = GlyphForCode(font, '0');
+  const XqvGlyph* first = GlyphForCode(font, '!');
+  ASSERT_NE(zero, nullptr);
+  ASSERT_NE(first, nullptr) << "the sample's lowest printable code";
+  const auto below = [&](const std::vector<std::size_t>& lines) {
+    // The sample's four rows end above line 80; the counter stands at 190.
+    return lines.size() == 1 && lines[0] > 64 && lines[0] + zero->height < kCounterTop;
+  };
+  {
+    ScriptedDisplay display({});
+    Watch(display, "00");
+    const std::vector<std::size_t> left = LinesShowing(display.frames[0], *zero, 2);
+    EXPECT_TRUE(below(left)) << left.size();
+    EXPECT_EQ(LinesShowing(display.frames[0], *zero, 2 + zero->width + 1), left);
+  }
+  {
+    ScriptedDisplay display({});
+    Watch(display);
+    const std::vector<std::size_t> lines = LinesShowing(display.frames[0], *first, 2);
+    EXPECT_EQ(lines.size(), 1U) << "by default the printable codes in order";
+  }
+  {
+    ScriptedDisplay display({});
+    Watch(display, "");
+    EXPECT_TRUE(LinesShowing(display.frames[0], *zero, 2).empty()) << "an empty text draws none";
+  }
 }
 
 TEST_F(WatchTest, NeedsADisplayThatShows) {
