@@ -117,9 +117,8 @@ int main(int argc, char** argv) {
                           KeyReader(STDIN_FILENO, variables),
                           ModuleWindowOpener(ModuleDirectories(), variables), notices);
     if (line.watch) {
-      WatchEnvironment watching{
-          console,        *display,    BesideExecutable(kInstalledFontDirectory),
-          LocalTimeOfDay, kSettleTime, {}};
+      WatchEnvironment watching{console, *display, BesideExecutable(kInstalledFontDirectory),
+                                LocalTimeOfDay, kSettleTime};
       const WatchReport watched = RunWatch(line, watching);
       console.Restore();
       TellNotices(notices, console);

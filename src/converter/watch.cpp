@@ -228,9 +228,6 @@ WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
   bool overlay = false;
   for (;;) {
     Show(screen, current, overlay, line.preview);
-    if (environment.shown) {
-      environment.shown();
-    }
     const KeyOrWake woke = environment.display.ReadKeyOrWake(files->Descriptor(), status.Text());
     if (woke.key) {
       if (IsQuitKey(*woke.key)) {

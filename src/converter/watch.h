@@ -26,8 +26,6 @@ struct WatchEnvironment {
   std::vector<std::string> fontDirectories;  // searched for "system.xqs" after the current one
   std::function<std::string()> timeOfDay;    // the status line's clock
   std::chrono::milliseconds settle = kSettleTime;
-  // Told after each frame is handed to the display (a benchmark's probe).
-  std::function<void()> shown;
 };
 
 // What the watch ended with: the last conversion after the first that

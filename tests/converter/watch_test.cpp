@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// At one wait: a key, or a save of the files, after which the wait lasts
-// until the watch wakes it.
+// At one wait: a key, or a save of the files (or none), after which the wait
+// lasts until the watch wakes it.
 struct Step {
   std::optional<Key> key;
   std::function<void()> save;
@@ -54,7 +54,9 @@ class ScriptedDisplay : public Display {
     if (step.key) {
       return {step.key, false};
     }
-    step.save();
+    if (step.save) {
+      step.save();
+    }
     return {std::nullopt,
             ReadByteWaiting(-1, std::chrono::seconds(10), wake).status == ReadStatus::kWoken};
   }
@@ -114,9 +116,14 @@ class WatchTest : public ::testing::Test {
     WatchEnvironment environment{console_,
                                  display,
                                  {fs::path(TORLIN_BINARY_PATH).parent_path().string()},
-                                 [this] { return "t" + std::to_string(++conversions_); },
-                                 kSettleTime,
-                                 {}};
+                                 [this] {
+                                   ++conversions_;
+                                   if (duringConversion_ && conversions_ == 2) {
+                                     duringConversion_();
+                                   }
+                                   return "t" + std::to_string(conversions_);
+                                 },
+                                 kSettleTime};
     return RunWatch(line, environment);
   }
 
@@ -125,6 +132,7 @@ class WatchTest : public ::testing::Test {
   std::ostringstream err_;
   Console console_{out_, err_, false, false};
   int conversions_ = 0;
+  std::function<void()> duringConversion_;  // at the end of the second conversion
   const std::string sample_ = testing::ReadText(Sample("SAMPLE.GIF"));
   const std::string small_ = testing::FontPicture({});  // 6 glyphs
   const std::string sampleFont_ = testing::ReadText(Sample("SAMPLE.XQV"));
@@ -157,6 +165,16 @@ TEST_F(WatchTest, EachSaveConvertsAgainAndAFailedOneKeepsTheFont) {
   EXPECT_EQ(report.summary, "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4");
   // The first conversion wrote its lines as a normal run does; the others nothing.
   EXPECT_EQ(out_.str().find("podane"), out_.str().rfind("podane"));
+}
+
+TEST_F(WatchTest, ASaveDuringAConversionIsConvertedRightAfterIt) {
+  duringConversion_ = RenameOver(sample_);
+  ScriptedDisplay display({{{}, RenameOver(small_)}, {{}, {}}});
+  Watch(display);
+  EXPECT_EQ(conversions_, 3);
+  ASSERT_EQ(display.statuses.size(), 3U);
+  EXPECT_TRUE(display.statuses[2].starts_with("t3  157 glyphs")) << display.statuses[2];
+  EXPECT_EQ(testing::ReadText(Font("XQV")), testing::ReadText(Sample("SAMPLE.XQV")));
 }
 
 TEST_F(WatchTest, TheFontOfTheLastGoodSaveStaysAfterAFailedOne) {
