@@ -148,8 +148,14 @@ Conversion Convert(const CommandLine& line, const std::vector<std::string>& font
   return conversion;
 }
 
-Conversion ConvertQuietly(const CommandLine& line,
+Conversion ConvertQuietly(const CommandLine& watched,
                           const std::vector<std::string>& fontDirectories) {
+  // Standard output is the display's own now: a report there would be drawn
+  // over the picture.
+  CommandLine line = watched;
+  if (line.report == "-") {
+    line.report.clear();
+  }
   std::ostringstream out;
   std::ostringstream err;
   Console console(out, err, false, false);
