@@ -210,7 +210,8 @@ WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
     throw Stop::Tool(messages::kWatchNeedsDisplay);
   }
   Console& console = environment.console;
-  // Set before the first conversion, so a save while it runs is seen.
+  // Set before the first conversion, so a save while it runs is seen. With
+  // no name to watch, the first conversion stops with the usage text.
   std::optional<FileWatch> files;
   if (!line.arguments.empty()) {
     files.emplace(
