@@ -55,9 +55,10 @@ std::string PrintableCodes(const XqvFont& font) {
   return codes;
 }
 
-// The text in the font just made, on a band of its own below the lowest row
-// of glyphs (or, with no room there, just above the counter), so the capture
-// and the count stay in view.
+// The text in the font just made, on a band of its own just above the
+// counter: a font picture fills from the top, so the glyphs, the count and
+// the codes the overlay draws below the lowest row stay in view, and the line
+// stands in one place in both views.
 void DrawPreview(Screen& screen, const RunReport& report, const std::optional<std::string>& text) {
   const XqvFont font = FontFromAssembled(report.font);
   const std::size_t height = LineHeight(font);
@@ -70,15 +71,8 @@ void DrawPreview(Screen& screen, const RunReport& report, const std::optional<st
   if (placed.glyphs.empty()) {
     return;
   }
-  std::size_t lowest = 0;
-  for (const CapturedRow& row : report.capture.log.rows) {
-    lowest = std::max<std::size_t>(lowest, std::size_t{row.top} + row.bandHeight);
-  }
   const std::size_t floor = kCounterTop - kPreviewGap;
-  std::size_t top = lowest + 2 * kPreviewGap;
-  if (top + height > floor) {
-    top = floor > height ? floor - height : 0;
-  }
+  const std::size_t top = floor > height ? floor - height : 0;
   const std::size_t clearTop = top >= kPreviewGap ? top - kPreviewGap : 0;
   for (std::size_t y = clearTop; y < std::min<std::size_t>(top + height + kPreviewGap, floor);
        ++y) {

@@ -266,7 +266,7 @@ std::vector<std::size_t> LinesShowing(const std::vector<std::uint8_t>& frame, co
   return lines;
 }
 
-TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontBelowTheGlyphs) {
+TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontAboveTheCounter) {
   const XqvFont font = FontFromAssembled(
       std::span(reinterpret_cast<const std::uint8_t*>(sampleFont_.data()), sampleFont_.size()));
   const XqvGlyph* zero = GlyphForCode(font, '0');
@@ -274,8 +274,9 @@ TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontBelowTheGlyphs) {
   ASSERT_NE(zero, nullptr);
   ASSERT_NE(first, nullptr) << "the sample's lowest printable code";
   const auto below = [&](const std::vector<std::size_t>& lines) {
-    // The sample's four rows end above line 80; the counter stands at 190.
-    return lines.size() == 1 && lines[0] > 64 && lines[0] + zero->height < kCounterTop;
+    // The sample's four rows and its caption end above line 100; the
+    // counter stands at 190.
+    return lines.size() == 1 && lines[0] > 100 && lines[0] + zero->height < kCounterTop;
   };
   {
     ScriptedDisplay display({});
