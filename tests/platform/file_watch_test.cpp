@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "common/stop.h"
@@ -48,6 +49,10 @@ struct Save {
   bool changed;
   bool complete;
 };
+
+void PrintTo(const Save& save, std::ostream* os) {
+  *os << save.name;
+}
 
 class FileWatchSaves : public ::testing::TestWithParam<Save> {};
 
