@@ -60,8 +60,11 @@ std::string WatchStatus::Text() const {
     text.append(kGap).append(messages::kWatchKeys);
     return text;
   }
-  std::string text =
-      "warning " + std::to_string(showing_) + "/" + std::to_string(warnings_.size()) + ": ";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of
+  // "literal" + std::string.
+  std::string text("warning ");
+  text.append(std::to_string(showing_)).append("/").append(std::to_string(warnings_.size()));
+  text.append(": ");
   return text.append(warnings_[showing_ - 1]);
 }
 
