@@ -15,8 +15,10 @@
 #include "common/stop.h"
 #include "converter/command_line.h"
 #include "converter/run.h"
+#include "converter/watch.h"
 #include "font/font.h"
 #include "platform/break_flag.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -114,6 +116,21 @@ int main(int argc, char** argv) {
     display = OpenDisplay(line.display, CurrentDisplaySetting(variables),
                           KeyReader(STDIN_FILENO, variables),
                           ModuleWindowOpener(ModuleDirectories(), variables), notices);
+    if (line.watch) {
+      WatchEnvironment watching{console, *display, BesideExecutable(kInstalledFontDirectory),
+                                LocalTimeOfDay, kSettleTime};
+      const WatchReport watched = RunWatch(line, watching);
+      console.Restore();
+      TellNotices(notices, console);
+      // What the font on disk now holds, when it changed after the lines
+      // the first conversion left on the console.
+      if (!watched.summary.empty()) {
+        console.EndLine();
+        console.Write(watched.summary);
+        console.EndLine();
+      }
+      return kExitSuccess;
+    }
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory)};

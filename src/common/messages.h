@@ -193,6 +193,18 @@ inline constexpr std::string_view kTerminalNeedsEscapes =
     "dumb)";
 // The X server went away while the window was open (after kOwnPrefix).
 inline constexpr std::string_view kDisplayServerGone = "the display server went away";
+// --watch: what it needs, and why it cannot go on (after kOwnPrefix).
+inline constexpr std::string_view kWatchNeedsDisplay =
+    "--watch needs a window or the terminal display: it shows each new conversion there "
+    "(--display=none, or standard input is not a terminal)";
+inline constexpr std::string_view kCannotWatch = "cannot watch ";
+inline constexpr std::string_view kWatchLimitHint =
+    " (too many watches; raise fs.inotify.max_user_watches)";
+inline constexpr std::string_view kWatchLost = "stopped watching: ";
+inline constexpr std::string_view kWatchLostRest = " was removed or moved away";
+// The watch's status line: what the keys do, and what a failed conversion left.
+inline constexpr std::string_view kWatchKeys = "q quit  w warnings  o overlay";
+inline constexpr std::string_view kWatchFontKept = "the font on disk is unchanged";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 

@@ -48,6 +48,12 @@ void SetOverlayScale(CommandLine& line, std::string_view /*value*/, int number) 
 void SetReport(CommandLine& line, std::string_view value, int /*number*/) {
   line.report = std::string(value);
 }
+void SetWatch(CommandLine& line, std::string_view /*value*/, int /*number*/) {
+  line.watch = true;
+}
+void SetPreview(CommandLine& line, std::string_view value, int /*number*/) {
+  line.preview = std::string(value);
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -59,7 +65,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 10> kOptions = {{
+constexpr std::array<OptionRow, 12> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -92,6 +98,19 @@ constexpr std::array<OptionRow, 10> kOptions = {{
      "the overlay's enlargement"},
     FileOption("--report", "FILE.json", SetReport,
                "write what the run found as JSON (- for standard output)"),
+    Flag("--watch", {}, SetWatch,
+         "convert again on every save of the picture or the code list, until q or Escape"),
+    {"--preview",
+     {},
+     OptionValue::kText,
+     "TEXT",
+     {},
+     0,
+     0,
+     0,
+     SetPreview,
+     "under --watch, the text drawn in the new font, each byte a code (default: its printable "
+     "codes; empty: none)"},
     {"--",
      {},
      OptionValue::kEndOfOptions,
@@ -106,7 +125,7 @@ constexpr std::array<OptionRow, 10> kOptions = {{
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
-         row.value == OptionValue::kRange;
+         row.value == OptionValue::kRange || row.value == OptionValue::kText;
 }
 
 bool IsAlias(std::string_view word) {
@@ -176,6 +195,7 @@ int CheckValue(const OptionRow& row, std::string_view value, std::string_view wo
       }
       return *number;
     }
+    case OptionValue::kText:
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
       break;
@@ -205,6 +225,8 @@ std::string OptionTakes(const OptionRow& row) {
     }
     case OptionValue::kRange:
       return std::to_string(row.low) + " to " + std::to_string(row.high);
+    case OptionValue::kText:
+      return "any text";
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
       break;

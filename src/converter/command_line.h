@@ -31,6 +31,10 @@ struct CommandLine {
   std::string overlay;                 // empty: no overlay picture
   std::uint16_t overlayScale = kDefaultOverlayScale;
   std::string report;  // empty: no report; "-": standard output
+  bool watch = false;  // convert again on every save, until the user quits
+  // The watch's line of text in the new font, each byte a code; unset: the
+  // font's printable codes; empty: none.
+  std::optional<std::string> preview;
 };
 
 // What an option takes after its "=".
@@ -39,6 +43,7 @@ enum class OptionValue : std::uint8_t {
   kFileName,      // any non-empty name: "--overlay=o.png"
   kChoice,        // one word of the row's choices: "--display=none"
   kRange,         // a whole number from low to high: "--overlay-scale=4"
+  kText,          // any text, empty too: "--preview=Hello"
   kEndOfOptions,  // "--": every word after it is a positional one
 };
 

@@ -169,7 +169,7 @@ void WriteUsage(Console& console) {
   console.EndLine();
 }
 
-RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, RunStyle style) {
   Console& console = environment.console;
   Heap& heap = environment.heap;
   Screen& screen = environment.screen;
@@ -195,7 +195,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
                           {"the system font " + systemFont, systemFont}},
                          OutputsOf(line, OutputName(line.arguments)));
   state.codeList = ReadCodeList(state.codeListName, console);
-  screen.WaitKey();
+  if (!style.watched) {
+    screen.WaitKey();
+  }
 
   state.outputName = OutputName(line.arguments);
   state.glyphCount = 0;
@@ -254,15 +256,30 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
       return std::string();
     });
   }
-  screen.WaitKey();
+  if (!style.watched) {
+    screen.WaitKey();
+  }
   screen.RestoreMode();
 
   if (report.fontWritten) {
     output.WriteFont(state.outputName);
     // The new font is in place: a signal from here on must not make the exit
     // code claim that the old one is still there.
-    DisarmBreak();
+    if (!style.watched) {
+      DisarmBreak();
+    }
   }
+  report.codeCount = state.codeList.list.count;
+  report.glyphCount = state.glyphCount;
+  report.rowCount = state.rowCount;
+  const std::span<const std::uint8_t> font = output.Bytes();
+  report.font.assign(font.begin(), font.end());
+  const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
+  report.picture.assign(captured.begin(), captured.end());
+  report.palette = state.palette;
+  report.codes = state.codeList.list;
+  report.capture = capture;
+  report.capture.picture = {};
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);

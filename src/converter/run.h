@@ -1,10 +1,14 @@
 // One conversion from start to end: the run sequence and the run's state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "capture/capture.h"
+#include "capture/code_list.h"
 #include "capture/glyph_extraction.h"
+#include "common/records.h"
 #include "converter/command_line.h"
 #include "platform/console.h"
 #include "platform/heap.h"
@@ -32,6 +36,32 @@ struct RunReport {
   // false: no glyph was captured, so no font was written and an old one stands.
   bool fontWritten = true;
   std::string outputName;
+  // What the summary line counts.
+  std::uint16_t codeCount = 0;
+  std::uint16_t glyphCount = 0;
+  std::uint16_t rowCount = 0;
+  // For a view of the run afterwards: the font as assembled (whether
+  // written or not), the picture as captured with its palette, the code
+  // list, and the capture (its picture span left empty: see CaptureView).
+  std::vector<std::uint8_t> font;
+  std::vector<std::uint8_t> picture;
+  Palette palette{};
+  CodeList codes;
+  Capture capture;
+
+  // The capture as the run saw it, its picture the copy above.
+  Capture CaptureView() const {
+    Capture view = capture;
+    view.picture = picture;
+    return view;
+  }
+};
+
+// How a conversion meets its user.
+struct RunStyle {
+  // Watched: no key waits, and a break still stops the run once the font is
+  // written, since the run goes on watching for the next conversion.
+  bool watched = false;
 };
 
 // The line a run that captured nothing ends with, after its summary line.
@@ -40,7 +70,7 @@ std::string NoGlyphLine(const std::string& outputName);
 // Runs the whole sequence for the positional arguments of line. Returns once
 // the font is written, or once the run has found that there is nothing to
 // write; every early end is a thrown Stop.
-RunReport RunConverter(const CommandLine& line, RunEnvironment& environment);
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, RunStyle style = {});
 
 // The banner line and the usage text, as the run writes them.
 void WriteBanner(Console& console);

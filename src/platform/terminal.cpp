@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -40,8 +41,10 @@ void ReapplySingleKey(int fd) {
 // Waits until fd is ready for events (or has ended) or the timeout passes.
 // The break signals and SIGCONT are blocked everywhere but inside ppoll, so a
 // signal between the flag tests and the wait cannot be missed. True when fd
-// is ready.
-bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
+// is ready; *woken (when given) tells that wake was readable instead. A
+// negative descriptor is one poll leaves out.
+bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout,
+               int wake = -1, bool* woken = nullptr) {
   sigset_t watched = BreakSignals();
   sigaddset(&watched, SIGCONT);
   sigset_t previous;
@@ -57,7 +60,7 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
     limit.tv_nsec = static_cast<long>((timeout->count() % 1000) * 1000000);
   }
-  pollfd request{fd, events, 0};
+  std::array<pollfd, 2> requests{{{fd, events, 0}, {wake, POLLIN, 0}}};
   int ready = 0;
   do {
     if (BreakRequested()) {
@@ -66,11 +69,15 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
     if (TakeContinued() && fd >= 0) {
       ReapplySingleKey(fd);
     }
-    ready = ::ppoll(&request, fd >= 0 ? 1 : 0, timeout ? &limit : nullptr, &during);
+    ready = ::ppoll(requests.data(), requests.size(), timeout ? &limit : nullptr, &during);
   } while (ready < 0 && errno == EINTR);
   sigprocmask(SIG_SETMASK, &previous, nullptr);
   CheckBreak();
-  return ready > 0;
+  const bool fdReady = ready > 0 && requests[0].revents != 0;
+  if (woken != nullptr) {
+    *woken = ready > 0 && !fdReady && requests[1].revents != 0;
+  }
+  return fdReady;
 }
 
 }  // namespace
@@ -109,17 +116,18 @@ SingleKeyMode::~SingleKeyMode() {
   }
 }
 
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout) {
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout, int wake) {
+  bool woken = false;
   if (fd < 0) {
-    if (timeout) {
-      WaitReady(fd, POLLIN, timeout);
+    if (timeout || wake >= 0) {
+      WaitReady(fd, POLLIN, timeout, wake, &woken);
     }
     CheckBreak();
-    return {ReadStatus::kEnded, 0};
+    return {woken ? ReadStatus::kWoken : ReadStatus::kEnded, 0};
   }
   for (;;) {
-    if (!WaitReady(fd, POLLIN, timeout)) {
-      return {ReadStatus::kTimedOut, 0};
+    if (!WaitReady(fd, POLLIN, timeout, wake, &woken)) {
+      return {woken ? ReadStatus::kWoken : ReadStatus::kTimedOut, 0};
     }
     std::uint8_t byte = 0;
     const ssize_t n = ::read(fd, &byte, 1);

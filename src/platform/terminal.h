@@ -47,6 +47,7 @@ enum class ReadStatus : std::uint8_t {
   kByte,      // one byte read
   kTimedOut,  // nothing came within the time given
   kEnded,     // end of input, or fd cannot be read
+  kWoken,     // the wake descriptor became readable first
 };
 
 struct ReadResult {
@@ -57,8 +58,11 @@ struct ReadResult {
 // Reads one byte from fd, waiting at most timeout (forever when empty). A
 // Ctrl-C before or during the wait throws the break stop; SIGINT is let in
 // only inside the wait itself, so one landing just before it is not missed.
-// A negative fd has ended (after the timeout, when one is given).
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout);
+// A negative fd has ended (after the timeout, when one is given). A wake
+// descriptor (-1: none) that becomes readable ends the wait as well, without
+// being read, so one wait hears both the keys and, say, changed files; a key
+// already there comes first.
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout, int wake = -1);
 
 // Sleeps for at most timeout, ending early with the break stop on Ctrl-C.
 void SleepUnlessBreak(std::chrono::milliseconds timeout);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+
+#include "platform/terminal.h"
 
 namespace torlin {
 
@@ -17,6 +20,13 @@ enum class DisplayKind : std::uint8_t { kNone, kTerminal, kWindow };
 struct Key {
   std::uint8_t character = 0;
   std::uint8_t scanCode = 0;
+};
+
+// What a wait for a key or another descriptor ended with: a key, the other
+// descriptor readable first, or neither (no key will come any more).
+struct KeyOrWake {
+  std::optional<Key> key;
+  bool woken = false;
 };
 
 class Display {
@@ -35,6 +45,16 @@ class Display {
   // Blocks for the next key. Empty when no key will ever come (end of input):
   // every wait is then satisfied at once. Throws the break stop on Ctrl-C.
   virtual std::optional<Key> ReadKey() = 0;
+  // A wait that also ends when wake (changed files, say) is readable, for a
+  // run that goes on until the user quits: status stands where the display
+  // keeps one (the terminal's last line, the window's title) and stays there
+  // afterwards. A display without keys only waits for wake.
+  virtual KeyOrWake ReadKeyOrWake(int wake, std::string_view /*status*/) {
+    return {std::nullopt, ReadByteWaiting(-1, std::nullopt, wake).status == ReadStatus::kWoken};
+  }
+  // False for a display that shows nothing, so a run that exists to be
+  // looked at can refuse it.
+  virtual bool Shows() const { return true; }
   // Called on the way out of any stop, before its line is written, so the line
   // reaches the text console. Idempotent.
   virtual void RestoreOnStop() { Leave(); }

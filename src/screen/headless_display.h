@@ -18,6 +18,7 @@ class HeadlessDisplay : public Display {
   void Present(std::span<const std::uint8_t> /*visible*/,
                std::span<const std::uint8_t> /*dac*/) override {}
   std::optional<Key> ReadKey() override { return keys_.ReadKey(true); }
+  bool Shows() const override { return false; }
 
  private:
   KeyReader keys_;

@@ -13,29 +13,40 @@ KeyReader::KeyReader(int fd, const Environment& environment)
       ended_(fd < 0) {}
 
 std::optional<Key> KeyReader::ReadKey(bool hinted) {
+  return ReadKeyOrWake(hinted, -1).key;
+}
+
+KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, int wake) {
   if (ended_) {
-    return std::nullopt;
+    return {};
   }
   if (terminal_) {
     const KeyHint hint(fd_, environment_, hinted, messages::kKeyHint);
     const SingleKeyMode mode(fd_);
-    std::optional<Key> key = decoder_.Read();
+    std::optional<Key> key = decoder_.Read(std::nullopt, wake);
+    if (!key && decoder_.Woken()) {
+      return {std::nullopt, true};
+    }
     ended_ = !key;
-    return key;
+    return {key, false};
   }
-  const ReadResult result = ReadByteWaiting(fd_, std::nullopt);
+  const ReadResult result = ReadByteWaiting(fd_, std::nullopt, wake);
   if (result.status == ReadStatus::kByte) {
-    return Key{result.byte, 0};
+    return {Key{result.byte, 0}, false};
+  }
+  if (result.status == ReadStatus::kWoken) {
+    return {std::nullopt, true};
   }
   ended_ = true;
-  return std::nullopt;
+  return {};
 }
 
-KeyReader::Wait::Wait(KeyReader& keys)
-    : keys_(keys), hint_(keys.fd_, keys.environment_, true, messages::kKeyHint), mode_(keys.fd_) {}
+KeyReader::Wait::Wait(KeyReader& keys, std::string_view hint)
+    : keys_(keys), hint_(keys.fd_, keys.environment_, true, hint), mode_(keys.fd_) {}
 
-std::optional<Key> KeyReader::Wait::Read(std::optional<std::chrono::milliseconds> timeout) {
-  return keys_.decoder_.Read(timeout);
+std::optional<Key> KeyReader::Wait::Read(std::optional<std::chrono::milliseconds> timeout,
+                                         int wake) {
+  return keys_.decoder_.Read(timeout, wake);
 }
 
 }  // namespace torlin

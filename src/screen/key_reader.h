@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 
+#include "common/messages.h"
 #include "platform/environment.h"
 #include "platform/terminal.h"
 #include "screen/display.h"
@@ -25,20 +26,26 @@ class KeyReader {
   // satisfies two waits. End of input, or a descriptor that cannot be read,
   // gives no key, now and at every later wait.
   std::optional<Key> ReadKey(bool hinted);
+  // The same, ended early when wake is readable (-1: never).
+  KeyOrWake ReadKeyOrWake(bool hinted, int wake);
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and
   // escape sequences decoded whatever the descriptor is.
   class Wait {
    public:
-    explicit Wait(KeyReader& keys);
+    // hint: what the keys' terminal shows meanwhile.
+    explicit Wait(KeyReader& keys, std::string_view hint = messages::kKeyHint);
     Wait(const Wait&) = delete;
     Wait& operator=(const Wait&) = delete;
     ~Wait() = default;
 
     // The next key, at most timeout for its first byte (forever when
     // empty); empty at the end of input or when the time ran out.
-    std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // A wake descriptor readable first ends the wait as well (Woken()).
+    std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                            int wake = -1);
+    bool Woken() const { return keys_.decoder_.Woken(); }
     // The input has ended: no key will come any more.
     bool Ended() const { return keys_.decoder_.Ended(); }
 

@@ -228,6 +228,12 @@ void Screen::PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour) {
   Changed();
 }
 
+void Screen::ShowFrame(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) {
+  std::copy_n(visible.begin(), std::min(visible.size(), kVisibleSize), window_.begin());
+  std::copy_n(dac.begin(), std::min(dac.size(), kDacSize), dac_.begin());
+  Changed();
+}
+
 std::uint8_t Screen::WaitKey() {
   CheckBreak();
   if (pendingScanCode_) {

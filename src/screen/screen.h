@@ -50,6 +50,10 @@ class Screen {
   void DrawMasked(std::uint16_t x, std::uint16_t y, std::uint16_t w, std::uint16_t h,
                   std::span<const std::uint8_t> bitmap, std::uint8_t key, std::uint8_t colour);
   void PutPixel(std::uint16_t x, std::uint16_t y, std::uint8_t colour);
+  // Replaces the visible frame and the DAC with a frame composed elsewhere,
+  // as one change, so no half-made frame is ever shown. Takes no more than
+  // each holds.
+  void ShowFrame(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac);
   // Waits for one key and returns its character. A key that yields no
   // character gives 0 now and its scan code at the next wait, without
   // reading again. Throws the break stop when Ctrl-C is pending.

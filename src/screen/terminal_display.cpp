@@ -41,14 +41,23 @@ void TerminalDisplay::Present(std::span<const std::uint8_t> visible,
   }
 }
 
-std::optional<Key> TerminalDisplay::ReadKey() {
+void TerminalDisplay::DrawBeforeWait() {
   if (session_.Shown()) {
     if (pacer_.Pending()) {
       Draw();
     }
     painter_->ColoursReset();  // the status line resets them
   }
+}
+
+std::optional<Key> TerminalDisplay::ReadKey() {
+  DrawBeforeWait();
   return session_.ReadKey(messages::kKeyHint);
+}
+
+KeyOrWake TerminalDisplay::ReadKeyOrWake(int wake, std::string_view status) {
+  DrawBeforeWait();
+  return session_.ReadKeyOrWake(status, wake);
 }
 
 }  // namespace torlin

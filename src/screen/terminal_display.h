@@ -27,9 +27,12 @@ class TerminalDisplay : public Display {
   void Leave() override;
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
   std::optional<Key> ReadKey() override;
+  KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override;
 
  private:
   void Draw();
+  // The latest frame drawn, as a wait needs it.
+  void DrawBeforeWait();
 
   TerminalSession session_;
   std::unique_ptr<TerminalPainter> painter_;

@@ -70,7 +70,9 @@ Key DecodeEscapeSequence(std::string_view sequence) {
   return unknown;
 }
 
-std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout,
+                                           int wake) {
+  woken_ = false;
   std::uint8_t first = 0;
   if (pending_) {
     first = *pending_;
@@ -79,9 +81,10 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
     if (ended_) {
       return std::nullopt;
     }
-    const ReadResult result = ReadByteWaiting(fd_, timeout);
+    const ReadResult result = ReadByteWaiting(fd_, timeout, wake);
     if (result.status != ReadStatus::kByte) {
       ended_ = result.status == ReadStatus::kEnded;
+      woken_ = result.status == ReadStatus::kWoken;
       return std::nullopt;
     }
     first = result.byte;

@@ -24,13 +24,19 @@ class TerminalKeyReader {
   // Waits for the next key, at most timeout for its first byte (forever
   // when empty); empty at end of input or when the time ran out. An Escape
   // that nothing follows at once is the Escape key itself (27).
-  std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // A wake descriptor (-1: none) readable before the first byte ends the
+  // wait too, and Woken() then says so.
+  std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                          int wake = -1);
   // The input has ended: no key will come any more.
   bool Ended() const { return ended_; }
+  // The last Read ended because its wake descriptor was readable.
+  bool Woken() const { return woken_; }
 
  private:
   int fd_;
   bool ended_ = false;
+  bool woken_ = false;
   std::optional<std::uint8_t> pending_;  // a byte read past a lone Escape
 };
 

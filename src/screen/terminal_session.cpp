@@ -79,4 +79,11 @@ std::optional<Key> TerminalSession::ReadKey(std::string_view hint) {
   return key;
 }
 
+KeyOrWake TerminalSession::ReadKeyOrWake(std::string_view status, int wake) {
+  if (shown_) {
+    Send(StatusLine(size_, status));
+  }
+  return keys_.ReadKeyOrWake(!shown_, wake);
+}
+
 }  // namespace torlin

@@ -41,6 +41,9 @@ class TerminalSession {
   // once the key came (a break leaves the alternate screen, and the status
   // line with it); before, the key as any display reads it.
   std::optional<Key> ReadKey(std::string_view hint);
+  // The same with status on the status line, left there after the key, and
+  // the wait ended early by wake.
+  KeyOrWake ReadKeyOrWake(std::string_view status, int wake);
 
  private:
   KeyReader keys_;

@@ -2,6 +2,8 @@
 // key is awaited.
 #include "screen/window_display.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <string>
 #include <utility>
@@ -91,6 +93,42 @@ std::optional<Key> WindowDisplay::ReadKey() {
     if (const std::optional<Key> key = input.Read(kEventInterval)) {
       window_->SetTitle(std::string(messages::kWindowTitle));
       return key;
+    }
+  }
+}
+
+KeyOrWake WindowDisplay::ReadKeyOrWake(int wake, std::string_view status) {
+  KeyReader::Wait input(keys_, status);
+  if (!shown_) {
+    std::optional<Key> key = input.Read(std::nullopt, wake);
+    return {key, !key && input.Woken()};
+  }
+  if (pacer_.Pending()) {
+    Draw();
+  }
+  std::string title(messages::kWindowTitle);
+  title.append(" - ").append(status);
+  window_->SetTitle(title);
+  for (;;) {
+    Poll();
+    CheckBreak();
+    if (!queued_.empty()) {
+      const Key key = queued_.front();
+      queued_.pop_front();
+      return {key, false};
+    }
+    // The window's own keys still end a run whose input has ended.
+    if (input.Ended()) {
+      if (WaitForEvents(wake, POLLIN, kEventInterval)) {
+        return {std::nullopt, true};
+      }
+      continue;
+    }
+    if (const std::optional<Key> key = input.Read(kEventInterval, wake)) {
+      return {key, false};
+    }
+    if (input.Woken()) {
+      return {std::nullopt, true};
     }
   }
 }

@@ -31,6 +31,9 @@ class WindowDisplay : public Display {
   // from the key reader. At either stage, input at its end passes the wait at once. A
   // terminal as input shows the hint and gives one key per press.
   std::optional<Key> ReadKey() override;
+  // The same, ended early by wake, with status in the title and on the
+  // keys' terminal; input at its end leaves the window's keys to end it.
+  KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override;
 
  private:
   // Takes the window's events; a close becomes the break request.

@@ -11,7 +11,6 @@
 namespace torlin {
 namespace {
 
-constexpr std::uint8_t kSpace = 0x20;
 constexpr std::size_t kChartPadding = 2;
 constexpr std::size_t kFrame = 1;
 
@@ -76,64 +75,20 @@ void DrawLabel(IndexedImage& image, std::size_t x, std::size_t y, std::uint8_t c
 
 }  // namespace
 
-std::size_t LineHeight(const XqvFont& font) {
-  std::size_t height = 0;
-  for (const XqvGlyph& glyph : font.glyphs) {
-    height = std::max<std::size_t>(height, std::size_t{glyph.verticalOffset} + glyph.height);
-  }
-  return height;
-}
-
-const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code) {
-  const XqvGlyph* found = nullptr;
-  for (const XqvGlyph& glyph : font.glyphs) {
-    if (glyph.code == code) {
-      found = &glyph;
-    }
-  }
-  return found;
-}
-
 RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t spacing) {
   RenderedText result;
   // First the places, then the image, so its width is known.
-  struct Placed {
-    const XqvGlyph* glyph;
-    std::size_t x;
-  };
-  std::vector<Placed> placed;
-  std::size_t x = 0;
-  bool first = true;
-  for (const char character : text) {
-    const auto code = static_cast<std::uint8_t>(character);
-    const XqvGlyph* glyph = GlyphForCode(font, code);
-    std::size_t width = 0;
-    if (glyph != nullptr) {
-      width = glyph->width;
-    } else if (code == kSpace) {
-      width = kDefaultSpaceWidth;
-    } else {
-      if (std::find(result.missing.begin(), result.missing.end(), code) == result.missing.end()) {
-        result.missing.push_back(code);
-      }
-      continue;
-    }
-    if (!first) {
-      x += spacing;
-    }
-    first = false;
-    placed.push_back({glyph, x});
-    x += width;
-    if (x > kMaxImageSide) {
-      throw Stop::Refusal(kImageTooLarge);
-    }
+  const PlacedText placed = PlaceText(font, text, spacing);
+  result.missing = placed.missing;
+  if (placed.width > kMaxImageSide) {
+    throw Stop::Refusal(kImageTooLarge);
   }
   const std::size_t height = LineHeight(font);
-  if (x == 0 || height == 0) {
+  if (placed.width == 0 || height == 0) {
     throw Stop::Refusal(messages::xqvtool::kNothingToDraw);
   }
-  result.image = IndexedImage(x, height);
-  for (const Placed& place : placed) {
+  result.image = IndexedImage(placed.width, height);
+  for (const PlacedGlyph& place : placed.glyphs) {
     if (place.glyph != nullptr) {
       CopyGlyph(result.image, *place.glyph, place.x, place.glyph->verticalOffset);
     }

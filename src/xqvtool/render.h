@@ -12,21 +12,12 @@
 
 namespace torlin {
 
-// A space where the font has no glyph for it, as wide as the system font's.
-inline constexpr std::size_t kDefaultSpaceWidth = 4;
 inline constexpr std::size_t kChartColumns = 16;
 
 struct RenderedText {
   IndexedImage image;
   std::vector<std::uint8_t> missing;  // codes of the text the font lacks, each once, in order met
 };
-
-// The lowest line any glyph reaches: the height of a line of text.
-std::size_t LineHeight(const XqvFont& font);
-
-// The glyph drawn for a code: the last record of that code, as a font loader
-// that keeps one glyph per code ends up with; null when there is none.
-const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code);
 
 // Each byte of text is one character code. Glyphs stand at their vertical
 // offsets, spacing columns apart; characters the font lacks are left out.

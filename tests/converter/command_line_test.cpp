@@ -174,6 +174,7 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
       case OptionValue::kNone:
         EXPECT_EQ(ParseCommandLine({std::string(row.name)}).arguments.size(), 0U) << row.name;
         break;
+      case OptionValue::kText:
       case OptionValue::kFileName:
       case OptionValue::kEndOfOptions:
         break;
@@ -183,6 +184,10 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
   EXPECT_EQ(files.screenshot, "s");
   EXPECT_EQ(files.overlay, "o");
   EXPECT_EQ(files.report, "r");
+  // A text is taken as written, an "=" or nothing at all included.
+  EXPECT_FALSE(ParseCommandLine({"FONT"}).preview.has_value());
+  EXPECT_EQ(ParseCommandLine({"--preview=a=b c"}).preview, "a=b c");
+  EXPECT_EQ(ParseCommandLine({"--preview="}).preview, "");
 }
 
 }  // namespace

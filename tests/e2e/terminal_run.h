@@ -46,7 +46,10 @@ class TerminalRun {
   static std::string Script(const std::filesystem::path& dir,
                             const std::vector<std::string>& arguments,
                             const std::map<std::string, std::string>& environment) {
-    std::string script = "#!/bin/sh\n";
+    // Ctrl-C in the pane reaches the whole foreground group: the script
+    // outlives it (a trap, not an ignore, so torlin gets SIGINT as usual) to
+    // record how torlin ended.
+    std::string script = "#!/bin/sh\ntrap true INT\n";
     for (const auto& [name, value] : environment) {
       script +=
           value.empty() ? "unset " + name + "\n" : "export " + name + "=" + Quoted(value) + "\n";

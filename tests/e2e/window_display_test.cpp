@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/font_picture.h"
 #include "e2e/terminal_run.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
@@ -215,6 +216,40 @@ class WindowDisplayRun : public ::testing::Test {
   XvfbServer x_;
   ScratchDirectory dir_;
 };
+
+// Under --watch the window stays open from save to save, its title the
+// status line, and a key in the window ends the watch.
+TEST_F(WindowDisplayRun, WatchShowsEachSaveAndQInTheWindowEndsIt) {
+  TorlinChild torlin({"--watch", "--display=window", "FONT"}, dir_.Path(), Desktop());
+  const auto windowTitled = [&](const std::string& text) {
+    std::string id;
+    WaitUntil([&] {
+      id = x_.Run("xdotool search --name " + Quoted("^TORLIN - .*" + text));
+      return !id.empty();
+    });
+    while (!id.empty() && id.back() == '\n') {
+      id.pop_back();
+    }
+    return id;
+  };
+  ASSERT_FALSE(windowTitled("157 glyphs, 157 codes, 0 warnings").empty()) << torlin.Err();
+  const std::string small = testing::FontPicture({});
+  testing::WriteText(dir_.Path() / ".FONT.GIF.new", small);
+  fs::rename(dir_.Path() / ".FONT.GIF.new", dir_.Path() / "FONT.GIF");
+  ASSERT_FALSE(windowTitled("6 glyphs, 157 codes, 1 warning").empty()) << torlin.Err();
+  const std::string smallFont = ReadText(dir_.Path() / "FONT.XQV");
+  ASSERT_GT(smallFont.size(), 10U);
+  EXPECT_EQ(smallFont[10], 6);
+  testing::WriteText(dir_.Path() / "FONT.GIF", small.substr(0, small.size() / 2));
+  const std::string window = windowTitled("Error while reading file #4");
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), smallFont) << "the last good font stays";
+  x_.Run("xdotool key --window " + window + " q");
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(WindowGone());
+  EXPECT_TRUE(torlin.Out().ends_with("\n\npodane bylo kodow:157 ...zapisano znakow:6 rzedow:2\n"))
+      << torlin.Out();
+}
 
 // The frame the window must show: the headless run's screenshot at the same wait.
 testing::DecodedPng ReferenceFrame() {

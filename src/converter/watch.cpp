@@ -1,0 +1,263 @@
+// The watch loop: each conversion made off screen on a fresh screen of its
+// own, then shown whole; keys and changed files woken in one wait.
+#include "converter/watch.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <utility>
+
+#include "capture/capture_feedback.h"
+#include "common/messages.h"
+#include "common/stop.h"
+#include "converter/watch_status.h"
+#include "font/palette_font.h"
+#include "platform/file_watch.h"
+#include "platform/heap.h"
+#include "platform/terminal.h"
+#include "report/overlay_frame.h"
+#include "screen/screen.h"
+#include "screen/unseen_display.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+constexpr char kOverlayKey = 'o';
+// The preview's place: a free line above and below it, the glyphs one
+// column apart as xqvtool renders them, a margin as wide as the bar columns.
+constexpr std::size_t kPreviewGap = 1;
+constexpr std::size_t kPreviewSpacing = 1;
+constexpr std::size_t kPreviewMargin = kFirstGlyphColumn;
+
+// One conversion's outcome as the loop keeps it.
+struct Conversion {
+  std::optional<RunReport> report;  // empty: the conversion stopped
+  std::string summary;              // the summary line it wrote
+  std::vector<std::string> stopLines;
+  std::vector<std::uint8_t> frame;  // the capture screen as it ended
+  Dac dac{};
+  std::optional<ScreenFrame> overlay;  // drawn the first time o asks for it
+};
+
+// Every printable code the font has, once each, in ascending order.
+std::string PrintableCodes(const XqvFont& font) {
+  std::string codes;
+  for (unsigned code = 0; code <= UINT8_MAX; ++code) {
+    const auto c = static_cast<std::uint8_t>(code);
+    if (IsPrintableAscii(c) && c != ' ' && GlyphForCode(font, c) != nullptr) {
+      codes += static_cast<char>(c);
+    }
+  }
+  return codes;
+}
+
+// The text in the font just made, on a band of its own just above the
+// counter: a font picture fills from the top, so the glyphs, the count and
+// the codes the overlay draws below the lowest row stay in view, and the line
+// stands in one place in both views.
+void DrawPreview(Screen& screen, const RunReport& report, const std::optional<std::string>& text) {
+  const XqvFont font = FontFromAssembled(report.font);
+  const std::size_t height = LineHeight(font);
+  const std::string shown = text ? *text : PrintableCodes(font);
+  if (height == 0 || shown.empty()) {
+    return;
+  }
+  const PlacedText placed =
+      PlaceText(font, shown, kPreviewSpacing, kScreenWidth - 2 * kPreviewMargin);
+  if (placed.glyphs.empty()) {
+    return;
+  }
+  const std::size_t floor = kCounterTop - kPreviewGap;
+  const std::size_t top = floor > height ? floor - height : 0;
+  const std::size_t clearTop = top >= kPreviewGap ? top - kPreviewGap : 0;
+  for (std::size_t y = clearTop; y < std::min<std::size_t>(top + height + kPreviewGap, floor);
+       ++y) {
+    for (std::size_t x = 0; x < kScreenWidth; ++x) {
+      screen.PutPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), 0);
+    }
+  }
+  DrawPlacedText(screen, kPreviewMargin, top, placed);
+}
+
+// The capture screen, or the overlay in its place.
+void Show(Screen& screen, Conversion& conversion, bool overlay,
+          const std::optional<std::string>& preview) {
+  if (overlay && conversion.report) {
+    if (!conversion.overlay) {
+      const RunReport& report = *conversion.report;
+      const Capture capture = report.CaptureView();
+      ScreenFrame frame = DrawOverlayFrame(
+          {capture, report.palette, capture.marker, report.codes, kMinOverlayScale});
+      UnseenDisplay unseen;
+      const auto composed = std::make_unique<Screen>(unseen);
+      composed->SetMode13();
+      composed->ShowFrame(frame.visible, frame.dac);
+      DrawPreview(*composed, report, preview);
+      const std::span<const std::uint8_t> visible = composed->Visible();
+      frame.visible.assign(visible.begin(), visible.end());
+      conversion.overlay = std::move(frame);
+    }
+    screen.ShowFrame(conversion.overlay->visible, conversion.overlay->dac);
+    return;
+  }
+  screen.ShowFrame(conversion.frame, conversion.dac);
+}
+
+bool IsQuitKey(const Key& key) {
+  return key.character == 'q' || key.character == 'Q' || key.character == kEscape;
+}
+
+// The last line console wrote to its standard stream: the summary line.
+std::string LastLine(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && trimmed.back() == '\n') {
+    trimmed.pop_back();
+  }
+  const std::size_t start = trimmed.rfind('\n');
+  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+// Runs one conversion, each on a fresh heap and screen so nothing of the one
+// before carries over. A break is the end of the run, never a conversion's
+// failure; every other stop is kept for the status line.
+Conversion Convert(const CommandLine& line, const std::vector<std::string>& fontDirectories,
+                   Console& console, const std::ostringstream* out) {
+  Conversion conversion;
+  UnseenDisplay unseen;
+  const auto screen = std::make_unique<Screen>(unseen);
+  Heap heap;
+  RunEnvironment environment{console, heap, *screen, fontDirectories};
+  conversion.report = RunConverter(line, environment, RunStyle{true});
+  DrawPreview(*screen, *conversion.report, line.preview);
+  if (out != nullptr) {
+    conversion.summary = LastLine(out->str());
+  }
+  const std::span<const std::uint8_t> visible = screen->Visible();
+  conversion.frame.assign(visible.begin(), visible.end());
+  std::copy_n(screen->DacRegisters().begin(), kDacSize, conversion.dac.begin());
+  return conversion;
+}
+
+Conversion ConvertQuietly(const CommandLine& watched,
+                          const std::vector<std::string>& fontDirectories) {
+  // Standard output is the display's own now: a report there would be drawn
+  // over the picture.
+  CommandLine line = watched;
+  if (line.report == "-") {
+    line.report.clear();
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  try {
+    return Convert(line, fontDirectories, console, &out);
+  } catch (const Stop& stop) {
+    if (stop.Kind() == StopKind::kBreak) {
+      throw;
+    }
+    Conversion failed;
+    failed.stopLines.push_back(stop.Line());
+    for (const std::string& detail : stop.DetailLines()) {
+      failed.stopLines.push_back(detail);
+    }
+    return failed;
+  } catch (const std::bad_alloc&) {
+    Conversion failed;
+    failed.stopLines.push_back(Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kMain).Line());
+    return failed;
+  }
+}
+
+// Takes the events of one save. A file closed after writing or renamed over
+// is whole; other events (a truncation, the first of several writes) wait
+// until the files have been still for the settle time. False when none of
+// the events was about the watched files.
+bool Settle(FileWatch& files, std::chrono::milliseconds settle) {
+  FileChanges changes = files.Take();
+  bool changed = changes.changed;
+  while (changed && !changes.complete) {
+    if (!WaitForEvents(files.Descriptor(), POLLIN, settle)) {
+      break;
+    }
+    changes = files.Take();
+    changed = changed || changes.changed;
+    if (!changes.lost.empty()) {
+      break;
+    }
+  }
+  if (!changes.lost.empty()) {
+    std::string line(messages::kWatchLost);
+    line.append(changes.lost).append(messages::kWatchLostRest);
+    throw Stop::Tool(line);
+  }
+  return changed;
+}
+
+}  // namespace
+
+WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
+  if (!environment.display.Shows()) {
+    throw Stop::Tool(messages::kWatchNeedsDisplay);
+  }
+  Console& console = environment.console;
+  // Set before the first conversion, so a save while it runs is seen. With
+  // no name to watch, the first conversion stops with the usage text.
+  std::optional<FileWatch> files;
+  if (!line.arguments.empty()) {
+    files.emplace(
+        std::vector<std::string>{PictureName(line.arguments), CodeListName(line.arguments)});
+  }
+  Conversion current = Convert(line, environment.fontDirectories, console, nullptr);
+  console.Restore();
+  if (!current.report->fontWritten) {
+    console.WriteErrorLine(NoGlyphLine(current.report->outputName));
+  }
+  if (!line.quiet) {
+    for (const Warning& warning : current.report->warnings) {
+      console.WriteErrorLine(warning.Line());
+    }
+  }
+
+  WatchReport result;
+  Screen screen(environment.display);
+  screen.SetMode13();
+  WatchStatus status(current.report, environment.timeOfDay());
+  bool overlay = false;
+  for (;;) {
+    Show(screen, current, overlay, line.preview);
+    const KeyOrWake woke = environment.display.ReadKeyOrWake(files->Descriptor(), status.Text());
+    if (woke.key) {
+      if (IsQuitKey(*woke.key)) {
+        break;
+      }
+      if (woke.key->character == kOverlayKey) {
+        overlay = !overlay;
+      }
+      status.Key(*woke.key);
+      continue;
+    }
+    if (!woke.woken) {
+      break;  // no key will come any more: nobody is left to quit
+    }
+    if (!Settle(*files, environment.settle)) {
+      continue;
+    }
+    Conversion next = ConvertQuietly(line, environment.fontDirectories);
+    if (next.report) {
+      current = std::move(next);
+      status = WatchStatus(current.report, environment.timeOfDay());
+      result.last = current.report;
+      result.summary = current.summary;
+    } else {
+      status = WatchStatus(next.stopLines, environment.timeOfDay());
+    }
+  }
+  screen.RestoreMode();
+  return result;
+}
+
+}  // namespace torlin

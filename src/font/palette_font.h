@@ -1,0 +1,71 @@
+// XQV palette fonts in memory, and text laid out and drawn in one: the glyphs
+// keep their own colours, so a line of text shows the font as drawn.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/records.h"
+#include "screen/screen.h"
+
+namespace torlin {
+
+// A space where the font has no glyph for it, as wide as the system font's.
+inline constexpr std::size_t kDefaultSpaceWidth = 4;
+
+struct XqvGlyph {
+  std::size_t offset = 0;  // where the record starts in the file
+  std::uint8_t code = 0;
+  std::uint8_t verticalOffset = 0;  // rows from the text row's top line to the glyph's top row
+  std::uint8_t width = 0;
+  std::uint8_t height = 0;
+  std::vector<std::uint8_t> pixels;  // width x height colour indices, top row first
+
+  std::uint8_t Pixel(std::size_t x, std::size_t y) const { return pixels[y * width + x]; }
+};
+
+struct XqvFont {
+  std::size_t size = 0;          // the file's length in bytes
+  std::uint8_t first = 0;        // byte 7, 1 in every file the converter writes
+  std::uint8_t second = 0;       // byte 8, 0 likewise
+  std::uint8_t colourIndex = 0;  // byte 9, 0 likewise
+  std::uint8_t countByte = 0;    // byte 10: the number of records, modulo 256
+  Palette palette{};
+  std::vector<XqvGlyph> glyphs;  // in file order
+};
+
+// A font the converter has just assembled: its header, palette and every
+// whole glyph record, read without judging (xqvtool's reader judges).
+XqvFont FontFromAssembled(std::span<const std::uint8_t> bytes);
+
+// The lowest line any glyph reaches: the height of a line of text.
+std::size_t LineHeight(const XqvFont& font);
+
+// The glyph drawn for a code: the last record of that code, as a font loader
+// that keeps one glyph per code ends up with; null when there is none.
+const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code);
+
+// Text laid out on one line: each byte one character code, glyphs spacing
+// columns apart, a space without a glyph kDefaultSpaceWidth wide, characters
+// the font lacks left out.
+struct PlacedGlyph {
+  const XqvGlyph* glyph = nullptr;  // null for a space without a glyph
+  std::size_t x = 0;
+};
+struct PlacedText {
+  std::vector<PlacedGlyph> glyphs;
+  std::size_t width = 0;
+  std::vector<std::uint8_t> missing;  // codes the font lacks, each once, in order met
+};
+// Stops placing once the line would pass limit columns.
+PlacedText PlaceText(const XqvFont& font, std::string_view text, std::size_t spacing,
+                     std::size_t limit = SIZE_MAX);
+
+// Draws placed text with its left edge at x and its top line at y, every
+// glyph pixel other than 0 in its own colour; nothing outside the screen.
+void DrawPlacedText(Screen& screen, std::size_t x, std::size_t y, const PlacedText& text);
+
+}  // namespace torlin

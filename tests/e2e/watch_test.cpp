@@ -1,0 +1,159 @@
+// The real binary watching its files at a real terminal (a tmux pane): saves
+// by rename and in place seen on the status line and on disk, a half-written
+// picture that leaves the font, and the ways out with the terminal restored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "e2e/font_picture.h"
+#include "e2e/terminal_run.h"
+#include "e2e/torlin_process.h"
+
+namespace torlin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::RunTorlin;
+using testing::ScratchDirectory;
+using testing::SourceRoot;
+using testing::TerminalRun;
+using testing::WriteText;
+
+const std::string kSampleStatus = "157 glyphs, 157 codes, 0 warnings";
+const std::string kSmallStatus = "6 glyphs, 157 codes, 1 warning";
+// No display server is named, so the terminal display is the default.
+const std::map<std::string, std::string> kTerminalOnly = {
+    {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"TERM", "xterm-256color"}};
+
+class WatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TerminalRun::Available()) {
+      GTEST_SKIP() << "tmux is not installed (scripts/setup.sh installs it)";
+    }
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", Path("FONT.GIF"));
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", Path("FONT.TTT"));
+  }
+  fs::path Path(const std::string& name) const { return dir_.Path() / name; }
+  // Saves as most editors do: a new file renamed over the old one.
+  void RenameOver(const std::string& bytes) const {
+    WriteText(Path(".FONT.GIF.new"), bytes);
+    fs::rename(Path(".FONT.GIF.new"), Path("FONT.GIF"));
+  }
+  // The pane's last line, where the status stands.
+  static bool StatusShows(const TerminalRun& run, const std::string& text) {
+    return testing::WaitUntil([&] {
+      const std::string screen = run.Pane().Text();
+      const std::size_t last = screen.find_last_not_of('\n');
+      const std::size_t start = screen.rfind('\n', last);
+      return screen.substr(start == std::string::npos ? 0 : start + 1).find(text) !=
+             std::string::npos;
+    });
+  }
+  static std::string Font(const fs::path& file) { return ReadText(file); }
+
+  ScratchDirectory dir_;
+  const std::string sampleFont_ = ReadText(SourceRoot() / "samples" / "SAMPLE.XQV");
+};
+
+TEST_F(WatchRun, EverySaveIsConvertedAndAHalfWrittenPictureLeavesTheFont) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  EXPECT_EQ(run.Pane().Flag("alternate_on"), "1\n");
+  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_);
+
+  const std::string small = testing::FontPicture({});
+  RenameOver(small);
+  ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+  const std::string smallFont = Font(Path("FONT.XQV"));
+  ASSERT_GT(smallFont.size(), 10U);
+  EXPECT_EQ(smallFont[10], 6);
+
+  // Truncated and written again in place, as some editors save.
+  WriteText(Path("FONT.GIF"), ReadText(SourceRoot() / "samples" / "SAMPLE.GIF"));
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_);
+
+  WriteText(Path("FONT.GIF"), small.substr(0, small.size() / 2));
+  ASSERT_TRUE(StatusShows(run, "Error while reading file #4")) << run.Pane().Text();
+  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_) << "the font of the last good save stays";
+
+  run.Pane().Press("q");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 0);
+  testing::ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(run.Pane().Flag("alternate_on"), "0\n");
+  EXPECT_EQ(run.Pane().Flag("cursor_flag"), "1\n");
+  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_);
+  // The lines of the first conversion, then the summary of the last one.
+  EXPECT_NE(run.Pane().Text().find("podane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n\n"
+                                   "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4"),
+            std::string::npos)
+      << run.Pane().Text();
+}
+
+TEST_F(WatchRun, CtrlCEndsWith255AndTheLastGoodFont) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  RenameOver(testing::FontPicture({}));
+  ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+  const std::string smallFont = Font(Path("FONT.XQV"));
+  run.Pane().Press("C-c");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 255);
+  EXPECT_TRUE(run.Pane().Shows("^C")) << run.Pane().Text();
+  testing::ExpectLineModeBack(run.Settings());
+  EXPECT_EQ(run.Pane().Flag("alternate_on"), "0\n");
+  EXPECT_EQ(Font(Path("FONT.XQV")), smallFont);
+}
+
+TEST_F(WatchRun, EscapeEndsWith0) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  run.Pane().Press("Escape");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 0);
+  testing::ExpectLineModeBack(run.Settings());
+}
+
+TEST_F(WatchRun, ARemovedDirectoryEndsTheRunWithItsLine) {
+  fs::create_directory(Path("fonts"));
+  fs::rename(Path("FONT.GIF"), Path("fonts/FONT.GIF"));
+  fs::rename(Path("FONT.TTT"), Path("fonts/FONT.TTT"));
+  TerminalRun run(dir_.Path(), {"--watch", "fonts/FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  fs::remove_all(Path("fonts"));
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 1);
+  EXPECT_TRUE(run.Pane().Shows("torlin: stopped watching: fonts was removed or moved away"))
+      << run.Pane().Text();
+  testing::ExpectLineModeBack(run.Settings());
+}
+
+// Nothing to show on: the run stops before it converts anything.
+TEST_F(WatchRun, NeedsAWindowOrATerminal) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--watch", "FONT"},
+        std::vector<std::string>{"--watch", "--display=none", "FONT"}}) {
+    const testing::ProcessResult result = RunTorlin(arguments, dir_.Path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "torlin: --watch needs a window or the terminal display: it shows each new "
+              "conversion there (--display=none, or standard input is not a terminal)\n");
+    EXPECT_FALSE(fs::exists(Path("FONT.XQV")));
+  }
+}
+
+}  // namespace
+}  // namespace torlin
