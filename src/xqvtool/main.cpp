@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
+#include "xqvtool/export.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/tool.h"
 
@@ -74,6 +76,49 @@ int RunTool(int argc, char** argv) {
                    "with the extension .TTT")
       ->required();
 
+  ExportOptions exportOptions;
+  CLI::App* exportCommand =
+      app.add_subcommand("export", "write the font as BDF, PSF2, yaff, BMFont or a C header");
+  exportCommand->add_option("FONT", exportOptions.font, "the XQV font")->required();
+  exportCommand
+      ->add_option("-o,--output", exportOptions.output,
+                   "the font to write; a BMFont's page goes beside it as NAME_0.png")
+      ->required();
+  std::vector<std::string> formatNames;
+  for (const ExportFormatRow& row : kExportFormats) {
+    formatNames.emplace_back(row.name);
+  }
+  exportCommand
+      ->add_option("--format", exportOptions.format,
+                   "bdf, psf, yaff, bmfont or c; without it, told by the output's extension "
+                   "(.bdf .psf .yaff .fnt .h)")
+      ->check(CLI::IsMember(formatNames));
+  int baseline = 0;
+  CLI::Option* baselineOption =
+      exportCommand
+          ->add_option("--baseline", baseline,
+                       "lines from a row's top to the baseline (default: the most common "
+                       "bottom line of the glyphs)")
+          ->check(CLI::Range(0, 255));
+  exportCommand->add_option("--spacing", exportOptions.spacing, "empty columns after each glyph")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{0}, std::size_t{255}));
+  std::size_t spaceWidth = 0;
+  CLI::Option* spaceWidthOption =
+      exportCommand
+          ->add_option("--space-width", spaceWidth,
+                       "the advance of the space (default: half the line height, rounded)")
+          ->check(CLI::Range(std::size_t{0}, std::size_t{255}));
+  const auto codePageCheck = CLI::Validator(
+      [](const std::string& name) {
+        return IsCodePage(name) ? std::string() : FillIn(messages::xqvtool::kUnknownCodePage, name);
+      },
+      "NAME");
+  exportCommand
+      ->add_option("--codepage", exportOptions.codePage,
+                   "what a code means: any code page iconv knows (default ISO-8859-1)")
+      ->check(codePageCheck);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -89,6 +134,18 @@ int RunTool(int argc, char** argv) {
   } else if (chartCommand->parsed()) {
     chart.labelFontDirectories = BesideExecutable(kInstalledFontDirectory);
     output = RunChart(chart);
+  } else if (exportCommand->parsed()) {
+    if (baselineOption->count() > 0) {
+      exportOptions.baseline = baseline;
+    }
+    if (spaceWidthOption->count() > 0) {
+      exportOptions.spaceWidth = spaceWidth;
+    }
+    if (exportOptions.format.empty() && !ExportFormatFor(exportOptions.output)) {
+      WriteErrorLine(FillIn(messages::xqvtool::kNoFormat, exportOptions.output));
+      return kExitUsage;
+    }
+    output = RunExport(exportOptions);
   } else {
     output = RunSheet(sheet);
   }

@@ -76,4 +76,26 @@ inline constexpr std::string_view kSheetWritten =
     "{} and {}: {} glyphs in {} rows, marker colour {}";
 inline constexpr std::string_view kConvertBack = "convert them back with: {}";
 
+inline constexpr std::string_view kUnknownCodePage =
+    "{}: no code page of that name (iconv --list names those there are)";
+inline constexpr std::string_view kNoFormat =
+    "cannot tell the format of {} by its extension: give --format=bdf, psf, yaff, bmfont or c";
+inline constexpr std::string_view kNothingToExport = "no export: {} has no glyph";
+inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
+inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
+inline constexpr std::string_view kExportedWithPage = "{} and its page {}: {} font of {} glyphs";
+inline constexpr std::string_view kShadowedRecords =
+    "{} glyph records share their code with a later record, which goes out in their place";
+inline constexpr std::string_view kNoCharacterLeftOut =
+    "{} codes have no character in {} and are left out: {}";
+inline constexpr std::string_view kNoCharacterKept =
+    "{} codes have no character in {} and go out under their code alone: {}";
+inline constexpr std::string_view kColoursLost =
+    "the font's {} ink colours become one: the format has no colour";
+inline constexpr std::string_view kPsfTooWide =
+    "no PSF font: the glyph of code {} is {} columns wide, over the {} a console cell takes";
+inline constexpr std::string_view kWidthsLost =
+    "every glyph goes in a cell of {} x {}: the glyphs' own widths, the spacing and the space "
+    "width are lost";
+
 }  // namespace torlin::messages::xqvtool

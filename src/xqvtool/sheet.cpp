@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
-#include "xqvtool/fill_in.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {

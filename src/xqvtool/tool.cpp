@@ -1,11 +1,14 @@
 // The commands: read the font, build the result, write it in one piece.
 #include "xqvtool/tool.h"
 
+#include <memory>
 #include <optional>
-
 #include <span>
+#include <utility>
 
+#include "codepage/code_page.h"
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
@@ -13,7 +16,7 @@
 #include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
-#include "xqvtool/fill_in.h"
+#include "xqvtool/export.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/render.h"
@@ -93,6 +96,36 @@ void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (!WriteFileReplacing(name, bytes, &error)) {
     CannotWrite(name, error);
   }
+}
+
+// Files that go together: all are written beside their targets before any
+// is put in place, so any failure leaves every old file as it was, whatever
+// it holds. They go in in the order given: were a later rename alone to
+// fail, its old file would still be there.
+void WriteTogether(
+    const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files) {
+  std::vector<std::unique_ptr<PreparedFile>> prepared;
+  prepared.reserve(files.size());
+  for (const auto& [name, bytes] : files) {
+    prepared.push_back(std::make_unique<PreparedFile>(name, bytes));
+    if (!prepared.back()->Ready()) {
+      CannotWrite(name, prepared.back()->Error());
+    }
+  }
+  CheckBreak();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!prepared[i]->Commit()) {
+      CannotWrite(files[i].first, prepared[i]->Error());
+    }
+  }
+}
+
+CodePage OpenCodePage(const std::string& name) {
+  std::optional<CodePage> page = CodePage::Open(name.empty() ? kDefaultCodePage : name);
+  if (!page) {
+    throw Stop::Refusal(FillIn(text::kUnknownCodePage, name));
+  }
+  return *std::move(page);
 }
 
 std::string CodeName(std::uint8_t code) {
@@ -177,30 +210,56 @@ ToolOutput RunSheet(const SheetOptions& options) {
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
-  // The pair goes together: both are written beside their targets before
-  // either is put in place, so any failure leaves both old files as they
-  // were, whatever they hold. The picture goes in first: were the list's
-  // rename alone to fail, the old list would still be there.
-  PreparedFile preparedPicture(picture, gif);
-  if (!preparedPicture.Ready()) {
-    CannotWrite(picture, preparedPicture.Error());
-  }
-  PreparedFile preparedList(codeList, listBytes);
-  if (!preparedList.Ready()) {
-    CannotWrite(codeList, preparedList.Error());
-  }
-  CheckBreak();
-  if (!preparedPicture.Commit()) {
-    CannotWrite(picture, preparedPicture.Error());
-  }
-  if (!preparedList.Commit()) {
-    CannotWrite(codeList, preparedList.Error());
-  }
+  // The picture goes in first: were the list's rename alone to fail, the
+  // old list would still be there beside the new picture.
+  WriteTogether({{picture, gif}, {codeList, listBytes}});
   ToolOutput output;
   output.out.push_back(
       FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   return output;
+}
+
+ToolOutput RunExport(const ExportOptions& options) {
+  const std::optional<ExportFormat> format =
+      options.format.empty() ? ExportFormatFor(options.output) : ExportFormatNamed(options.format);
+  if (!format) {
+    throw Stop::Refusal(FillIn(text::kNoFormat, options.output));
+  }
+  std::vector<NamedFile> outputs{GivenOutput(options.output, options.output)};
+  if (*format == ExportFormat::kBmFont) {
+    const std::string page = BmFontPageName(options.output);
+    outputs.push_back({"the page " + page, "the page", page});
+  }
+  RefuseOverlaps({{{}, text::kTheFont, options.font}}, outputs);
+  const CodePage page = OpenCodePage(options.codePage);
+  const XqvFont font = ReadXqv(options.font);
+  const ExportMetrics metrics{options.baseline, options.spacing, options.spaceWidth};
+  const Exported exported = ExportFont(font, options.font, *format, options.output, metrics, page);
+  std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
+  for (const ExportFile& file : exported.files) {
+    files.emplace_back(file.name, file.bytes);
+  }
+  WriteTogether(files);
+  ToolOutput output;
+  std::string_view formatName;
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (row.format == *format) {
+      formatName = row.name;
+    }
+  }
+  output.out.push_back(exported.files.size() > 1
+                           ? FillIn(text::kExportedWithPage, options.output, exported.files[1].name,
+                                    formatName, exported.glyphs)
+                           : FillIn(text::kExported, options.output, formatName, exported.glyphs));
+  for (const std::string& loss : exported.losses) {
+    output.err.push_back(options.output + ": " + loss);
+  }
+  return output;
+}
+
+bool IsCodePage(const std::string& name) {
+  return CodePage::Open(name).has_value();
 }
 
 }  // namespace torlin

@@ -1,8 +1,9 @@
-// The four xqvtool commands over named files: each reads and writes through
+// The xqvtool commands over named files: each reads and writes through
 // the platform and hands back the lines to show, so main only prints them.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,16 @@ struct ChartOptions {
   std::vector<std::string> labelFontDirectories;  // where system.xqs is looked for after "."
 };
 
+struct ExportOptions {
+  std::string font;
+  std::string output;
+  std::string format;  // empty: told by the output's extension
+  std::optional<int> baseline;
+  std::size_t spacing = 1;
+  std::optional<std::size_t> spaceWidth;
+  std::string codePage;  // empty: ISO-8859-1
+};
+
 struct SheetOptions {
   std::string font;
   std::string output;  // the picture; ".GIF" added when it has no dot
@@ -45,5 +56,9 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out);
 ToolOutput RunRender(const RenderOptions& options);
 ToolOutput RunChart(const ChartOptions& options);
 ToolOutput RunSheet(const SheetOptions& options);
+ToolOutput RunExport(const ExportOptions& options);
+
+// Whether iconv knows the code page, for the command line's check.
+bool IsCodePage(const std::string& name);
 
 }  // namespace torlin
