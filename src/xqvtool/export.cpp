@@ -175,14 +175,15 @@ Exported ExportFont(const XqvFont& font, std::string_view fontName, ExportFormat
       break;
     case ExportFormat::kPsf: {
       std::size_t width = 1;
-      bool proportional = false;
       for (const FontGlyph& glyph : exported.glyphs) {
         if (glyph.width > kMaxPsfWidth) {
           throw Stop::Refusal(FillIn(text::kPsfTooWide, *glyph.code, glyph.width, kMaxPsfWidth));
         }
-        proportional = proportional || (glyph.width != 0 && width > 1 && glyph.width != width);
         width = std::max(width, glyph.width);
       }
+      const bool proportional =
+          std::any_of(exported.glyphs.begin(), exported.glyphs.end(),
+                      [&](const FontGlyph& glyph) { return glyph.width != width; });
       if (proportional) {
         result.losses.push_back(FillIn(text::kWidthsLost, width, exported.lineHeight));
       }
