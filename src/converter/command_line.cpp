@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "codepage/code_page.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
@@ -48,6 +49,9 @@ void SetOverlayScale(CommandLine& line, std::string_view /*value*/, int number) 
 void SetReport(CommandLine& line, std::string_view value, int /*number*/) {
   line.report = std::string(value);
 }
+void SetCodePage(CommandLine& line, std::string_view value, int /*number*/) {
+  line.codePage = std::string(value);
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -59,7 +63,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 10> kOptions = {{
+constexpr std::array<OptionRow, 11> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -92,6 +96,16 @@ constexpr std::array<OptionRow, 10> kOptions = {{
      "the overlay's enlargement"},
     FileOption("--report", "FILE.json", SetReport,
                "write what the run found as JSON (- for standard output)"),
+    {"--codepage",
+     {},
+     OptionValue::kCodePage,
+     "NAME",
+     {},
+     0,
+     0,
+     0,
+     SetCodePage,
+     "what the codes mean, for the report's characters (any code page iconv knows)"},
     {"--",
      {},
      OptionValue::kEndOfOptions,
@@ -106,7 +120,7 @@ constexpr std::array<OptionRow, 10> kOptions = {{
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
-         row.value == OptionValue::kRange;
+         row.value == OptionValue::kRange || row.value == OptionValue::kCodePage;
 }
 
 bool IsAlias(std::string_view word) {
@@ -169,6 +183,11 @@ int CheckValue(const OptionRow& row, std::string_view value, std::string_view wo
         }
       }
       throw BadValue(row, word);
+    case OptionValue::kCodePage:
+      if (!CodePage::Open(value)) {
+        throw BadValue(row, word);
+      }
+      return 0;
     case OptionValue::kRange: {
       const std::optional<int> number = ParseWholeNumber(value, row.high);
       if (!number || *number < row.low) {
@@ -205,6 +224,8 @@ std::string OptionTakes(const OptionRow& row) {
     }
     case OptionValue::kRange:
       return std::to_string(row.low) + " to " + std::to_string(row.high);
+    case OptionValue::kCodePage:
+      return "a code page name that iconv knows (iconv --list)";
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
       break;

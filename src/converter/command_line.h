@@ -30,7 +30,8 @@ struct CommandLine {
   bool quiet = false;                  // no warnings written
   std::string overlay;                 // empty: no overlay picture
   std::uint16_t overlayScale = kDefaultOverlayScale;
-  std::string report;  // empty: no report; "-": standard output
+  std::string report;    // empty: no report; "-": standard output
+  std::string codePage;  // empty: the report names ASCII characters alone
 };
 
 // What an option takes after its "=".
@@ -39,6 +40,7 @@ enum class OptionValue : std::uint8_t {
   kFileName,      // any non-empty name: "--overlay=o.png"
   kChoice,        // one word of the row's choices: "--display=none"
   kRange,         // a whole number from low to high: "--overlay-scale=4"
+  kCodePage,      // a code page glibc's iconv knows: "--codepage=CP437"
   kEndOfOptions,  // "--": every word after it is a positional one
 };
 

@@ -56,6 +56,16 @@ int RunTool(int argc, char** argv) {
   renderCommand->add_option("--spacing", render.spacing, "empty columns between characters")
       ->capture_default_str()
       ->check(CLI::Range(0, 255));
+  const auto codePageCheck = CLI::Validator(
+      [](const std::string& name) {
+        return IsCodePage(name) ? std::string() : FillIn(messages::xqvtool::kUnknownCodePage, name);
+      },
+      "NAME");
+  renderCommand
+      ->add_option("--codepage", render.codePage,
+                   "the text is UTF-8, each character drawn as its code in this code page "
+                   "(any iconv knows)")
+      ->check(codePageCheck);
 
   ChartOptions chart;
   CLI::App* chartCommand =
@@ -109,11 +119,6 @@ int RunTool(int argc, char** argv) {
           ->add_option("--space-width", spaceWidth,
                        "the advance of the space (default: half the line height, rounded)")
           ->check(CLI::Range(std::size_t{0}, std::size_t{255}));
-  const auto codePageCheck = CLI::Validator(
-      [](const std::string& name) {
-        return IsCodePage(name) ? std::string() : FillIn(messages::xqvtool::kUnknownCodePage, name);
-      },
-      "NAME");
   exportCommand
       ->add_option("--codepage", exportOptions.codePage,
                    "what a code means: any code page iconv knows (default ISO-8859-1)")

@@ -44,6 +44,8 @@ inline constexpr std::string_view kInfoColumns =
 
 inline constexpr std::string_view kNothingToDraw = "nothing to draw";
 inline constexpr std::string_view kNotInFont = "not in the font:";
+inline constexpr std::string_view kNotInCodePage = "not in {}:";
+inline constexpr std::string_view kTextNotUtf8 = "the text is not UTF-8 from its byte {} on";
 
 inline constexpr std::string_view kSheetRefused = "no sheet: {}";
 inline constexpr std::string_view kGlyphName = "glyph {} (code {})";

@@ -1,6 +1,7 @@
 // The commands: read the font, build the result, write it in one piece.
 #include "xqvtool/tool.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "fontformats/bitmap_font.h"
 #include "image/indexed_image.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
@@ -128,6 +130,35 @@ CodePage OpenCodePage(const std::string& name) {
   return *std::move(page);
 }
 
+// "'Ж' (U+0416)", as the line of characters a code page lacks names them.
+std::string CharacterText(char32_t character) {
+  std::string name("'");
+  if (!IsControlCharacter(character)) {
+    AppendUtf8(name, character);
+  }
+  return name.append("' (").append(CharacterName(character)).append(")");
+}
+
+// The UTF-8 text as the codes of the code page; its characters the code
+// page lacks are left out and listed once each in uncoded.
+std::string CodesOfText(const std::string& text, const CodePage& page,
+                        std::vector<char32_t>& uncoded) {
+  const Utf8Text decoded = DecodeUtf8(text);
+  if (decoded.badByte) {
+    throw Stop::Refusal(FillIn(text::kTextNotUtf8, *decoded.badByte + 1));
+  }
+  std::string codes;
+  for (const char32_t character : decoded.characters) {
+    const std::optional<std::uint8_t> code = page.Code(character);
+    if (code) {
+      codes += static_cast<char>(*code);
+    } else if (std::find(uncoded.begin(), uncoded.end(), character) == uncoded.end()) {
+      uncoded.push_back(character);
+    }
+  }
+  return codes;
+}
+
 std::string CodeName(std::uint8_t code) {
   std::string name;
   if (IsPrintableCode(code)) {
@@ -166,12 +197,24 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 ToolOutput RunRender(const RenderOptions& options) {
   RefuseOverlaps({{{}, text::kTheFont, options.font}},
                  {GivenOutput(options.output, options.output)});
+  std::string codes = options.text;
+  std::vector<char32_t> uncoded;
+  if (!options.codePage.empty()) {
+    codes = CodesOfText(options.text, OpenCodePage(options.codePage), uncoded);
+  }
   const XqvFont font = ReadXqv(options.font);
-  const RenderedText rendered = RenderText(font, options.text, options.spacing);
+  const RenderedText rendered = RenderText(font, codes, options.spacing);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
   WriteOrStop(options.output, EncodePng(image, font.palette));
   ToolOutput output;
+  if (!uncoded.empty()) {
+    std::string line = FillIn(text::kNotInCodePage, options.codePage);
+    for (std::size_t i = 0; i < uncoded.size(); ++i) {
+      line.append(i == 0 ? " " : ", ").append(CharacterText(uncoded[i]));
+    }
+    output.err.push_back(line);
+  }
   if (!rendered.missing.empty()) {
     std::string line(text::kNotInFont);
     for (std::size_t i = 0; i < rendered.missing.size(); ++i) {

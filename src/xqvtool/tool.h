@@ -24,6 +24,7 @@ struct RenderOptions {
   std::string output;
   std::size_t scale = 1;
   std::size_t spacing = 1;
+  std::string codePage;  // empty: each byte of the text is a code
 };
 
 struct ChartOptions {

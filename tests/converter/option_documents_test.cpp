@@ -30,7 +30,7 @@ std::string SourceFile(const fs::path& path) {
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
-         row.value == OptionValue::kRange;
+         row.value == OptionValue::kRange || row.value == OptionValue::kCodePage;
 }
 
 // The word a user types for the row up to its value: "--display=", "--strict".
@@ -139,6 +139,7 @@ TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
             << name << ": " << entry.description;
         break;
       case OptionValue::kFileName:
+      case OptionValue::kCodePage:
         ASSERT_FALSE(entry.values.empty()) << name;
         EXPECT_EQ(entry.values.front(), row.placeholder) << name;
         break;
@@ -228,6 +229,10 @@ TEST(OptionDocuments, TheCompletionOffersEveryOptionAndItsValues) {
         break;
       case OptionValue::kRange:
         EXPECT_EQ(CompgenWords(body), RangeWords(row)) << pattern;
+        break;
+      case OptionValue::kCodePage:
+        // A few common names; iconv knows hundreds.
+        EXPECT_FALSE(CompgenWords(body).empty()) << pattern << " offers no names";
         break;
       default:
         EXPECT_NE(body.find("compgen -f"), std::string::npos) << pattern << " offers no files";
