@@ -40,6 +40,7 @@ struct BitmapFont {
   bool ownPalette = false;     // a colour format's palette, not one made up for 1-bit ink
   std::size_t lineHeight = 0;  // rows from one line's top to the next one's
   int baseline = 0;            // rows from the line's top down to the baseline (the ascent)
+  bool hasBaseline = true;     // false for a format that keeps none (PSF: its cells only)
   std::vector<FontGlyph> glyphs;
 };
 

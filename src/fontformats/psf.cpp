@@ -252,6 +252,7 @@ BitmapFont ReadPsf(std::span<const std::uint8_t> bytes) {
   BitmapFont font;
   font.lineHeight = layout.height;
   font.baseline = static_cast<int>(layout.height);
+  font.hasBaseline = false;
   std::size_t pixels = 0;
   for (std::size_t i = 0; i < layout.count; ++i) {
     FontGlyph glyph;

@@ -79,7 +79,15 @@ int RunTool(int argc, char** argv) {
   SheetOptions sheet;
   CLI::App* sheetCommand = app.add_subcommand(
       "sheet", "lay the font out as a font picture and code list that torlin converts back");
-  sheetCommand->add_option("FONT", sheet.font, "the XQV font")->required();
+  sheetCommand
+      ->add_option("FONT", sheet.font,
+                   "the XQV font, or a BDF, PSF (.psf.gz too) or yaff font to start a picture from")
+      ->required();
+  sheetCommand
+      ->add_option("--codepage", sheet.codePage,
+                   "the code each character of a BDF, PSF or yaff font gets: any code page iconv "
+                   "knows (default ISO-8859-1)")
+      ->check(codePageCheck);
   sheetCommand
       ->add_option("-o,--output", sheet.output,
                    "the GIF to write (.GIF added without a dot); the code list goes beside it "

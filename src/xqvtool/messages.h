@@ -78,6 +78,17 @@ inline constexpr std::string_view kSheetWritten =
     "{} and {}: {} glyphs in {} rows, marker colour {}";
 inline constexpr std::string_view kConvertBack = "convert them back with: {}";
 
+inline constexpr std::string_view kImportUncoded =
+    "{} glyphs have a character that {} gives no code, and are left out";
+inline constexpr std::string_view kImportNoInk =
+    "{} glyphs have no ink, which a picture cannot hold:";
+inline constexpr std::string_view kImportSplit =
+    "{} glyphs left out, their ink in parts an empty column apart (join the parts, or give "
+    "each part a code of its own):";
+inline constexpr std::string_view kImportTooLow =
+    "the glyph of code {} starts {} lines below its row's top, more than the {} a record holds";
+inline constexpr std::string_view kImportBaseline =
+    "the baseline is line {} of each row: export it back with --baseline={}";
 inline constexpr std::string_view kUnknownCodePage =
     "{}: no code page of that name (iconv --list names those there are)";
 inline constexpr std::string_view kNoFormat =

@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "xqvtool/export.h"
+#include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/render.h"
@@ -159,6 +160,22 @@ std::string CodesOfText(const std::string& text, const CodePage& page,
   return codes;
 }
 
+// Any font sheet starts from, its problems named after the file as ReadXqv names them.
+SourceFont ReadSourceFile(const std::string& name) {
+  const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
+  if (file.status == FileStatus::kNoMemory) {
+    throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
+  }
+  if (file.status != FileStatus::kOk) {
+    throw Stop::Refusal(FillIn(text::kCannotOpen, name));
+  }
+  try {
+    return ReadSourceFont(file.bytes, name);
+  } catch (const Stop& stop) {
+    throw Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
+  }
+}
+
 std::string CodeName(std::uint8_t code) {
   std::string name;
   if (IsPrintableCode(code)) {
@@ -245,8 +262,13 @@ ToolOutput RunSheet(const SheetOptions& options) {
       {{{}, text::kTheFont, options.font}},
       {GivenOutput(options.output, picture),
        {std::string(text::kTheCodeList) + " " + codeList, text::kTheCodeList, codeList}});
-  const XqvFont font = ReadXqv(options.font);
-  const Sheet sheet = LayOutSheet(font, options.font);
+  const SourceFont source = ReadSourceFile(options.font);
+  std::optional<ImportedFont> imported;
+  if (source.foreign) {
+    imported = ImportFont(source.other, OpenCodePage(options.codePage));
+  }
+  const XqvFont& font = imported ? imported->font : source.xqv;
+  const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
     throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
@@ -260,6 +282,12 @@ ToolOutput RunSheet(const SheetOptions& options) {
   output.out.push_back(
       FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
+  if (imported && imported->baseline) {
+    output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));
+  }
+  if (imported) {
+    output.err = imported->err;
+  }
   return output;
 }
 

@@ -45,8 +45,10 @@ struct ExportOptions {
 };
 
 struct SheetOptions {
-  std::string font;
-  std::string output;  // the picture; ".GIF" added when it has no dot
+  std::string
+      font;  // an XQV font, or a BDF, PSF (gzip'ed too) or yaff font to start a picture from
+  std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
+  std::string output;    // the picture; ".GIF" added when it has no dot
 };
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a
