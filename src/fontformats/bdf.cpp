@@ -274,7 +274,9 @@ class BdfReader {
         return;
       }
       if (row >= height) {
-        continue;  // rows past the box are no glyph's: ignored, as X does
+        // A missing ENDCHAR would otherwise take the next glyph for bitmap lines.
+        MalformedAtLine(line.number,
+                        FillIn(text::kBdfNoEndChar, name, std::string(line.words[0]), height));
       }
       const std::string_view hex = line.words[0];
       for (const char c : hex) {

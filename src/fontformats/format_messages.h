@@ -9,7 +9,9 @@ inline constexpr std::string_view kAtLine = "line {}: {}";
 inline constexpr std::string_view kAtByte = "at byte {}: {}";
 
 inline constexpr std::string_view kBdfNoStart = "not a BDF font: it does not begin with STARTFONT";
-inline constexpr std::string_view kBdfNumbers = "{} needs {} whole numbers";
+inline constexpr std::string_view kBdfNumbers = "{} takes whole numbers, {} of them";
+inline constexpr std::string_view kBdfNoEndChar =
+    "glyph {}: \"{}\" where ENDCHAR should follow its {} bitmap lines";
 inline constexpr std::string_view kBdfTooLarge =
     "glyph {} is {} x {}, larger than the 255 x 255 a font picture takes";
 inline constexpr std::string_view kBdfNegative = "glyph {} has a negative size in its BBX";
