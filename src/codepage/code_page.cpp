@@ -24,7 +24,10 @@ class Converter {
       ::iconv_close(handle_);
     }
   }
-  bool Ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open's interface reports a failure as (iconv_t) -1.
+  bool Ok() const {
+    return handle_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+  }
 
   std::optional<char32_t> Convert(std::uint8_t code) {
     ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);

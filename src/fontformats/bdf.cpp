@@ -144,6 +144,7 @@ class BdfReader {
     }
     std::optional<Box> fontBox;
     std::optional<long> ascent;
+    bool unicode = true;
     struct Raw {
       long encoding;
       Box box;
@@ -161,6 +162,13 @@ class BdfReader {
         fontBox = BoxOf(line);
       } else if (keyword == "FONT_ASCENT") {
         ascent = Numbers(line, 1)[0];
+      } else if (keyword == "CHARSET_REGISTRY" && line.words.size() > 1) {
+        std::string registry(line.words[1]);
+        std::erase(registry, '"');
+        std::transform(registry.begin(), registry.end(), registry.begin(), [](char c) {
+          return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        unicode = registry == "ISO10646";
       } else if (keyword == "ENDFONT") {
         break;
       } else if (keyword == "STARTCHAR") {
@@ -181,7 +189,13 @@ class BdfReader {
     font.baseline = static_cast<int>(std::clamp<long>(fontAscent, -1024, 1024));
     for (Raw& raw : raws) {
       FontGlyph glyph;
-      glyph.character = static_cast<char32_t>(raw.encoding);
+      if (unicode) {
+        glyph.character = static_cast<char32_t>(raw.encoding);
+      } else if (raw.encoding < static_cast<long>(kPaletteEntries)) {
+        glyph.code = static_cast<std::uint8_t>(raw.encoding);
+      } else {
+        continue;  // no code of a single-byte character set
+      }
       glyph.width = static_cast<std::size_t>(raw.box.width);
       glyph.height = static_cast<std::size_t>(raw.box.height);
       glyph.top = font.baseline - static_cast<int>(raw.box.y + raw.box.height);

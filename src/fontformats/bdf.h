@@ -14,9 +14,11 @@ namespace torlin {
 // Every glyph with a character, in the order given; any index other than 0 is ink.
 std::string WriteBdf(const BitmapFont& font, std::string_view family);
 
-// Glyphs by their ENCODING, taken as Unicode values; unencoded glyphs
-// (ENCODING -1) are passed over. The baseline is FONT_ASCENT, or else the
-// top of FONTBOUNDINGBOX. Throws "line N: ..." for what cannot be read.
+// Glyphs by their ENCODING: Unicode values in a font of CHARSET_REGISTRY
+// "ISO10646" or of none, else the codes of its own character set (below
+// 256 only); unencoded glyphs (ENCODING -1) are passed over. The baseline
+// is FONT_ASCENT, or else the top of FONTBOUNDINGBOX. Throws "line N: ..."
+// for what cannot be read.
 BitmapFont ReadBdf(std::span<const std::uint8_t> bytes);
 
 }  // namespace torlin

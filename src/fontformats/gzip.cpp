@@ -14,7 +14,7 @@ namespace torlin {
 namespace {
 
 constexpr int kGzipWindowBits = 15 + 16;  // the largest window, gzip framing only
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
 class Inflater {
  public:

@@ -22,6 +22,8 @@ namespace text = messages::xqvtool;
 // A 1-bit font's colours: the ink white on black, the marker a colour of its own.
 constexpr std::uint8_t kInk = 1;
 constexpr std::uint8_t kMarker = 2;
+constexpr std::size_t kInkAt = std::size_t{kInk} * 3;
+constexpr std::size_t kMarkerAt = std::size_t{kMarker} * 3;
 constexpr std::size_t kNoteLength = 72;  // well inside the 255 characters a code list line counts
 
 bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
@@ -138,9 +140,8 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
   if (font.ownPalette) {
     xqv.palette = font.palette;
   } else {
-    xqv.palette[kInk * 3] = xqv.palette[kInk * 3 + 1] = xqv.palette[kInk * 3 + 2] =
-        kMaxPaletteComponent;
-    xqv.palette[kMarker * 3] = kMaxPaletteComponent;
+    xqv.palette[kInkAt] = xqv.palette[kInkAt + 1] = xqv.palette[kInkAt + 2] = kMaxPaletteComponent;
+    xqv.palette[kMarkerAt] = kMaxPaletteComponent;
     result.extras.marker = kMarker;
   }
 

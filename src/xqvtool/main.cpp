@@ -103,6 +103,7 @@ int RunTool(int argc, char** argv) {
                    "the font to write; a BMFont's page goes beside it as NAME_0.png")
       ->required();
   std::vector<std::string> formatNames;
+  formatNames.reserve(kExportFormats.size());
   for (const ExportFormatRow& row : kExportFormats) {
     formatNames.emplace_back(row.name);
   }

@@ -86,6 +86,22 @@ TEST(BdfReaderTest, CarriageReturnsAndUnencodedGlyphsAreTaken) {
   EXPECT_EQ(font.glyphs[1].character, U' ');
 }
 
+// A font of another character set gives codes, which no code page changes.
+TEST(BdfReaderTest, AnotherCharacterSetGivesCodes) {
+  for (const char* registry : {"ISO8859", "\"KOI8\""}) {
+    const BitmapFont font = ReadBdf(
+        AsBytes(Replaced(Replaced(kSmallBdf, "ENDPROPERTIES",
+                                  std::string("CHARSET_REGISTRY ") + registry + "\nENDPROPERTIES"),
+                         "ENCODING 103", "ENCODING 300")));
+    ASSERT_EQ(font.glyphs.size(), 2U) << registry;  // 300 is no byte's code
+    EXPECT_EQ(font.glyphs[0].code, 65) << registry;
+    EXPECT_EQ(font.glyphs[0].character, std::nullopt) << registry;
+  }
+  const BitmapFont unicode = ReadBdf(AsBytes(
+      Replaced(kSmallBdf, "ENDPROPERTIES", "CHARSET_REGISTRY \"iso10646\"\nENDPROPERTIES")));
+  EXPECT_EQ(unicode.glyphs[0].character, U'A');
+}
+
 TEST(PsfReaderTest, ATableGivesAGlyphPerCharacter) {
   const BitmapFont font = ReadPsf(SmallPsf2());
   ASSERT_EQ(font.glyphs.size(), 3U);
