@@ -457,6 +457,22 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BaselineOutOfRange", {"-o", "out.bdf", "--baseline=256"}, 2, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The BMFont page is an output too: it may not land on the font, nor may
+// an empty font give files of nothing.
+TEST(ExportOutputsTest, ThePageAndAnEmptyFontAreRefused) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "big_0.png", Colourful());
+  WriteBytes(dir.Path() / "EMPTY.XQV", XqvBuilder().Bytes());
+  const auto before = Listing(dir.Path());
+  const ProcessResult page = RunXqvtool({"export", "big_0.png", "-o", "big.fnt"}, dir.Path());
+  EXPECT_EQ(page.exitCode, 1);
+  EXPECT_EQ(page.err, "xqvtool: the page big_0.png would overwrite the font big_0.png\n");
+  const ProcessResult empty = RunXqvtool({"export", "EMPTY.XQV", "-o", "e.bdf"}, dir.Path());
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "xqvtool: no export: EMPTY.XQV has no glyph\n");
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
 TEST_F(ExportTest, TheFormatNamedWinsOverTheExtension) {
   Font(Colourful());
   const ProcessResult run = Export(Dir(), {"-o", "out.txt", "--format=bdf"});
