@@ -21,9 +21,9 @@ namespace {
 
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
-    "byte offset), a sheet that cannot be laid out, an output that cannot be written or\n"
-    "that names an input, not enough memory; 2 a bad command line; 128 + N ended by\n"
-    "signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
+    "byte offset or the line), a sheet that cannot be laid out, an output that cannot be\n"
+    "written or that names an input, not enough memory; 2 a bad command line; 128 + N\n"
+    "ended by signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
     "The manual: man xqvtool";
 
 void WriteErrorLine(std::string_view line) {
@@ -32,8 +32,10 @@ void WriteErrorLine(std::string_view line) {
 
 int RunTool(int argc, char** argv) {
   using namespace torlin;
-  CLI::App app{"Looks into XQV palette fonts, draws them and lays them out as font pictures.",
-               "xqvtool"};
+  CLI::App app{
+      "Looks into XQV palette fonts, draws them, lays them out as font pictures, and takes "
+      "them to and from BDF, PSF, yaff, BMFont and C.",
+      "xqvtool"};
   app.set_version_flag("--version", std::string(messages::xqvtool::kVersionLine));
   app.footer(kFooter);
   app.require_subcommand(1);
