@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev scdoc man-db
   libsdl2-dev tmux xvfb xdotool imagemagick strace
   dpkg-dev lintian
+  zlib1g-dev bdf2psf kbd xfonts-utils fontforge-nox console-setup-linux python3-pil
 )
 
 missing=()

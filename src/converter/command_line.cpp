@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "codepage/code_page.h"
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
@@ -54,6 +55,9 @@ void SetWatch(CommandLine& line, std::string_view /*value*/, int /*number*/) {
 void SetPreview(CommandLine& line, std::string_view value, int /*number*/) {
   line.preview = std::string(value);
 }
+void SetCodePage(CommandLine& line, std::string_view value, int /*number*/) {
+  line.codePage = std::string(value);
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -65,7 +69,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 12> kOptions = {{
+constexpr std::array<OptionRow, 13> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -111,6 +115,16 @@ constexpr std::array<OptionRow, 12> kOptions = {{
      SetPreview,
      "under --watch, the text drawn in the new font, each byte a code (default: its printable "
      "codes; empty: none)"},
+    {"--codepage",
+     {},
+     OptionValue::kCodePage,
+     "NAME",
+     {},
+     0,
+     0,
+     0,
+     SetCodePage,
+     "what the codes mean, for the report's characters (any code page iconv knows)"},
     {"--",
      {},
      OptionValue::kEndOfOptions,
@@ -125,7 +139,8 @@ constexpr std::array<OptionRow, 12> kOptions = {{
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
-         row.value == OptionValue::kRange || row.value == OptionValue::kText;
+         row.value == OptionValue::kRange || row.value == OptionValue::kText ||
+         row.value == OptionValue::kCodePage;
 }
 
 bool IsAlias(std::string_view word) {
@@ -188,6 +203,11 @@ int CheckValue(const OptionRow& row, std::string_view value, std::string_view wo
         }
       }
       throw BadValue(row, word);
+    case OptionValue::kCodePage:
+      if (!CodePage::Open(value)) {
+        throw BadValue(row, word);
+      }
+      return 0;
     case OptionValue::kRange: {
       const std::optional<int> number = ParseWholeNumber(value, row.high);
       if (!number || *number < row.low) {
@@ -227,6 +247,8 @@ std::string OptionTakes(const OptionRow& row) {
       return std::to_string(row.low) + " to " + std::to_string(row.high);
     case OptionValue::kText:
       return "any text";
+    case OptionValue::kCodePage:
+      return "a code page name that iconv knows (iconv --list)";
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
       break;

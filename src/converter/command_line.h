@@ -35,6 +35,7 @@ struct CommandLine {
   // The watch's line of text in the new font, each byte a code; unset: the
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
+  std::string codePage;  // empty: the report names ASCII characters alone
 };
 
 // What an option takes after its "=".
@@ -44,6 +45,7 @@ enum class OptionValue : std::uint8_t {
   kChoice,        // one word of the row's choices: "--display=none"
   kRange,         // a whole number from low to high: "--overlay-scale=4"
   kText,          // any text, empty too: "--preview=Hello"
+  kCodePage,      // a code page glibc's iconv knows: "--codepage=CP437"
   kEndOfOptions,  // "--": every word after it is a positional one
 };
 

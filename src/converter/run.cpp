@@ -15,6 +15,7 @@
 #include "capture/glyph_extraction.h"
 #include "capture/picture_formats.h"
 #include "capture/xqv_file.h"
+#include "codepage/code_page.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -250,8 +251,12 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   bool reportMade = false;
   if (!line.report.empty()) {
     extras.Save(messages::kReportNotWritten, line.report, [&] {
-      jsonReport = JsonReport({state.pictureName, state.codeListName, state.outputName,
-                               state.codeList, capture, report.warnings, report.fontWritten});
+      // The name was checked with the command line.
+      const std::optional<CodePage> page =
+          line.codePage.empty() ? std::nullopt : CodePage::Open(line.codePage);
+      jsonReport =
+          JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
+                      capture, report.warnings, report.fontWritten, page ? &*page : nullptr});
       reportMade = true;
       return std::string();
     });

@@ -52,12 +52,14 @@ IndexedImage Enlarge(const IndexedImage& image, std::size_t scale) {
   return large;
 }
 
-std::vector<std::uint8_t> EncodePng(const IndexedImage& image, const Palette& palette) {
+std::vector<std::uint8_t> EncodePng(const IndexedImage& image, const Palette& palette,
+                                    bool transparentZero) {
   if (image.width > 0xFFFFFFFFU || image.height > 0xFFFFFFFFU) {
     return {};
   }
   return EncodeIndexedPng(static_cast<std::uint32_t>(image.width),
-                          static_cast<std::uint32_t>(image.height), image.pixels, palette);
+                          static_cast<std::uint32_t>(image.height), image.pixels, palette,
+                          transparentZero);
 }
 
 std::vector<std::uint8_t> EncodeGif(const IndexedImage& image, const Palette& palette) {

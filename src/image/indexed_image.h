@@ -33,8 +33,9 @@ struct IndexedImage {
 IndexedImage Enlarge(const IndexedImage& image, std::size_t scale);
 
 // An 8-bit indexed PNG whose palette is the 6-bit palette widened to 8 bits;
-// empty when the encoder fails.
-std::vector<std::uint8_t> EncodePng(const IndexedImage& image, const Palette& palette);
+// empty when the encoder fails. transparentZero makes index 0 transparent.
+std::vector<std::uint8_t> EncodePng(const IndexedImage& image, const Palette& palette,
+                                    bool transparentZero = false);
 
 // A GIF87a with the widened palette as its 256-entry global colour table, so
 // that the loader's narrowing gives the palette back unchanged; empty on failure.

@@ -4,7 +4,6 @@
 
 #include <png.h>
 
-#include <algorithm>
 #include <array>
 #include <new>
 #include <string_view>
@@ -45,20 +44,31 @@ std::vector<std::uint8_t> Encode(png_image& image, const void* pixels, png_int_3
 
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           std::span<const std::uint8_t> palette) {
+                                           std::span<const std::uint8_t> palette,
+                                           bool transparentZero) {
   if (width == 0 || height == 0 || pixels.size() / width < height ||
       palette.size() < kPaletteSize) {
     return {};
   }
-  std::array<std::uint8_t, kPaletteSize> colourMap{};
-  std::transform(palette.begin(), palette.begin() + kPaletteSize, colourMap.begin(),
-                 WidenComponent);
+  // Red, green, blue and, used only with transparentZero, alpha.
+  constexpr std::size_t kRgba = 4;
+  constexpr std::uint8_t kOpaque = 255;
+  std::array<std::uint8_t, kPaletteEntries * kRgba> colourMap{};
+  const std::size_t channels = transparentZero ? kRgba : 3;
+  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      colourMap[i * channels + c] = WidenComponent(palette[i * 3 + c]);
+    }
+    if (transparentZero) {
+      colourMap[i * channels + 3] = i == 0 ? 0 : kOpaque;
+    }
+  }
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.format = transparentZero ? PNG_FORMAT_RGBA_COLORMAP : PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = kPaletteEntries;
   return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
 }

@@ -10,10 +10,12 @@ namespace torlin {
 
 // PNG bytes of width x height colour indices, row after row, with the 256
 // entries of 6-bit components widened as the PNG palette; empty when the
-// encoder fails or pixels or palette is too short.
+// encoder fails or pixels or palette is too short. transparentZero gives
+// index 0 an alpha of 0 (a tRNS chunk), for pictures drawn over others.
 std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t height,
                                            std::span<const std::uint8_t> pixels,
-                                           std::span<const std::uint8_t> palette);
+                                           std::span<const std::uint8_t> palette,
+                                           bool transparentZero = false);
 
 // PNG bytes of width x height pixels of 3 bytes each (red, green, blue), row
 // after row; empty when the encoder fails or rgb is too short.

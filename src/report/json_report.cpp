@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -35,7 +37,14 @@ void WriteGlyph(JsonWriter& json, const JsonReportInput& input, const CapturedGl
   json.BeginObject(true);
   json.Key("number").Number(glyph.number);
   json.Key("code").Number(glyph.code);
-  if (IsPrintableAscii(glyph.code)) {
+  if (input.codePage != nullptr) {
+    const std::optional<char32_t> character = input.codePage->Character(glyph.code);
+    if (character && !IsControlCharacter(*character)) {
+      std::string utf8;
+      AppendUtf8(utf8, *character);
+      json.Key("character").String(utf8);
+    }
+  } else if (IsPrintableAscii(glyph.code)) {
     json.Key("character").Character(static_cast<char>(glyph.code));
   }
   // Glyphs past the listed codes got their 0 from no line at all.

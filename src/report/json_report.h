@@ -8,6 +8,7 @@
 
 #include "capture/capture.h"
 #include "capture/code_list.h"
+#include "codepage/code_page.h"
 #include "report/warning.h"
 
 namespace torlin {
@@ -20,6 +21,8 @@ struct JsonReportInput {
   const Capture& capture;  // after every row has been scanned
   const std::vector<Warning>& warnings;
   bool fontWritten;  // false: nothing was captured, so no font was written
+  // What a code means for its "character": without one, printable ASCII alone.
+  const CodePage* codePage = nullptr;
 };
 
 // The object as text, indented, ending in a line end. Names that are not

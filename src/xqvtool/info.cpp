@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fill_in.h"
 #include "common/json_writer.h"
 #include "common/messages.h"
 #include "platform/break_flag.h"
-#include "xqvtool/fill_in.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {

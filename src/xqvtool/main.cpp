@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
+#include "xqvtool/export.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/tool.h"
 
@@ -19,9 +21,9 @@ namespace {
 
 constexpr const char* kFooter =
     "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
-    "byte offset), a sheet that cannot be laid out, an output that cannot be written or\n"
-    "that names an input, not enough memory; 2 a bad command line; 128 + N ended by\n"
-    "signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
+    "byte offset or the line), a sheet that cannot be laid out, an output that cannot be\n"
+    "written or that names an input, not enough memory; 2 a bad command line; 128 + N\n"
+    "ended by signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
     "The manual: man xqvtool";
 
 void WriteErrorLine(std::string_view line) {
@@ -30,8 +32,10 @@ void WriteErrorLine(std::string_view line) {
 
 int RunTool(int argc, char** argv) {
   using namespace torlin;
-  CLI::App app{"Looks into XQV palette fonts, draws them and lays them out as font pictures.",
-               "xqvtool"};
+  CLI::App app{
+      "Looks into XQV palette fonts, draws them, lays them out as font pictures, and takes "
+      "them to and from BDF, PSF, yaff, BMFont and C.",
+      "xqvtool"};
   app.set_version_flag("--version", std::string(messages::xqvtool::kVersionLine));
   app.footer(kFooter);
   app.require_subcommand(1);
@@ -54,6 +58,16 @@ int RunTool(int argc, char** argv) {
   renderCommand->add_option("--spacing", render.spacing, "empty columns between characters")
       ->capture_default_str()
       ->check(CLI::Range(0, 255));
+  const auto codePageCheck = CLI::Validator(
+      [](const std::string& name) {
+        return IsCodePage(name) ? std::string() : FillIn(messages::xqvtool::kUnknownCodePage, name);
+      },
+      "NAME");
+  renderCommand
+      ->add_option("--codepage", render.codePage,
+                   "the text is UTF-8, each character drawn as its code in this code page "
+                   "(any iconv knows)")
+      ->check(codePageCheck);
 
   ChartOptions chart;
   CLI::App* chartCommand =
@@ -67,12 +81,59 @@ int RunTool(int argc, char** argv) {
   SheetOptions sheet;
   CLI::App* sheetCommand = app.add_subcommand(
       "sheet", "lay the font out as a font picture and code list that torlin converts back");
-  sheetCommand->add_option("FONT", sheet.font, "the XQV font")->required();
+  sheetCommand
+      ->add_option("FONT", sheet.font,
+                   "the XQV font, or a BDF, PSF (.psf.gz too) or yaff font to start a picture from")
+      ->required();
+  sheetCommand
+      ->add_option("--codepage", sheet.codePage,
+                   "the code each character of a BDF, PSF or yaff font gets: any code page iconv "
+                   "knows (default ISO-8859-1)")
+      ->check(codePageCheck);
   sheetCommand
       ->add_option("-o,--output", sheet.output,
                    "the GIF to write (.GIF added without a dot); the code list goes beside it "
                    "with the extension .TTT")
       ->required();
+
+  ExportOptions exportOptions;
+  CLI::App* exportCommand =
+      app.add_subcommand("export", "write the font as BDF, PSF2, yaff, BMFont or a C header");
+  exportCommand->add_option("FONT", exportOptions.font, "the XQV font")->required();
+  exportCommand
+      ->add_option("-o,--output", exportOptions.output,
+                   "the font to write; a BMFont's page goes beside it as NAME_0.png")
+      ->required();
+  std::vector<std::string> formatNames;
+  formatNames.reserve(kExportFormats.size());
+  for (const ExportFormatRow& row : kExportFormats) {
+    formatNames.emplace_back(row.name);
+  }
+  exportCommand
+      ->add_option("--format", exportOptions.format,
+                   "bdf, psf, yaff, bmfont or c; without it, told by the output's extension "
+                   "(.bdf .psf .yaff .fnt .h)")
+      ->check(CLI::IsMember(formatNames));
+  int baseline = 0;
+  CLI::Option* baselineOption =
+      exportCommand
+          ->add_option("--baseline", baseline,
+                       "lines from a row's top to the baseline (default: the most common "
+                       "bottom line of the glyphs)")
+          ->check(CLI::Range(0, 255));
+  exportCommand->add_option("--spacing", exportOptions.spacing, "empty columns after each glyph")
+      ->capture_default_str()
+      ->check(CLI::Range(std::size_t{0}, std::size_t{255}));
+  std::size_t spaceWidth = 0;
+  CLI::Option* spaceWidthOption =
+      exportCommand
+          ->add_option("--space-width", spaceWidth,
+                       "the advance of the space (default: half the line height, rounded)")
+          ->check(CLI::Range(std::size_t{0}, std::size_t{255}));
+  exportCommand
+      ->add_option("--codepage", exportOptions.codePage,
+                   "what a code means: any code page iconv knows (default ISO-8859-1)")
+      ->check(codePageCheck);
 
   try {
     app.parse(argc, argv);
@@ -89,6 +150,18 @@ int RunTool(int argc, char** argv) {
   } else if (chartCommand->parsed()) {
     chart.labelFontDirectories = BesideExecutable(kInstalledFontDirectory);
     output = RunChart(chart);
+  } else if (exportCommand->parsed()) {
+    if (baselineOption->count() > 0) {
+      exportOptions.baseline = baseline;
+    }
+    if (spaceWidthOption->count() > 0) {
+      exportOptions.spaceWidth = spaceWidth;
+    }
+    if (exportOptions.format.empty() && !ExportFormatFor(exportOptions.output)) {
+      WriteErrorLine(FillIn(messages::xqvtool::kNoFormat, exportOptions.output));
+      return kExitUsage;
+    }
+    output = RunExport(exportOptions);
   } else {
     output = RunSheet(sheet);
   }

@@ -44,6 +44,8 @@ inline constexpr std::string_view kInfoColumns =
 
 inline constexpr std::string_view kNothingToDraw = "nothing to draw";
 inline constexpr std::string_view kNotInFont = "not in the font:";
+inline constexpr std::string_view kNotInCodePage = "not in {}:";
+inline constexpr std::string_view kTextNotUtf8 = "the text is not UTF-8 from its byte {} on";
 
 inline constexpr std::string_view kSheetRefused = "no sheet: {}";
 inline constexpr std::string_view kGlyphName = "glyph {} (code {})";
@@ -75,5 +77,38 @@ inline constexpr std::string_view kListEnd = "the end of the list";
 inline constexpr std::string_view kSheetWritten =
     "{} and {}: {} glyphs in {} rows, marker colour {}";
 inline constexpr std::string_view kConvertBack = "convert them back with: {}";
+
+inline constexpr std::string_view kImportUncoded =
+    "{} glyphs have a character that {} gives no code, and are left out";
+inline constexpr std::string_view kImportNoInk =
+    "{} glyphs have no ink, which a picture cannot hold:";
+inline constexpr std::string_view kImportSplit =
+    "{} glyphs left out, their ink in parts an empty column apart (join the parts, or give "
+    "each part a code of its own):";
+inline constexpr std::string_view kImportTooLow =
+    "the glyph of code {} starts {} lines below its row's top, more than the {} a record holds";
+inline constexpr std::string_view kImportBaseline =
+    "the baseline is line {} of each row: export it back with --baseline={}";
+inline constexpr std::string_view kUnknownCodePage =
+    "{}: no code page of that name (iconv --list names those there are)";
+inline constexpr std::string_view kNoFormat =
+    "cannot tell the format of {} by its extension: give --format=bdf, psf, yaff, bmfont or c";
+inline constexpr std::string_view kNothingToExport = "no export: {} has no glyph";
+inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
+inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
+inline constexpr std::string_view kExportedWithPage = "{} and its page {}: {} font of {} glyphs";
+inline constexpr std::string_view kShadowedRecords =
+    "{} glyph records share their code with a later record, which goes out in their place";
+inline constexpr std::string_view kNoCharacterLeftOut =
+    "{} codes have no character in {} and are left out: {}";
+inline constexpr std::string_view kNoCharacterKept =
+    "{} codes have no character in {} and go out under their code alone: {}";
+inline constexpr std::string_view kColoursLost =
+    "the font's {} ink colours become one: the format has no colour";
+inline constexpr std::string_view kPsfTooWide =
+    "no PSF font: the glyph of code {} is {} columns wide, over the {} a console cell takes";
+inline constexpr std::string_view kWidthsLost =
+    "every glyph goes in a cell of {} x {}: the glyphs' own widths, the spacing and the space "
+    "width are lost";
 
 }  // namespace torlin::messages::xqvtool

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
-#include "xqvtool/fill_in.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {
@@ -181,16 +181,19 @@ void ListCodes(const XqvFont& font, std::size_t first, std::size_t end, CodeList
 
 }  // namespace
 
-Sheet LayOutSheet(const XqvFont& font, std::string_view fontName) {
+Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExtras& extras) {
   CheckFont(font);
   const std::vector<RowPlan> rows = PlanRows(font);
   Sheet sheet;
   sheet.picture = IndexedImage(kSheetWidth, kSheetHeight);
-  sheet.marker = ContrastColour(font.palette);
+  sheet.marker = extras.marker.value_or(ContrastColour(font.palette));
   sheet.rows = rows.size();
 
   CodeListText list;
   list.Comment(FillIn(text::kListHeading, CommentSafe(fontName)));
+  for (const std::string& note : extras.notes) {
+    list.Comment(CommentSafe(note));
+  }
   list.Comment(std::string(text::kListLeading));
   list.Value("0");
   list.Value("0");

@@ -1,19 +1,25 @@
 // The commands: read the font, build the result, write it in one piece.
 #include "xqvtool/tool.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
-
 #include <span>
+#include <utility>
 
+#include "codepage/code_page.h"
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "fontformats/bitmap_font.h"
 #include "image/indexed_image.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
-#include "xqvtool/fill_in.h"
+#include "xqvtool/export.h"
+#include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/render.h"
@@ -95,6 +101,81 @@ void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   }
 }
 
+// Files that go together: all are written beside their targets before any
+// is put in place, so any failure leaves every old file as it was, whatever
+// it holds. They go in in the order given: were a later rename alone to
+// fail, its old file would still be there.
+void WriteTogether(
+    const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files) {
+  std::vector<std::unique_ptr<PreparedFile>> prepared;
+  prepared.reserve(files.size());
+  for (const auto& [name, bytes] : files) {
+    prepared.push_back(std::make_unique<PreparedFile>(name, bytes));
+    if (!prepared.back()->Ready()) {
+      CannotWrite(name, prepared.back()->Error());
+    }
+  }
+  CheckBreak();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!prepared[i]->Commit()) {
+      CannotWrite(files[i].first, prepared[i]->Error());
+    }
+  }
+}
+
+CodePage OpenCodePage(const std::string& name) {
+  std::optional<CodePage> page = CodePage::Open(name.empty() ? kDefaultCodePage : name);
+  if (!page) {
+    throw Stop::Refusal(FillIn(text::kUnknownCodePage, name));
+  }
+  return *std::move(page);
+}
+
+// "'Ж' (U+0416)", as the line of characters a code page lacks names them.
+std::string CharacterText(char32_t character) {
+  std::string name("'");
+  if (!IsControlCharacter(character)) {
+    AppendUtf8(name, character);
+  }
+  return name.append("' (").append(CharacterName(character)).append(")");
+}
+
+// The UTF-8 text as the codes of the code page; its characters the code
+// page lacks are left out and listed once each in uncoded.
+std::string CodesOfText(const std::string& text, const CodePage& page,
+                        std::vector<char32_t>& uncoded) {
+  const Utf8Text decoded = DecodeUtf8(text);
+  if (decoded.badByte) {
+    throw Stop::Refusal(FillIn(text::kTextNotUtf8, *decoded.badByte + 1));
+  }
+  std::string codes;
+  for (const char32_t character : decoded.characters) {
+    const std::optional<std::uint8_t> code = page.Code(character);
+    if (code) {
+      codes += static_cast<char>(*code);
+    } else if (std::find(uncoded.begin(), uncoded.end(), character) == uncoded.end()) {
+      uncoded.push_back(character);
+    }
+  }
+  return codes;
+}
+
+// Any font sheet starts from, its problems named after the file as ReadXqv names them.
+SourceFont ReadSourceFile(const std::string& name) {
+  const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
+  if (file.status == FileStatus::kNoMemory) {
+    throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
+  }
+  if (file.status != FileStatus::kOk) {
+    throw Stop::Refusal(FillIn(text::kCannotOpen, name));
+  }
+  try {
+    return ReadSourceFont(file.bytes, name);
+  } catch (const Stop& stop) {
+    throw Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
+  }
+}
+
 std::string CodeName(std::uint8_t code) {
   std::string name;
   if (IsPrintableCode(code)) {
@@ -133,12 +214,24 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 ToolOutput RunRender(const RenderOptions& options) {
   RefuseOverlaps({{{}, text::kTheFont, options.font}},
                  {GivenOutput(options.output, options.output)});
+  std::string codes = options.text;
+  std::vector<char32_t> uncoded;
+  if (!options.codePage.empty()) {
+    codes = CodesOfText(options.text, OpenCodePage(options.codePage), uncoded);
+  }
   const XqvFont font = ReadXqv(options.font);
-  const RenderedText rendered = RenderText(font, options.text, options.spacing);
+  const RenderedText rendered = RenderText(font, codes, options.spacing);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
   WriteOrStop(options.output, EncodePng(image, font.palette));
   ToolOutput output;
+  if (!uncoded.empty()) {
+    std::string line = FillIn(text::kNotInCodePage, options.codePage);
+    for (std::size_t i = 0; i < uncoded.size(); ++i) {
+      line.append(i == 0 ? " " : ", ").append(CharacterText(uncoded[i]));
+    }
+    output.err.push_back(line);
+  }
   if (!rendered.missing.empty()) {
     std::string line(text::kNotInFont);
     for (std::size_t i = 0; i < rendered.missing.size(); ++i) {
@@ -169,38 +262,75 @@ ToolOutput RunSheet(const SheetOptions& options) {
       {{{}, text::kTheFont, options.font}},
       {GivenOutput(options.output, picture),
        {std::string(text::kTheCodeList) + " " + codeList, text::kTheCodeList, codeList}});
-  const XqvFont font = ReadXqv(options.font);
-  const Sheet sheet = LayOutSheet(font, options.font);
+  const SourceFont source = ReadSourceFile(options.font);
+  std::optional<ImportedFont> imported;
+  if (source.foreign) {
+    imported = ImportFont(source.other, OpenCodePage(options.codePage));
+  }
+  const XqvFont& font = imported ? imported->font : source.xqv;
+  const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
   const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
   if (gif.empty()) {
     throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
-  // The pair goes together: both are written beside their targets before
-  // either is put in place, so any failure leaves both old files as they
-  // were, whatever they hold. The picture goes in first: were the list's
-  // rename alone to fail, the old list would still be there.
-  PreparedFile preparedPicture(picture, gif);
-  if (!preparedPicture.Ready()) {
-    CannotWrite(picture, preparedPicture.Error());
-  }
-  PreparedFile preparedList(codeList, listBytes);
-  if (!preparedList.Ready()) {
-    CannotWrite(codeList, preparedList.Error());
-  }
-  CheckBreak();
-  if (!preparedPicture.Commit()) {
-    CannotWrite(picture, preparedPicture.Error());
-  }
-  if (!preparedList.Commit()) {
-    CannotWrite(codeList, preparedList.Error());
-  }
+  // The picture goes in first: were the list's rename alone to fail, the
+  // old list would still be there beside the new picture.
+  WriteTogether({{picture, gif}, {codeList, listBytes}});
   ToolOutput output;
   output.out.push_back(
       FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
+  if (imported && imported->baseline) {
+    output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));
+  }
+  if (imported) {
+    output.err = imported->err;
+  }
   return output;
+}
+
+ToolOutput RunExport(const ExportOptions& options) {
+  const std::optional<ExportFormat> format =
+      options.format.empty() ? ExportFormatFor(options.output) : ExportFormatNamed(options.format);
+  if (!format) {
+    throw Stop::Refusal(FillIn(text::kNoFormat, options.output));
+  }
+  std::vector<NamedFile> outputs{GivenOutput(options.output, options.output)};
+  if (*format == ExportFormat::kBmFont) {
+    const std::string page = BmFontPageName(options.output);
+    outputs.push_back({"the page " + page, "the page", page});
+  }
+  RefuseOverlaps({{{}, text::kTheFont, options.font}}, outputs);
+  const CodePage page = OpenCodePage(options.codePage);
+  const XqvFont font = ReadXqv(options.font);
+  const ExportMetrics metrics{options.baseline, options.spacing, options.spaceWidth};
+  const Exported exported = ExportFont(font, options.font, *format, options.output, metrics, page);
+  std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
+  for (const ExportFile& file : exported.files) {
+    files.emplace_back(file.name, file.bytes);
+  }
+  WriteTogether(files);
+  ToolOutput output;
+  std::string_view formatName;
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (row.format == *format) {
+      formatName = row.name;
+    }
+  }
+  output.out.push_back(exported.files.size() > 1
+                           ? FillIn(text::kExportedWithPage, options.output, exported.files[1].name,
+                                    formatName, exported.glyphs)
+                           : FillIn(text::kExported, options.output, formatName, exported.glyphs));
+  for (const std::string& loss : exported.losses) {
+    output.err.push_back(options.output + ": " + loss);
+  }
+  return output;
+}
+
+bool IsCodePage(const std::string& name) {
+  return CodePage::Open(name).has_value();
 }
 
 }  // namespace torlin

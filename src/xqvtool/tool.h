@@ -1,8 +1,9 @@
-// The four xqvtool commands over named files: each reads and writes through
+// The xqvtool commands over named files: each reads and writes through
 // the platform and hands back the lines to show, so main only prints them.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct RenderOptions {
   std::string output;
   std::size_t scale = 1;
   std::size_t spacing = 1;
+  std::string codePage;  // empty: each byte of the text is a code
 };
 
 struct ChartOptions {
@@ -32,9 +34,21 @@ struct ChartOptions {
   std::vector<std::string> labelFontDirectories;  // where system.xqs is looked for after "."
 };
 
-struct SheetOptions {
+struct ExportOptions {
   std::string font;
-  std::string output;  // the picture; ".GIF" added when it has no dot
+  std::string output;
+  std::string format;  // empty: told by the output's extension
+  std::optional<int> baseline;
+  std::size_t spacing = 1;
+  std::optional<std::size_t> spaceWidth;
+  std::string codePage;  // empty: ISO-8859-1
+};
+
+struct SheetOptions {
+  std::string
+      font;  // an XQV font, or a BDF, PSF (gzip'ed too) or yaff font to start a picture from
+  std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
+  std::string output;    // the picture; ".GIF" added when it has no dot
 };
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a
@@ -45,5 +59,9 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out);
 ToolOutput RunRender(const RenderOptions& options);
 ToolOutput RunChart(const ChartOptions& options);
 ToolOutput RunSheet(const SheetOptions& options);
+ToolOutput RunExport(const ExportOptions& options);
+
+// Whether iconv knows the code page, for the command line's check.
+bool IsCodePage(const std::string& name);
 
 }  // namespace torlin

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
-#include "xqvtool/fill_in.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {

@@ -174,6 +174,22 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
       case OptionValue::kNone:
         EXPECT_EQ(ParseCommandLine({std::string(row.name)}).arguments.size(), 0U) << row.name;
         break;
+      case OptionValue::kCodePage:
+        for (const char* name : {"CP437", "ISO-8859-2", "koi8-r"}) {
+          EXPECT_EQ(ParseCommandLine({std::string(row.name) + "=" + name}).codePage, name);
+        }
+        for (const char* name : {"", "NO-SUCH-PAGE", "CP437//TRANSLIT"}) {
+          try {
+            ParseCommandLine({std::string(row.name) + "=" + name});
+            ADD_FAILURE() << name << " was accepted";
+          } catch (const Stop& stop) {
+            EXPECT_EQ(stop.Details(), (std::vector<std::string>{
+                                          std::string(row.name) + " takes " + OptionTakes(row),
+                                          "see torlin --help"}))
+                << name;
+          }
+        }
+        break;
       case OptionValue::kText:
       case OptionValue::kFileName:
       case OptionValue::kEndOfOptions:

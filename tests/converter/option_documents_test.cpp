@@ -30,7 +30,8 @@ std::string SourceFile(const fs::path& path) {
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
-         row.value == OptionValue::kRange || row.value == OptionValue::kText;
+         row.value == OptionValue::kRange || row.value == OptionValue::kText ||
+         row.value == OptionValue::kCodePage;
 }
 
 // The word a user types for the row up to its value: "--display=", "--strict".
@@ -140,6 +141,7 @@ TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
         break;
       case OptionValue::kFileName:
       case OptionValue::kText:
+      case OptionValue::kCodePage:
         ASSERT_FALSE(entry.values.empty()) << name;
         EXPECT_EQ(entry.values.front(), row.placeholder) << name;
         break;
@@ -233,6 +235,10 @@ TEST(OptionDocuments, TheCompletionOffersEveryOptionAndItsValues) {
       case OptionValue::kText:
         // Any text: nothing to offer, files least of all.
         EXPECT_EQ(body.find("compgen"), std::string::npos) << pattern << " offers words";
+        break;
+      case OptionValue::kCodePage:
+        // A few common names; iconv knows hundreds.
+        EXPECT_FALSE(CompgenWords(body).empty()) << pattern << " offers no names";
         break;
       default:
         EXPECT_NE(body.find("compgen -f"), std::string::npos) << pattern << " offers no files";

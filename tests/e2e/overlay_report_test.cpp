@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -210,6 +211,48 @@ TEST_F(SampleRun, TheReportOnStandardOutputStandsAloneThere) {
   EXPECT_EQ(report["font_written"], true);
   EXPECT_EQ(report["glyphs"].size(), 157U);
   EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "-"));
+}
+
+// The report's characters follow the code page asked for: the sample's
+// codes 192 to 255 are Latin-1 letters, other letters in Latin-2 or KOI8-R,
+// and no character at all without a code page.
+TEST_F(SampleRun, TheReportsCharactersFollowTheCodePage) {
+  struct Case {
+    std::vector<std::string> options;
+    std::map<int, std::string> characters;  // by code; "" for none
+  };
+  const std::vector<Case> cases = {
+      {{}, {{48, "0"}, {126, "~"}, {192, ""}, {255, ""}}},
+      {{"--codepage=ISO-8859-1"}, {{48, "0"}, {192, "\u00C0"}, {255, "\u00FF"}}},
+      {{"--codepage=ISO-8859-2"}, {{65, "A"}, {192, "\u0154"}, {255, "\u02D9"}}},
+      {{"--codepage=KOI8-R"}, {{97, "a"}, {192, "\u044E"}, {255, "\u042A"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"SAMPLE", "--report=-"});
+    const auto run = RunTorlin(arguments, dir_.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::map<int, std::string> found;
+    const json report = json::parse(run.out);
+    for (const json& glyph : report["glyphs"]) {
+      const int code = glyph["code"];
+      if (c.characters.contains(code)) {
+        found[code] = glyph.contains("character") ? glyph["character"].get<std::string>() : "";
+      }
+    }
+    EXPECT_EQ(found, c.characters) << (c.options.empty() ? "no code page" : c.options[0]);
+  }
+}
+
+TEST_F(SampleRun, ACodePageIconvDoesNotKnowIsABadValue) {
+  const auto before = testing::Listing(dir_.Path());
+  const auto run = RunTorlin({"--codepage=NO-SUCH-PAGE", "SAMPLE"}, dir_.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("torlin: --codepage takes a code page name that iconv knows (iconv "
+                         "--list)\ntorlin: see torlin --help\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(testing::Listing(dir_.Path()), before);
 }
 
 TEST_F(SampleRun, TheOverlayOutlinesEveryBoxAndKeepsItsInside) {

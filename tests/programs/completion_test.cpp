@@ -128,7 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"XqvtoolFonts",
                        "xqvtool",
                        "xqvtool info ",
-                       {"FONT.GIF", "FONT.XQV", "fonts", "old.xqv", "shot.PNG", "small.gif"}}),
+                       {"FONT.GIF", "FONT.XQV", "fonts", "old.xqv", "shot.PNG", "small.gif"}},
+        CompletionCase{"XqvtoolExportFormats",
+                       "xqvtool",
+                       "xqvtool export FONT.XQV --format=b",
+                       {"bdf", "bmfont"}},
+        CompletionCase{"XqvtoolExportOptions",
+                       "xqvtool",
+                       "xqvtool export FONT.XQV --s",
+                       {"--space-width=", "--spacing="}}),
     [](const auto& p) { return p.param.name; });
 
 TEST(CompletionTest, OptionNamesOfferNoSpaceOnlyBeforeAValue) {

@@ -1,0 +1,99 @@
+// Any bytes as a BDF, PSF (gzip'ed too) or yaff font, one reader a build
+// (TORLIN_FUZZ_BDF, _PSF, _YAFF): the reader gives a font whose glyphs hold
+// their pixels, or stops with its own line or byte stop; a font read goes on
+// through the sheet's import and layout and out again through every writer,
+// and a BDF written reads back with as many glyphs.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codepage/code_page.h"
+#include "common/stop.h"
+#include "fontformats/bdf.h"
+#include "fontformats/gzip.h"
+#include "fontformats/psf.h"
+#include "fontformats/yaff.h"
+#include "fuzz_input.h"
+#include "xqvtool/export.h"
+#include "xqvtool/import.h"
+#include "xqvtool/sheet.h"
+
+namespace {
+
+using torlin::fuzzing::Check;
+
+torlin::BitmapFont Read(std::span<const std::uint8_t> bytes) {
+#if defined(TORLIN_FUZZ_BDF)
+  return torlin::ReadBdf(bytes);
+#elif defined(TORLIN_FUZZ_PSF)
+  // A bomb's unpacking is bounded well below the fuzzer's memory limit.
+  constexpr std::size_t kUnpackLimit = std::size_t{1} << 20;
+  if (torlin::LooksGzipped(bytes)) {
+    return torlin::ReadPsf(torlin::Gunzip(bytes, kUnpackLimit));
+  }
+  return torlin::ReadPsf(bytes);
+#else
+  return torlin::ReadYaff(bytes);
+#endif
+}
+
+const torlin::CodePage& Latin1() {
+  static const torlin::CodePage page = *torlin::CodePage::Open(torlin::kDefaultCodePage);
+  return page;
+}
+
+void CheckStop(const torlin::Stop& stop) {
+  Check(stop.Kind() == torlin::StopKind::kRefusal);
+  Check(!stop.Message().empty());
+}
+
+void ExportEveryFormat(const torlin::XqvFont& font) {
+  for (const torlin::ExportFormatRow& row : torlin::kExportFormats) {
+    try {
+      const torlin::Exported exported =
+          torlin::ExportFont(font, "F.XQV", row.format, "out", {}, Latin1());
+      Check(!exported.files.empty() && !exported.files[0].bytes.empty());
+      if (row.format == torlin::ExportFormat::kBdf) {
+        const torlin::BitmapFont back = torlin::ReadBdf(exported.files[0].bytes);
+        Check(back.glyphs.size() == exported.glyphs);
+      }
+    } catch (const torlin::Stop& stop) {
+      CheckStop(stop);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  torlin::BitmapFont font;
+  try {
+    font = Read(std::span<const std::uint8_t>(data, size));
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+    return 0;
+  }
+  for (const torlin::FontGlyph& glyph : font.glyphs) {
+    Check(glyph.pixels.size() == glyph.width * glyph.height);
+    Check(glyph.width <= torlin::kMaxGlyphSide && glyph.height <= torlin::kMaxGlyphSide);
+  }
+  try {
+    const torlin::ImportedFont imported = torlin::ImportFont(font, Latin1());
+    Check(imported.font.glyphs.size() <= torlin::kPaletteEntries);
+    for (const torlin::XqvGlyph& glyph : imported.font.glyphs) {
+      Check(glyph.pixels.size() == std::size_t{glyph.width} * glyph.height);
+    }
+    try {
+      const torlin::Sheet sheet = torlin::LayOutSheet(imported.font, "F", imported.extras);
+      Check(sheet.picture.pixels.size() == torlin::kSheetWidth * torlin::kSheetHeight);
+    } catch (const torlin::Stop& stop) {
+      CheckStop(stop);
+    }
+    ExportEveryFormat(imported.font);
+  } catch (const torlin::Stop& stop) {
+    CheckStop(stop);
+  }
+  return 0;
+}

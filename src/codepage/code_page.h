@@ -1,0 +1,53 @@
+// A single-byte code page: what each of the 256 character codes means in
+// Unicode, taken from glibc's iconv(3) once, so that any name iconv knows
+// works and no table of our own can drift from it. And UTF-8, both ways.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torlin {
+
+// Code = Unicode value: the code page a font means when nothing else is said.
+inline constexpr std::string_view kDefaultCodePage = "ISO-8859-1";
+inline constexpr char32_t kMaxCharacter = 0x10FFFF;
+
+class CodePage {
+ public:
+  // nullopt when iconv knows no code page of that name.
+  static std::optional<CodePage> Open(std::string_view name);
+
+  const std::string& Name() const { return name_; }
+  // nullopt for a code the code page leaves undefined (0x81 in CP1252) or
+  // gives as more than one character.
+  std::optional<char32_t> Character(std::uint8_t code) const;
+  // The lowest code of a character; nullopt when the code page lacks it.
+  std::optional<std::uint8_t> Code(char32_t character) const;
+
+ private:
+  static constexpr char32_t kUndefined = 0xFFFFFFFF;
+  std::string name_;
+  std::array<char32_t, 256> characters_{};
+};
+
+// A control character (C0, DEL or C1): no text to show for it.
+inline constexpr bool IsControlCharacter(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character < 0xA0);
+}
+
+void AppendUtf8(std::string& text, char32_t character);
+
+struct Utf8Text {
+  std::vector<char32_t> characters;
+  std::optional<std::size_t> badByte;  // where the text stops being UTF-8
+};
+
+// Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+Utf8Text DecodeUtf8(std::string_view text);
+
+}  // namespace torlin

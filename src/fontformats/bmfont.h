@@ -1,0 +1,24 @@
+// AngelCode's BMFont: a text description (.fnt) of glyphs cut from page
+// pictures; here one page, an indexed PNG in the font's own palette with
+// index 0 transparent, so the colour goes with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fontformats/bitmap_font.h"
+#include "image/indexed_image.h"
+
+namespace torlin {
+
+struct BmFont {
+  std::string description;  // the .fnt text
+  IndexedImage page;
+};
+
+// Every glyph with a character; pageName is how the description names the page.
+BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_view pageName);
+
+}  // namespace torlin

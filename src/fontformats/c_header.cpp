@@ -1,0 +1,102 @@
+// The header's data is all static const, so it can be included in one file
+// of a program without a separate object; an include guard keeps it single.
+#include "fontformats/c_header.h"
+
+#include <algorithm>
+
+namespace torlin {
+namespace {
+
+constexpr std::size_t kValuesPerLine = 16;
+
+std::string Upper(std::string_view name) {
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return upper;
+}
+
+// A comment's text never ends the comment early.
+std::string CommentSafe(std::string_view text) {
+  std::string safe;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    safe += byte < 0x20 || byte >= 0x7F || c == '*' ? '?' : c;
+  }
+  return safe;
+}
+
+}  // namespace
+
+std::string CIdentifier(std::string_view name) {
+  std::string identifier;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    identifier += plain ? c : '_';
+  }
+  if (identifier.empty() || (identifier[0] >= '0' && identifier[0] <= '9')) {
+    identifier.insert(0, "font_");
+  }
+  return identifier;
+}
+
+std::string WriteCHeader(const BitmapFont& font, std::string_view identifier,
+                         std::string_view comment, std::size_t spacing, std::size_t spaceWidth) {
+  const std::string name(identifier);
+  const std::string macro = Upper(name);
+  std::vector<const FontGlyph*> glyphs;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (glyph.code) {
+      glyphs.push_back(&glyph);
+    }
+  }
+  std::string out;
+  out += "/* " + CommentSafe(comment) + "\n";
+  out += "   Pixels are palette indices, 0 the background, row after row from the top;\n";
+  out += "   a glyph's top row stands vertical_offset rows below its line's top. The\n";
+  out += "   palette's components are 6-bit (0 to 63), as the VGA DAC takes them. */\n";
+  out += "#ifndef " + macro + "_H\n#define " + macro + "_H\n\n#include <stdint.h>\n\n";
+  out += "#define " + macro + "_LINE_HEIGHT " + std::to_string(font.lineHeight) + "\n";
+  out += "#define " + macro + "_BASELINE " + std::to_string(font.baseline) + "\n";
+  out += "#define " + macro + "_SPACING " + std::to_string(spacing) + "\n";
+  out += "#define " + macro + "_SPACE_WIDTH " + std::to_string(spaceWidth) + "\n";
+  out += "#define " + macro + "_GLYPH_COUNT " + std::to_string(glyphs.size()) + "\n\n";
+  out += "struct " + name + "_glyph {\n  uint8_t code;\n  uint8_t vertical_offset;\n";
+  out += "  uint8_t width;\n  uint8_t height;\n  uint32_t pixel_offset; /* into " + name +
+         "_pixels */\n};\n\n";
+  out += "static const uint8_t " + name + "_palette[256][3] = {\n";
+  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    out += "  {" + std::to_string(font.palette[i * 3]) + ", " +
+           std::to_string(font.palette[i * 3 + 1]) + ", " +
+           std::to_string(font.palette[i * 3 + 2]) + "},\n";
+  }
+  out += "};\n\n";
+  // Never an empty array, which C does not allow: a font of no glyphs still has a row.
+  out += "static const struct " + name + "_glyph " + name + "_glyphs[" + macro +
+         "_GLYPH_COUNT + 1] = {\n";
+  std::size_t offset = 0;
+  for (const FontGlyph* glyph : glyphs) {
+    out += "  {" + std::to_string(*glyph->code) + ", " + std::to_string(std::max(0, glyph->top)) +
+           ", " + std::to_string(glyph->width) + ", " + std::to_string(glyph->height) + ", " +
+           std::to_string(offset) + "},\n";
+    offset += glyph->pixels.size();
+  }
+  out += "  {0, 0, 0, 0, " + std::to_string(offset) + "} /* the end */\n};\n\n";
+  out += "static const uint8_t " + name + "_pixels[" + std::to_string(offset + 1) + "] = {";
+  std::size_t count = 0;
+  for (const FontGlyph* glyph : glyphs) {
+    for (const std::uint8_t pixel : glyph->pixels) {
+      out += count % kValuesPerLine == 0 ? "\n  " : " ";
+      out += std::to_string(pixel) + ",";
+      ++count;
+    }
+  }
+  out += "\n  0 /* the end */\n};\n\n#endif\n";
+  return out;
+}
+
+}  // namespace torlin

@@ -1,0 +1,21 @@
+// The font as C data for a program to draw with: the 6-bit palette, a
+// table of glyphs and their index pixels, valid C99 and C++ alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "fontformats/bitmap_font.h"
+
+namespace torlin {
+
+// identifier: a C name, the prefix of every name the header defines.
+// Every glyph with a code goes in, in the order given.
+std::string WriteCHeader(const BitmapFont& font, std::string_view identifier,
+                         std::string_view comment, std::size_t spacing, std::size_t spaceWidth);
+
+// A C name made of a file name: letters, digits and "_", lower case, never
+// starting with a digit.
+std::string CIdentifier(std::string_view name);
+
+}  // namespace torlin

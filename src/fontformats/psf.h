@@ -1,0 +1,32 @@
+// The Linux console's PC Screen Fonts: PSF2 written (a cell per code, with
+// its Unicode table), PSF1 and PSF2 read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "fontformats/bitmap_font.h"
+
+namespace torlin {
+
+// The widest cell the console takes (its font operations stop at 32 columns).
+inline constexpr std::size_t kMaxPsfWidth = 32;
+inline constexpr std::size_t kPsfSlots = 256;
+
+// 256 slots by code, each glyph in a cell as wide as the widest glyph and as
+// high as the line, at its place from the cell's top and left edge. The
+// glyphs must have codes, and none may be wider than kMaxPsfWidth.
+std::vector<std::uint8_t> WritePsf2(const BitmapFont& font);
+
+// With a Unicode table, one FontGlyph per character a glyph stands for
+// (the glyphs it names no character for are passed over); without one, one
+// per slot up to 255 with its slot as its code. Every glyph is its whole
+// cell, top 0. Throws "at byte N: ..." for what cannot be read.
+BitmapFont ReadPsf(std::span<const std::uint8_t> bytes);
+
+// Whether the bytes begin as a PSF1 or PSF2 file does.
+bool LooksLikePsf(std::span<const std::uint8_t> bytes);
+
+}  // namespace torlin

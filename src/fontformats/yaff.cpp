@@ -1,0 +1,544 @@
+// yaff out and in. The reader takes the format's properties, labels and
+// glyphs line by line; what it does not use (names, per-glyph kerning) it
+// passes over, as monobit passes over what it does not know.
+#include "fontformats/yaff.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "codepage/code_page.h"
+#include "common/fill_in.h"
+#include "fontformats/format_messages.h"
+
+namespace torlin {
+namespace {
+
+namespace text = messages::fontformats;
+
+constexpr std::string_view kIndent = "    ";
+constexpr std::size_t kColourLevels = 256;
+constexpr std::size_t kMaxDigitLevels = 16;
+
+std::string Hex2(unsigned value) {
+  std::array<char, 4> digits{};
+  std::snprintf(digits.data(), digits.size(), "%02X", value & 0xFFU);
+  return digits.data();
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) {
+    s.remove_prefix(1);
+  }
+  while (!s.empty() && IsBlank(s.back())) {
+    s.remove_suffix(1);
+  }
+  return s;
+}
+
+// Keys are compared without case, "-" and "_" alike.
+std::string KeyOf(std::string_view key) {
+  std::string normal;
+  for (char c : key) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+    normal += c == '_' ? '-' : c;
+  }
+  return normal;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  return -1;
+}
+
+std::optional<long> Integer(std::string_view word, int base = 10) {
+  long value = 0;
+  if (word.starts_with('+')) {
+    word.remove_prefix(1);
+  }
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+  if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+struct Label {
+  std::optional<std::uint8_t> code;
+  std::optional<char32_t> character;
+};
+
+// The label's meaning, or nullopt for one that is no label at all.
+std::optional<Label> ParseLabel(std::string_view label) {
+  Label result;
+  if (label.empty()) {
+    return std::nullopt;
+  }
+  if (label.front() >= '0' && label.front() <= '9') {
+    if (label.find(',') != std::string_view::npos) {
+      return result;  // a multi-byte code: no code of a single-byte code page
+    }
+    std::optional<long> value;
+    if (label.starts_with("0x") || label.starts_with("0X")) {
+      value = Integer(label.substr(2), 16);
+    } else if (label.starts_with("0o") || label.starts_with("0O")) {
+      value = Integer(label.substr(2), 8);
+    } else {
+      value = Integer(label);
+    }
+    if (!value) {
+      return std::nullopt;
+    }
+    if (*value >= 0 && *value < 256) {
+      result.code = static_cast<std::uint8_t>(*value);
+    }
+    return result;
+  }
+  if (label.starts_with("u+") || label.starts_with("U+")) {
+    if (label.find(',') != std::string_view::npos) {
+      return result;  // a grapheme sequence
+    }
+    const std::optional<long> value = Integer(label.substr(2), 16);
+    if (!value || *value < 0 || *value > static_cast<long>(kMaxCharacter)) {
+      return std::nullopt;
+    }
+    result.character = static_cast<char32_t>(*value);
+    return result;
+  }
+  std::string_view inner = label;
+  if (label.size() >= 2 && label.front() == '\'' && label.back() == '\'') {
+    inner = label.substr(1, label.size() - 2);
+  } else if (label.size() >= 2 && label.front() == '"' && label.back() == '"') {
+    return result;  // a tag
+  }
+  const Utf8Text decoded = DecodeUtf8(inner);
+  if (!decoded.badByte && decoded.characters.size() == 1) {
+    result.character = decoded.characters[0];
+    return result;
+  }
+  const bool tag = std::all_of(inner.begin(), inner.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+  if (tag || static_cast<unsigned char>(inner.front()) >= 0x80) {
+    return result;  // a tag, or a grapheme cluster of several characters
+  }
+  return std::nullopt;
+}
+
+struct PendingGlyph {
+  std::size_t line = 0;
+  std::vector<Label> labels;
+  std::vector<std::string> rows;
+  std::size_t indent = 0;
+  bool inProperties = false;
+  long shiftUp = 0;
+  long leftBearing = 0;
+  long rightBearing = 0;
+  bool empty = false;
+};
+
+class YaffReader {
+ public:
+  explicit YaffReader(std::span<const std::uint8_t> bytes)
+      : text_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {
+    if (text_.starts_with("\xEF\xBB\xBF")) {
+      text_.remove_prefix(3);
+    }
+  }
+
+  BitmapFont Read() {
+    while (at_ < text_.size()) {
+      Take(NextLine());
+    }
+    EndDefinition();
+    if (!labelKeys_.empty()) {
+      MalformedAtLine(labelsLine_, text::kYaffNoGlyph);
+    }
+    return Finish();
+  }
+
+ private:
+  std::string_view NextLine() {
+    const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+    const std::string_view line = text_.substr(at_, end - at_);
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == '\r') {
+      ++at_;
+    }
+    if (at_ < text_.size() && text_[at_] == '\n') {
+      ++at_;
+    }
+    ++lineNumber_;
+    return line;
+  }
+
+  void Take(std::string_view line) {
+    const Utf8Text decoded = DecodeUtf8(line);
+    if (decoded.badByte) {
+      MalformedAtLine(lineNumber_, FillIn(text::kYaffNotUtf8, *decoded.badByte + 1));
+    }
+    if (line.starts_with('#')) {
+      return;
+    }
+    if (Trim(line).empty()) {
+      if (glyph_ && (!glyph_->rows.empty() || glyph_->empty)) {
+        glyph_->inProperties = true;
+      }
+      return;
+    }
+    if (IsBlank(line.front())) {
+      Indented(line);
+      return;
+    }
+    EndDefinition();
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      MalformedAtLine(lineNumber_, text::kYaffNoColon);
+    }
+    const std::string_view key = Trim(line.substr(0, colon));
+    const std::string_view value = Trim(line.substr(colon + 1));
+    if (value.empty()) {
+      if (labelKeys_.empty()) {
+        labelsLine_ = lineNumber_;
+      }
+      labelKeys_.emplace_back(key);
+      return;
+    }
+    if (!labelKeys_.empty()) {
+      MalformedAtLine(labelsLine_, text::kYaffNoGlyph);
+    }
+    Property(KeyOf(key), value);
+  }
+
+  void Indented(std::string_view line) {
+    const std::size_t indent = line.find_first_not_of(" \t");
+    const std::string_view content = Trim(line);
+    if (multiKey_) {
+      MultiValue(content);
+      return;
+    }
+    if (glyph_) {
+      if (glyph_->inProperties) {
+        GlyphProperty(content);
+        return;
+      }
+      if (glyph_->empty || indent != glyph_->indent) {
+        MalformedAtLine(lineNumber_, text::kYaffIndent);
+      }
+      AddRow(content);
+      return;
+    }
+    if (labelKeys_.empty()) {
+      MalformedAtLine(lineNumber_, text::kYaffNoColon);
+    }
+    if (labelKeys_.size() == 1 && KeyOf(labelKeys_[0]) == "rgb-table") {
+      multiKey_ = "rgb-table";
+      labelKeys_.clear();
+      MultiValue(content);
+      return;
+    }
+    if (!IsGlyphRow(content) && content != "-") {
+      if (labelKeys_.size() == 1) {
+        multiKey_ = KeyOf(labelKeys_[0]);  // a property of several lines: passed over
+        labelKeys_.clear();
+        return;
+      }
+      MalformedAtLine(labelsLine_, text::kYaffNoGlyph);
+    }
+    glyph_ = PendingGlyph{};
+    glyph_->line = labelsLine_;
+    glyph_->indent = indent;
+    for (const std::string& key : labelKeys_) {
+      const std::optional<Label> label = ParseLabel(key);
+      if (!label) {
+        MalformedAtLine(labelsLine_, FillIn(text::kYaffLabel, key));
+      }
+      glyph_->labels.push_back(*label);
+    }
+    labelKeys_.clear();
+    if (content == "-") {
+      glyph_->empty = true;
+      return;
+    }
+    AddRow(content);
+  }
+
+  bool IsGlyphRow(std::string_view content) const {
+    if (levels_ == 2) {
+      return content.find_first_not_of(".@") == std::string_view::npos;
+    }
+    return std::all_of(content.begin(), content.end(), [](char c) { return HexDigit(c) >= 0; });
+  }
+
+  void AddRow(std::string_view content) {
+    std::string row;
+    const std::size_t step = levels_ == kColourLevels ? 2 : 1;
+    if (content.size() % step != 0) {
+      MalformedAtLine(lineNumber_, FillIn(text::kYaffRowLength, content.size() / step,
+                                          glyph_->rows.empty() ? 0 : glyph_->rows[0].size()));
+    }
+    for (std::size_t i = 0; i < content.size(); i += step) {
+      int value = 0;
+      if (levels_ == 2) {
+        value = content[i] == '@' ? 1 : content[i] == '.' ? 0 : -1;
+      } else if (step == 2) {
+        const int high = HexDigit(content[i]);
+        const int low = HexDigit(content[i + 1]);
+        value = high < 0 || low < 0 ? -1 : high * 16 + low;
+      } else {
+        value = HexDigit(content[i]);
+      }
+      if (value < 0 || static_cast<std::size_t>(value) >= levels_) {
+        MalformedAtLine(lineNumber_,
+                        FillIn(text::kYaffPixel, std::string(content.substr(i, step)), levels_));
+      }
+      row += static_cast<char>(value);
+    }
+    if (!glyph_->rows.empty() && row.size() != glyph_->rows[0].size()) {
+      MalformedAtLine(lineNumber_,
+                      FillIn(text::kYaffRowLength, row.size(), glyph_->rows[0].size()));
+    }
+    if (row.size() > kMaxGlyphSide || glyph_->rows.size() >= kMaxGlyphSide) {
+      MalformedAtLine(lineNumber_,
+                      FillIn(text::kYaffTooLarge, row.size(), glyph_->rows.size() + 1));
+    }
+    glyph_->rows.push_back(std::move(row));
+  }
+
+  long Number(std::string_view key, std::string_view value) const {
+    const std::optional<long> number = Integer(value);
+    if (!number || *number < -1024 || *number > 1024) {
+      MalformedAtLine(lineNumber_, FillIn(text::kYaffNumber, key, std::string(value)));
+    }
+    return *number;
+  }
+
+  void GlyphProperty(std::string_view content) {
+    const std::size_t colon = content.find(':');
+    if (colon == std::string_view::npos) {
+      MalformedAtLine(lineNumber_, text::kYaffNoColon);
+    }
+    const std::string key = KeyOf(Trim(content.substr(0, colon)));
+    const std::string_view value = Trim(content.substr(colon + 1));
+    if (key == "shift-up") {
+      glyph_->shiftUp = Number(key, value);
+    } else if (key == "right-bearing" || key == "tracking") {
+      glyph_->rightBearing = Number(key, value);
+    } else if (key == "left-bearing") {
+      glyph_->leftBearing = Number(key, value);
+    }
+  }
+
+  void Property(const std::string& key, std::string_view value) {
+    if (key == "ascent") {
+      ascent_ = Number(key, value);
+    } else if (key == "shift-up") {
+      shiftUp_ = Number(key, value);
+    } else if (key == "right-bearing" || key == "tracking") {
+      rightBearing_ = Number(key, value);
+    } else if (key == "left-bearing") {
+      leftBearing_ = Number(key, value);
+    } else if (key == "line-height") {
+      lineHeight_ = Number(key, value);
+    } else if (key == "levels") {
+      const long levels = Number(key, value);
+      if (!glyphs_.empty()) {
+        MalformedAtLine(lineNumber_, text::kYaffLevelsLate);
+      }
+      if ((levels < 2 || levels > static_cast<long>(kMaxDigitLevels)) &&
+          levels != static_cast<long>(kColourLevels)) {
+        MalformedAtLine(lineNumber_, FillIn(text::kYaffLevels, levels));
+      }
+      levels_ = static_cast<std::size_t>(levels);
+    } else if (key == "rgb-table") {
+      MultiValue(value);
+    }
+  }
+
+  void MultiValue(std::string_view content) {
+    if (multiKey_ && *multiKey_ != "rgb-table") {
+      return;
+    }
+    std::size_t i = 0;
+    while (i < content.size()) {
+      while (i < content.size() && (IsBlank(content[i]) || content[i] == ',')) {
+        ++i;
+      }
+      const std::size_t start = i;
+      while (i < content.size() && !IsBlank(content[i]) && content[i] != ',') {
+        ++i;
+      }
+      if (i == start) {
+        break;
+      }
+      std::string_view entry = content.substr(start, i - start);
+      if (entry.starts_with('#')) {
+        entry.remove_prefix(1);
+      }
+      if (colours_.size() >= kPaletteEntries) {
+        MalformedAtLine(lineNumber_, FillIn(text::kYaffRgbCount, colours_.size() + 1));
+      }
+      if (entry.size() != 6 ||
+          !std::all_of(entry.begin(), entry.end(), [](char c) { return HexDigit(c) >= 0; })) {
+        MalformedAtLine(lineNumber_, FillIn(text::kYaffRgb, colours_.size(), std::string(entry)));
+      }
+      std::array<std::uint8_t, 3> rgb{};
+      for (std::size_t c = 0; c < 3; ++c) {
+        rgb[c] =
+            static_cast<std::uint8_t>(HexDigit(entry[c * 2]) * 16 + HexDigit(entry[c * 2 + 1]));
+      }
+      colours_.push_back(rgb);
+    }
+  }
+
+  void EndDefinition() {
+    multiKey_.reset();
+    if (glyph_) {
+      if (glyphs_.size() >= kMaxFontGlyphs) {
+        MalformedAtLine(glyph_->line, FillIn(text::kTooManyGlyphs, kMaxFontGlyphs));
+      }
+      glyphs_.push_back(std::move(*glyph_));
+      glyph_.reset();
+    }
+  }
+
+  BitmapFont Finish() {
+    BitmapFont font;
+    font.ownPalette = !colours_.empty() || levels_ > 2;
+    if (colours_.empty() && levels_ > 2) {
+      for (std::size_t i = 0; i < levels_; ++i) {
+        const auto grey = static_cast<std::uint8_t>(i * kMaxPaletteComponent / (levels_ - 1));
+        font.palette[i * 3] = font.palette[i * 3 + 1] = font.palette[i * 3 + 2] = grey;
+      }
+    }
+    for (std::size_t i = 0; i < colours_.size(); ++i) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        font.palette[i * 3 + c] = static_cast<std::uint8_t>(colours_[i][c] >> 2);
+      }
+    }
+    long highest = 0;
+    for (const PendingGlyph& glyph : glyphs_) {
+      highest = std::max(highest, shiftUp_ + glyph.shiftUp + static_cast<long>(glyph.rows.size()));
+    }
+    const long ascent = ascent_.value_or(highest);
+    font.baseline = static_cast<int>(ascent);
+    for (const PendingGlyph& pending : glyphs_) {
+      FontGlyph glyph;
+      for (const Label& label : pending.labels) {
+        if (!glyph.code && label.code) {
+          glyph.code = label.code;
+        }
+        if (!glyph.character && label.character) {
+          glyph.character = label.character;
+        }
+      }
+      glyph.height = pending.rows.size();
+      glyph.width = pending.rows.empty() ? 0 : pending.rows[0].size();
+      for (const std::string& row : pending.rows) {
+        glyph.pixels.insert(glyph.pixels.end(), row.begin(), row.end());
+      }
+      glyph.top =
+          static_cast<int>(ascent - (shiftUp_ + pending.shiftUp) - static_cast<long>(glyph.height));
+      const long advance = leftBearing_ + pending.leftBearing + static_cast<long>(glyph.width) +
+                           rightBearing_ + pending.rightBearing;
+      glyph.advance = static_cast<std::size_t>(std::max(0L, advance));
+      font.glyphs.push_back(std::move(glyph));
+    }
+    font.lineHeight = lineHeight_ > 0 ? static_cast<std::size_t>(lineHeight_) : LowestRow(font);
+    return font;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t lineNumber_ = 0;
+  std::vector<std::string> labelKeys_;
+  std::size_t labelsLine_ = 0;
+  std::optional<PendingGlyph> glyph_;
+  std::optional<std::string> multiKey_;
+  std::vector<PendingGlyph> glyphs_;
+  std::vector<std::array<std::uint8_t, 3>> colours_;
+  std::size_t levels_ = 2;
+  std::optional<long> ascent_;
+  long shiftUp_ = 0;
+  long leftBearing_ = 0;
+  long rightBearing_ = 0;
+  long lineHeight_ = 0;
+};
+
+}  // namespace
+
+std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string_view comment) {
+  std::string out;
+  out += "# ";
+  out += comment;
+  out += "\n\nname: ";
+  out += name;
+  out += "\nspacing: proportional\nline-height: " + std::to_string(font.lineHeight);
+  out += "\nascent: " + std::to_string(font.baseline);
+  out += "\ndescent: " +
+         std::to_string(std::max<long>(0, static_cast<long>(font.lineHeight) - font.baseline));
+  out += "\nlevels: 256\nrgb-table:\n";
+  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    out += kIndent;
+    for (std::size_t c = 0; c < 3; ++c) {
+      out += Hex2(WidenComponent(font.palette[i * 3 + c]));
+    }
+    out += '\n';
+  }
+  for (const FontGlyph& glyph : font.glyphs) {
+    out += '\n';
+    if (glyph.code) {
+      out += "0x" + Hex2(*glyph.code) + ":\n";
+    }
+    if (glyph.character) {
+      std::string label = CharacterName(*glyph.character);
+      label[0] = 'u';
+      out += label + ":\n";
+    }
+    if (glyph.width == 0 || glyph.height == 0) {
+      out += kIndent;
+      out += "-\n";
+    }
+    for (std::size_t y = 0; y < glyph.height && glyph.width > 0; ++y) {
+      out += kIndent;
+      for (std::size_t x = 0; x < glyph.width; ++x) {
+        out += Hex2(glyph.Pixel(x, y));
+      }
+      out += '\n';
+    }
+    const long shiftUp = glyph.height == 0 ? 0
+                                           : static_cast<long>(font.baseline) - glyph.top -
+                                                 static_cast<long>(glyph.height);
+    const long rightBearing = static_cast<long>(glyph.advance) - static_cast<long>(glyph.width);
+    out += '\n';
+    out += kIndent;
+    out += "shift-up: " + std::to_string(shiftUp) + "\n";
+    out += kIndent;
+    out += "right-bearing: " + std::to_string(rightBearing) + "\n";
+  }
+  return out;
+}
+
+BitmapFont ReadYaff(std::span<const std::uint8_t> bytes) {
+  return YaffReader(bytes).Read();
+}
+
+}  // namespace torlin

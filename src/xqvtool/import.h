@@ -1,0 +1,43 @@
+// xqvtool sheet from a font of another format: the BDF, PSF or yaff read,
+// its glyphs given codes through the code page and cut to the ink a capture
+// takes, as an XQV font the sheet's layout takes as it takes any other.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "codepage/code_page.h"
+#include "fontformats/bitmap_font.h"
+#include "xqvtool/sheet.h"
+#include "xqvtool/xqv_reader.h"
+
+namespace torlin {
+
+// The font a sheet is made from: an XQV font as it is, or another format's
+// read through its reader, told by the first bytes (a gzip'ed file unpacked
+// first), the name's extension only for yaff, which has no magic.
+struct SourceFont {
+  bool foreign = false;
+  XqvFont xqv;       // when not foreign
+  BitmapFont other;  // when foreign
+};
+
+// Throws the refusal stop "at byte N: ..." or "line N: ...".
+SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string& name);
+
+struct ImportedFont {
+  XqvFont font;                  // one record a code, in code order
+  SheetExtras extras;            // the marker, and the notes of what was left out
+  std::vector<std::string> err;  // the same, for standard error
+  std::optional<int> baseline;   // the source's baseline in the rows of the sheet, if it has one
+};
+
+// Glyphs whose character the code page lacks, glyphs with no ink and glyphs
+// whose ink an empty column cuts in two are left out and named; a later
+// glyph of a code already given is passed over.
+ImportedFont ImportFont(const BitmapFont& font, const CodePage& page);
+
+}  // namespace torlin

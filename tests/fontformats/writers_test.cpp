@@ -1,0 +1,145 @@
+// The writers on small fonts: the PSF2 header and cells byte for byte, the
+// BMFont page packing, the C names, and each text format read back whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fontformats/bdf.h"
+#include "fontformats/bmfont.h"
+#include "fontformats/c_header.h"
+#include "fontformats/psf.h"
+#include "fontformats/yaff.h"
+
+namespace torlin {
+namespace {
+
+FontGlyph Glyph(std::uint8_t code, int top, std::vector<std::string> rows, std::size_t advance) {
+  FontGlyph glyph;
+  glyph.code = code;
+  glyph.character = code;
+  glyph.top = top;
+  glyph.height = rows.size();
+  glyph.width = rows.empty() ? 0 : rows[0].size();
+  glyph.advance = advance;
+  for (const std::string& row : rows) {
+    for (const char c : row) {
+      glyph.pixels.push_back(c == '.' ? 0 : static_cast<std::uint8_t>(c - '0'));
+    }
+  }
+  return glyph;
+}
+
+BitmapFont SmallFont() {
+  BitmapFont font;
+  font.lineHeight = 4;
+  font.baseline = 3;
+  font.ownPalette = true;
+  font.palette[3] = 63;
+  font.palette[7] = 21;
+  font.glyphs.push_back(Glyph('A', 1, {"1.2", "212"}, 4));
+  font.glyphs.push_back(Glyph('j', 2, {"1", "1"}, 2));
+  font.glyphs.push_back(Glyph(' ', 0, {}, 3));
+  return font;
+}
+
+TEST(PsfWriterTest, CellsByCodeAtTheGlyphsPlaces) {
+  const std::vector<std::uint8_t> psf = WritePsf2(SmallFont());
+  const std::vector<std::uint8_t> header = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0,
+                                            0,    1,    0,    0,    0, 0, 1, 0, 0,  4, 0,
+                                            0,    0,    4,    0,    0, 0, 3, 0, 0,  0};
+  ASSERT_GE(psf.size(), 32U + 256 * 4);
+  EXPECT_EQ(std::vector<std::uint8_t>(psf.begin(), psf.begin() + 32), header);
+  const auto cell = [&](std::size_t code) {
+    return std::vector<std::uint8_t>(psf.begin() + 32 + static_cast<std::ptrdiff_t>(code * 4),
+                                     psf.begin() + 32 + static_cast<std::ptrdiff_t>(code * 4 + 4));
+  };
+  EXPECT_EQ(cell('A'), (std::vector<std::uint8_t>{0x00, 0xA0, 0xE0, 0x00}));
+  EXPECT_EQ(cell('j'), (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x80}));
+  EXPECT_EQ(cell(' '), (std::vector<std::uint8_t>{0, 0, 0, 0}));
+  // The table: 'A', 'j' and ' ' name their slots, every other slot is empty.
+  const std::size_t table = 32 + 256 * 4;
+  EXPECT_EQ(psf.size(), table + 256 + 3);
+  EXPECT_EQ(psf[table + ' '], ' ');
+  EXPECT_EQ(psf[table + ' ' + 1], 0xFF);
+  EXPECT_EQ(ReadPsf(psf).glyphs.size(), 3U);
+}
+
+TEST(BdfWriterTest, ReadsBackAsWritten) {
+  const BitmapFont font = ReadBdf([] {
+    const std::string text = WriteBdf(SmallFont(), "Small-One");
+    EXPECT_NE(text.find("FONT -xqvtool-Small One-Medium-R-Normal--4-40-72-72-P-30-ISO10646-1\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("FONTBOUNDINGBOX 3 3 0 -1\n"), std::string::npos) << text;
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  }());
+  ASSERT_EQ(font.glyphs.size(), 3U);
+  EXPECT_EQ(font.baseline, 3);
+  const BitmapFont small = SmallFont();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const FontGlyph& written = small.glyphs[i];
+    EXPECT_EQ(font.glyphs[i].top, written.height == 0 ? font.baseline : written.top) << i;
+    EXPECT_EQ(font.glyphs[i].advance, written.advance) << i;
+    std::vector<std::uint8_t> ink = written.pixels;
+    for (std::uint8_t& pixel : ink) {
+      pixel = pixel != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(font.glyphs[i].pixels, ink) << i;
+  }
+}
+
+TEST(YaffWriterTest, ReadsBackWithItsColours) {
+  const std::string text = WriteYaff(SmallFont(), "small", "a test");
+  const BitmapFont font = ReadYaff(std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(font.palette, SmallFont().palette);
+  EXPECT_EQ(font.baseline, 3);
+  ASSERT_EQ(font.glyphs.size(), 3U);
+  const BitmapFont small = SmallFont();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const FontGlyph& written = small.glyphs[i];
+    EXPECT_EQ(font.glyphs[i].code, written.code);
+    EXPECT_EQ(font.glyphs[i].character, written.character);
+    EXPECT_EQ(font.glyphs[i].pixels, written.pixels);
+    EXPECT_EQ(font.glyphs[i].advance, written.advance);
+    if (written.height > 0) {
+      EXPECT_EQ(font.glyphs[i].top, written.top);
+    }
+  }
+}
+
+TEST(BmFontWriterTest, GlyphsArePackedApartOnOnePage) {
+  BitmapFont font = SmallFont();
+  for (int i = 0; i < 100; ++i) {
+    font.glyphs.push_back(Glyph(static_cast<std::uint8_t>(128 + i), 0, {"111", "1.1"}, 4));
+  }
+  const BmFont bmfont = WriteBmFont(font, "small", "small_0.png");
+  EXPECT_EQ(bmfont.page.width, 256U);
+  EXPECT_NE(bmfont.description.find("chars count=103\n"), std::string::npos);
+  EXPECT_NE(bmfont.description.find("char id=65 x=0 y=0 width=3 height=2 xoffset=0 yoffset=1 "
+                                    "xadvance=4 page=0 chnl=15\n"),
+            std::string::npos)
+      << bmfont.description;
+  // After 'A', 'j' and the space (7 columns), 3 + 1 columns a glyph: 62
+  // more on the first shelf of 3 lines, the rest on the second.
+  EXPECT_NE(bmfont.description.find("char id=128 x=7 y=0 "), std::string::npos);
+  EXPECT_NE(bmfont.description.find("char id=189 x=251 y=0 "), std::string::npos);
+  EXPECT_NE(bmfont.description.find("char id=190 x=0 y=3 "), std::string::npos);
+  EXPECT_EQ(bmfont.page.height, 6U);
+}
+
+TEST(CHeaderWriterTest, NamesAreCNames) {
+  for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
+           {"Font", "font"}, {"my-font.v2", "my_font_v2"}, {"8x16", "font_8x16"}, {"", "font_"}}) {
+    EXPECT_EQ(CIdentifier(file), name) << file;
+  }
+  const std::string header = WriteCHeader(SmallFont(), "small", "a */ test", 1, 3);
+  EXPECT_NE(header.find("/* a ?/ test\n"), std::string::npos);
+  EXPECT_NE(header.find("#define SMALL_GLYPH_COUNT 3\n"), std::string::npos);
+  EXPECT_NE(header.find("  {65, 1, 3, 2, 0},\n  {106, 2, 1, 2, 6},\n  {32, 0, 0, 0, 8},\n"),
+            std::string::npos)
+      << header;
+}
+
+}  // namespace
+}  // namespace torlin

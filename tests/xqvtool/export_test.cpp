@@ -1,0 +1,502 @@
+// xqvtool export, the real binary on real files, its output read back by
+// each format's own tools (bdftopcf, Pillow, fontforge, psfxtable, a C
+// compiler), by our own readers where the format keeps colour, and what
+// each format loses said on standard error.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fontformats/bdf.h"
+#include "fontformats/psf.h"
+#include "fontformats/yaff.h"
+#include "support/png_reader.h"
+#include "support/scratch.h"
+#include "support/xqv_builder.h"
+#include "xqvtool/program_process.h"
+#include "xqvtool/validator.h"
+#include "xqvtool/xqv_reader.h"
+
+namespace torlin::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+  const std::string text = ReadText(path);
+  return {text.begin(), text.end()};
+}
+
+Bytes Sample() {
+  return ReadBytes(SourceRoot() / "samples" / "SAMPLE.XQV");
+}
+
+// Colours, offsets, a descender, a code past 127, a glyph shadowed by a
+// later record of its code.
+Bytes Colourful() {
+  return XqvBuilder()
+      .Add({'A', 1, {"1", "1"}})
+      .Add({'A', 0, {".a.", "bcd", "e.f"}})
+      .Add({'g', 2, {"22", ".2", "22", "2."}})
+      .Add({0xC4, 0, {"9z9", "z9z"}})
+      .Add({'.', 2, {"7"}})
+      .Bytes();
+}
+
+struct Glyph {
+  int top = 0;                    // rows from the line's top
+  std::vector<std::string> rows;  // '#' ink, '.' none
+  bool operator==(const Glyph&) const = default;
+};
+
+// The trimmed ink of a font by character, to compare fonts of any format.
+std::map<char32_t, Glyph> InkByCharacter(const BitmapFont& font) {
+  std::map<char32_t, Glyph> glyphs;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (!glyph.character) {
+      continue;
+    }
+    std::size_t top = glyph.height;
+    std::size_t bottom = 0;
+    std::size_t left = glyph.width;
+    std::size_t right = 0;
+    for (std::size_t y = 0; y < glyph.height; ++y) {
+      for (std::size_t x = 0; x < glyph.width; ++x) {
+        if (glyph.Pixel(x, y) != 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+          left = std::min(left, x);
+          right = std::max(right, x + 1);
+        }
+      }
+    }
+    Glyph ink;
+    if (top < bottom) {
+      ink.top = glyph.top + static_cast<int>(top) - font.baseline;
+      for (std::size_t y = top; y < bottom; ++y) {
+        std::string row;
+        for (std::size_t x = left; x < right; ++x) {
+          row += glyph.Pixel(x, y) != 0 ? '#' : '.';
+        }
+        ink.rows.push_back(row);
+      }
+    }
+    glyphs.emplace(*glyph.character, ink);
+  }
+  return glyphs;
+}
+
+ProcessResult Export(const std::filesystem::path& dir, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"export", "FONT.XQV"});
+  return RunXqvtool(arguments, dir);
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void Font(const Bytes& bytes) { WriteBytes(dir_.Path() / "FONT.XQV", bytes); }
+  std::string operator/(const std::string& name) const { return dir_ / name; }
+  const std::filesystem::path& Dir() const { return dir_.Path(); }
+
+ private:
+  ScratchDirectory dir_;
+};
+
+TEST_F(ExportTest, BdfIsReadByBdftopcfPillowAndFontforge) {
+  for (const auto& [name, font, glyphs] :
+       {std::tuple{"sample", Sample(), 158}, std::tuple{"colourful", Colourful(), 5}}) {
+    SCOPED_TRACE(name);
+    Font(font);
+    const ProcessResult run = Export(Dir(), {"-o", "out.bdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (HaveProgram("bdftopcf")) {
+      const ProcessResult pcf = RunShell("bdftopcf out.bdf -o out.pcf", Dir());
+      EXPECT_EQ(pcf.exitCode, 0) << pcf.err;
+      EXPECT_GT(std::filesystem::file_size(Dir() / "out.pcf"), 0U);
+    }
+    if (HavePillow()) {
+      const ProcessResult pillow =
+          RunProgram(kSystemPython,
+                     {"-c",
+                      "from PIL import BdfFontFile\n"
+                      "f = BdfFontFile.BdfFontFile(open('out.bdf', 'rb'))\n"
+                      "print(sum(1 for g in f.glyph if g))\n"},
+                     Dir());
+      EXPECT_EQ(pillow.out, std::to_string(glyphs) + "\n") << pillow.err;
+    }
+    if (HaveProgram("fontforge")) {
+      const ProcessResult forge = RunShell(
+          "fontforge -lang=py -c \"import fontforge; f = fontforge.open('out.bdf'); "
+          "print('glyphs', sum(1 for g in f.glyphs() if g.unicode >= 0))\" 2>/dev/null",
+          Dir());
+      EXPECT_NE(forge.out.find("glyphs " + std::to_string(glyphs) + "\n"), std::string::npos)
+          << forge.out;
+    }
+  }
+}
+
+// Our own reader takes the export back with the ink where it was: the BDF
+// gives every glyph its place on the baseline.
+TEST_F(ExportTest, BdfKeepsEveryGlyphsInkAndPlace) {
+  Font(Colourful());
+  ASSERT_EQ(Export(Dir(), {"-o", "out.bdf", "--baseline=3"}).exitCode, 0);
+  const std::map<char32_t, Glyph> ink = InkByCharacter(ReadBdf(ReadBytes(Dir() / "out.bdf")));
+  const std::map<char32_t, Glyph> expected = {
+      {U' ', {}},
+      {U'.', {-1, {"#"}}},
+      {U'A', {-3, {".#.", "###", "#.#"}}},
+      {U'g', {-1, {"##", ".#", "##", "#."}}},
+      {U'\u00C4', {-3, {"###", "###"}}},
+  };
+  EXPECT_EQ(ink, expected);
+}
+
+TEST_F(ExportTest, PsfTableIsReadByPsfxtable) {
+  if (!HaveProgram("psfxtable")) {
+    GTEST_SKIP() << "psfxtable (package kbd) is missing";
+  }
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "out.psf"}).exitCode, 0);
+  const ProcessResult table = RunShell("psfxtable -i out.psf -ot table.txt", Dir());
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  const XqvFont font = ReadXqv(Dir() / "FONT.XQV");
+  std::map<unsigned, std::string> expected;
+  for (const XqvGlyph& glyph : font.glyphs) {
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "U+%04x", glyph.code);
+    expected[glyph.code] = entry;
+  }
+  expected[0x20] = "U+0020";
+  std::map<unsigned, std::string> found;
+  for (const std::string& line : Lines(ReadText(Dir() / "table.txt"))) {
+    if (line.starts_with("0x")) {
+      const std::size_t tab = line.find('\t');
+      const std::string characters = line.substr(tab + 1);
+      if (!characters.empty()) {
+        found[static_cast<unsigned>(std::stoul(line.substr(0, tab), nullptr, 16))] = characters;
+      }
+    }
+  }
+  EXPECT_EQ(found, expected);
+}
+
+TEST_F(ExportTest, PsfCellsHoldTheGlyphsAtTheirOffsets) {
+  Font(Colourful());
+  ASSERT_EQ(Export(Dir(), {"-o", "out.psf"}).exitCode, 0);
+  const BitmapFont psf = ReadPsf(ReadBytes(Dir() / "out.psf"));
+  const std::map<char32_t, Glyph> ink = InkByCharacter(psf);
+  EXPECT_EQ(psf.lineHeight, 6U);  // 'g' reaches line 6
+  EXPECT_EQ(ink.at(U'g'), (Glyph{2 - 6, {"##", ".#", "##", "#."}}));
+  EXPECT_EQ(ink.at(U'A'), (Glyph{0 - 6, {".#.", "###", "#.#"}}));
+  EXPECT_EQ(ink.at(U' '), Glyph{});
+}
+
+// yaff carries the palette and the indices themselves.
+TEST_F(ExportTest, YaffKeepsColoursOffsetsAndAdvances) {
+  Font(Colourful());
+  ASSERT_EQ(Export(Dir(), {"-o", "out.yaff", "--spacing=2", "--space-width=5"}).exitCode, 0);
+  const BitmapFont yaff = ReadYaff(ReadBytes(Dir() / "out.yaff"));
+  const XqvFont xqv = ReadXqv(Dir() / "FONT.XQV");
+  EXPECT_EQ(yaff.palette, xqv.palette);
+  ASSERT_EQ(yaff.glyphs.size(), 5U);
+  std::map<std::uint8_t, const FontGlyph*> byCode;
+  for (const FontGlyph& glyph : yaff.glyphs) {
+    byCode[glyph.code.value()] = &glyph;
+  }
+  for (const XqvGlyph& glyph : xqv.glyphs) {
+    if (glyph.code == 'A' && glyph.width == 1) {
+      continue;  // the shadowed record
+    }
+    SCOPED_TRACE(glyph.code);
+    const FontGlyph& read = *byCode.at(glyph.code);
+    EXPECT_EQ(read.top, glyph.verticalOffset);
+    EXPECT_EQ(read.pixels, glyph.pixels);
+    EXPECT_EQ(read.advance, glyph.width + 2U);
+  }
+  EXPECT_EQ(byCode.at(' ')->advance, 5U);
+  EXPECT_EQ(byCode.at(0xC4)->character, U'\u00C4');
+}
+
+// A renderer of thirty lines built on the header draws the same indices
+// as xqvtool render, with the spacing and space the header names.
+TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  for (const auto& [name, font, text] :
+       {std::tuple{"sample", Sample(), std::string("Hello, World 0123!")},
+        std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
+    SCOPED_TRACE(name);
+    Font(font);
+    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2", "--space-width=4"}).exitCode, 0);
+    WriteText(Dir() / "draw.c", R"(#include <stdio.h>
+#include "font.h"
+static uint8_t picture[FONT_LINE_HEIGHT][2048];
+int main(int argc, char **argv) {
+  int width = 0, first = 1;
+  const unsigned char *c;
+  (void)argc;
+  for (c = (const unsigned char *)argv[1]; *c != 0; ++c) {
+    int i, x, y, found = -1;
+    for (i = 0; i < FONT_GLYPH_COUNT; ++i) {
+      if (font_glyphs[i].code == *c) found = i;
+    }
+    if (found < 0 && *c != ' ') continue;
+    if (!first) width += FONT_SPACING;
+    first = 0;
+    if (found < 0) { width += FONT_SPACE_WIDTH; continue; }
+    for (y = 0; y < font_glyphs[found].height; ++y) {
+      for (x = 0; x < font_glyphs[found].width; ++x) {
+        uint8_t p = font_pixels[font_glyphs[found].pixel_offset +
+                                (uint32_t)(y * font_glyphs[found].width + x)];
+        if (p != 0) picture[font_glyphs[found].vertical_offset + y][width + x] = p;
+      }
+    }
+    width += font_glyphs[found].width;
+  }
+  printf("%d %d\n", width, FONT_LINE_HEIGHT);
+  for (int y = 0; y < FONT_LINE_HEIGHT; ++y) {
+    for (int x = 0; x < width; ++x) printf("%d ", picture[y][x]);
+    printf("\n");
+  }
+  return font_palette[0][0];
+}
+)");
+    const ProcessResult c = RunShell("cc -std=c99 -Wall -Wextra -Werror -o draw draw.c", Dir());
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    const ProcessResult cxx =
+        RunShell("c++ -Wall -Wextra -Werror -x c++ -o draw-cxx draw.c", Dir());
+    EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
+    const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", "--spacing=2", "-o", "text.png", "--", text}, Dir())
+                  .exitCode,
+              0);
+    DecodedPng png;
+    ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "text.png"), png));
+    std::ostringstream rendered;
+    rendered << png.width << ' ' << png.height << '\n';
+    for (std::size_t y = 0; y < png.height; ++y) {
+      for (std::size_t x = 0; x < png.width; ++x) {
+        rendered << int{png.pixels[y * png.width + x]} << ' ';
+      }
+      rendered << '\n';
+    }
+    EXPECT_EQ(drawn.out, rendered.str());
+  }
+}
+
+// The page holds each glyph's indices where its char line says, index 0
+// transparent, and Pillow opens it as a palette picture.
+TEST_F(ExportTest, BmFontPageHoldsTheGlyphsWhereTheDescriptionSays) {
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), {"-o", "out.fnt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "out.fnt and its page out_0.png: bmfont font of 5 glyphs\n");
+  DecodedPng page;
+  ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "out_0.png"), page));
+  EXPECT_EQ(page.colourType, PNG_COLOR_TYPE_PALETTE);
+  const XqvFont xqv = ReadXqv(Dir() / "FONT.XQV");
+  std::size_t chars = 0;
+  for (const std::string& line : Lines(ReadText(Dir() / "out.fnt"))) {
+    if (!line.starts_with("char id=")) {
+      continue;
+    }
+    unsigned id = 0, x = 0, y = 0, width = 0, height = 0, advance = 0;
+    int yoffset = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "char id=%u x=%u y=%u width=%u height=%u xoffset=0 yoffset=%d "
+                          "xadvance=%u",
+                          &id, &x, &y, &width, &height, &yoffset, &advance),
+              7)
+        << line;
+    ++chars;
+    if (id == ' ') {
+      EXPECT_EQ(advance, 3U);  // half the line height of 6, rounded up
+      continue;
+    }
+    const XqvGlyph* glyph = nullptr;
+    for (const XqvGlyph& candidate : xqv.glyphs) {
+      if (candidate.code == id) {
+        glyph = &candidate;
+      }
+    }
+    ASSERT_NE(glyph, nullptr) << id;
+    EXPECT_EQ(width, glyph->width);
+    EXPECT_EQ(yoffset, glyph->verticalOffset);
+    EXPECT_EQ(advance, glyph->width + 1U);
+    for (std::size_t gy = 0; gy < height; ++gy) {
+      for (std::size_t gx = 0; gx < width; ++gx) {
+        EXPECT_EQ(page.pixels[(y + gy) * page.width + x + gx], glyph->Pixel(gx, gy));
+      }
+    }
+  }
+  EXPECT_EQ(chars, 5U);
+  if (HavePillow()) {
+    const ProcessResult pillow = RunProgram(kSystemPython,
+                                            {"-c",
+                                             "from PIL import Image\n"
+                                             "im = Image.open('out_0.png')\n"
+                                             "print(im.mode, im.info.get('transparency'))\n"},
+                                            Dir());
+    EXPECT_EQ(pillow.out, "P 0\n") << pillow.err;
+  }
+}
+
+TEST_F(ExportTest, ACodePageGivesTheCharacters) {
+  Font(Colourful());
+  ASSERT_EQ(Export(Dir(), {"-o", "out.bdf", "--codepage=CP437"}).exitCode, 0);
+  const std::map<char32_t, Glyph> ink = InkByCharacter(ReadBdf(ReadBytes(Dir() / "out.bdf")));
+  EXPECT_EQ(ink.count(U'\u00C4'), 0U);
+  EXPECT_EQ(ink.count(U'\u2500'), 1U);  // CP437's 0xC4, a box line
+  EXPECT_EQ(ink.count(U'A'), 1U);
+}
+
+// Each format says what it loses, one line each, naming the output.
+struct LossCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string err;
+};
+
+void PrintTo(const LossCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ExportLossTest : public ExportTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(ExportLossTest, SaysWhatTheFormatLoses) {
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), GetParam().arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, GetParam().err);
+}
+
+const std::string kShadowed =
+    ": 1 glyph records share their code with a later record, which goes out in their place\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ExportLossTest,
+    ::testing::Values(
+        LossCase{"Bdf",
+                 {"-o", "a.bdf"},
+                 "xqvtool: a.bdf" + kShadowed +
+                     "xqvtool: a.bdf: the font's 10 ink colours become one: the format has no "
+                     "colour\n"},
+        LossCase{"BdfInAsciiLeavesOutWhatItLacks",
+                 {"-o", "a.bdf", "--codepage=ASCII"},
+                 "xqvtool: a.bdf" + kShadowed +
+                     "xqvtool: a.bdf: 1 codes have no character in ASCII and are left out: 196\n"
+                     "xqvtool: a.bdf: the font's 10 ink colours become one: the format has no "
+                     "colour\n"},
+        LossCase{"Psf",
+                 {"-o", "a.psf"},
+                 "xqvtool: a.psf" + kShadowed +
+                     "xqvtool: a.psf: the font's 10 ink colours become one: the format has no "
+                     "colour\n"
+                     "xqvtool: a.psf: every glyph goes in a cell of 3 x 6: the glyphs' own "
+                     "widths, the spacing and the space width are lost\n"},
+        LossCase{"YaffInAsciiKeepsTheCode",
+                 {"-o", "a.yaff", "--codepage=ASCII"},
+                 "xqvtool: a.yaff" + kShadowed +
+                     "xqvtool: a.yaff: 1 codes have no character in ASCII and go out under "
+                     "their code alone: 196\n"},
+        LossCase{"BmFont", {"-o", "a.fnt"}, "xqvtool: a.fnt" + kShadowed},
+        LossCase{"C", {"-o", "a.h"}, "xqvtool: a.h" + kShadowed}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ExportRefusalTest : public ExportTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ExportRefusalTest, StopsAndWritesNothing) {
+  XqvBuilder wide;
+  wide.Add(SolidGlyph('W', 0, 33, 2));
+  Font(GetParam().name == std::string("PsfOver32Columns") ? wide.Bytes() : Colourful());
+  const auto before = Listing(Dir());
+  const ProcessResult run = Export(Dir(), GetParam().arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.out, "");
+  if (GetParam().err.empty()) {
+    EXPECT_NE(run.err, "");
+  } else {
+    EXPECT_EQ(run.err, GetParam().err);
+  }
+  EXPECT_EQ(Listing(Dir()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportRefusalTest,
+    ::testing::Values(
+        RefusalCase{"NoFormatByTheName",
+                    {"-o", "out.txt"},
+                    2,
+                    "xqvtool: cannot tell the format of out.txt by its extension: give "
+                    "--format=bdf, psf, yaff, bmfont or c\n"},
+        RefusalCase{"UnknownFormat", {"-o", "out.bdf", "--format=ttf"}, 2, ""},
+        RefusalCase{"UnknownCodePage", {"-o", "out.bdf", "--codepage=NO-SUCH-PAGE"}, 2, ""},
+        RefusalCase{"PsfOver32Columns",
+                    {"-o", "out.psf"},
+                    1,
+                    "xqvtool: no PSF font: the glyph of code 87 is 33 columns wide, over the 32 "
+                    "a console cell takes\n"},
+        RefusalCase{"OverTheFont",
+                    {"-o", "FONT.XQV", "--format=c"},
+                    1,
+                    "xqvtool: -o FONT.XQV would overwrite the font FONT.XQV\n"},
+        RefusalCase{"BaselineOutOfRange", {"-o", "out.bdf", "--baseline=256"}, 2, ""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The BMFont page is an output too: it may not land on the font, nor may
+// an empty font give files of nothing.
+TEST(ExportOutputsTest, ThePageAndAnEmptyFontAreRefused) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "big_0.png", Colourful());
+  WriteBytes(dir.Path() / "EMPTY.XQV", XqvBuilder().Bytes());
+  const auto before = Listing(dir.Path());
+  const ProcessResult page = RunXqvtool({"export", "big_0.png", "-o", "big.fnt"}, dir.Path());
+  EXPECT_EQ(page.exitCode, 1);
+  EXPECT_EQ(page.err, "xqvtool: the page big_0.png would overwrite the font big_0.png\n");
+  const ProcessResult empty = RunXqvtool({"export", "EMPTY.XQV", "-o", "e.bdf"}, dir.Path());
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.err, "xqvtool: no export: EMPTY.XQV has no glyph\n");
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+TEST_F(ExportTest, TheFormatNamedWinsOverTheExtension) {
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), {"-o", "out.txt", "--format=bdf"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "out.txt: bdf font of 5 glyphs\n");
+  EXPECT_TRUE(ReadText(Dir() / "out.txt").starts_with("STARTFONT 2.1\n"));
+}
+
+TEST_F(ExportTest, MetricsGoIntoTheBdf) {
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "default.bdf"}).exitCode, 0);
+  const std::string plain = ReadText(Dir() / "default.bdf");
+  EXPECT_NE(plain.find("FONT_ASCENT 12\nFONT_DESCENT 3\n"), std::string::npos);
+  // The space is half the line height of 15, rounded; '0' is 6 wide.
+  EXPECT_NE(plain.find("ENCODING 32\nSWIDTH 533 0\nDWIDTH 8 0\n"), std::string::npos);
+  EXPECT_NE(plain.find("ENCODING 48\nSWIDTH 466 0\nDWIDTH 7 0\nBBX 6 10 0 0\n"), std::string::npos);
+  ASSERT_EQ(
+      Export(Dir(), {"-o", "set.bdf", "--baseline=14", "--spacing=3", "--space-width=2"}).exitCode,
+      0);
+  const std::string set = ReadText(Dir() / "set.bdf");
+  EXPECT_NE(set.find("FONT_ASCENT 14\nFONT_DESCENT 1\n"), std::string::npos);
+  EXPECT_NE(set.find("ENCODING 32\nSWIDTH 133 0\nDWIDTH 2 0\n"), std::string::npos);
+  EXPECT_NE(set.find("ENCODING 48\nSWIDTH 600 0\nDWIDTH 9 0\nBBX 6 10 0 2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torlin::testing

@@ -1,0 +1,93 @@
+// render --codepage: UTF-8 text drawn as the codes of a code page, the
+// characters it lacks named, text that is not UTF-8 refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/png_reader.h"
+#include "support/scratch.h"
+#include "support/xqv_builder.h"
+#include "xqvtool/program_process.h"
+
+namespace torlin::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// CP437's Ä is 142, ISO-8859-1's 196: each a glyph of its own colour.
+Bytes Font() {
+  return XqvBuilder()
+      .Add(SolidGlyph(142, 0, 1, 1, '1'))
+      .Add(SolidGlyph(196, 0, 1, 1, '2'))
+      .Add(SolidGlyph('r', 0, 1, 1, '3'))
+      .Bytes();
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> options;
+  std::string text;
+  int exitCode;
+  std::vector<std::uint8_t> pixels;  // the one line the PNG holds
+  std::string err;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RenderCodePageTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RenderCodePageTest, DrawsTheCodesOfTheCodePage) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Font());
+  std::vector<std::string> arguments{"render", "FONT.XQV", "-o", "out.png", "--spacing=0"};
+  arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+  arguments.insert(arguments.end(), {"--", GetParam().text});
+  const ProcessResult run = RunXqvtool(arguments, dir.Path());
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.err, GetParam().err);
+  if (GetParam().exitCode != 0) {
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.png"));
+    return;
+  }
+  const std::string png = ReadText(dir.Path() / "out.png");
+  DecodedPng decoded;
+  ASSERT_TRUE(DecodePng(Bytes(png.begin(), png.end()), decoded));
+  EXPECT_EQ(decoded.pixels, GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, RenderCodePageTest,
+    ::testing::Values(
+        Case{"Cp437", {"--codepage=CP437"}, "\xC3\x84r", 0, {1, 3}, ""},
+        Case{"Latin1", {"--codepage=ISO-8859-1"}, "\xC3\x84r", 0, {2, 3}, ""},
+        // Without a code page each byte is a code: the two bytes of Ä are 195 and 132.
+        Case{"BytesWithout", {}, "\xC3\x84r", 0, {3}, "xqvtool: not in the font: (195), (132)\n"},
+        Case{"CharactersTheCodePageLacks",
+             {"--codepage=CP437"},
+             "r\xD0\x96\xE2\x82\xACr\xD0\x96",
+             0,
+             {3, 3},
+             "xqvtool: not in CP437: '\xD0\x96' (U+0416), '\xE2\x82\xAC' (U+20AC)\n"},
+        Case{"NotUtf8",
+             {"--codepage=CP437"},
+             "rr\xC4",
+             1,
+             {},
+             "xqvtool: the text is not UTF-8 from its byte 3 on\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(RenderCodePageTest, ANameIconvDoesNotKnowIsABadCommandLine) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Font());
+  const ProcessResult run = RunXqvtool(
+      {"render", "FONT.XQV", "r", "-o", "out.png", "--codepage=NO-SUCH-PAGE"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("NO-SUCH-PAGE: no code page of that name"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.png"));
+}
+
+}  // namespace
+}  // namespace torlin::testing
