@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,7 +83,9 @@ std::vector<std::string> OptionHelpLines();
 // exit codes and where the manual is.
 std::vector<std::string> HelpLines();
 
-std::string PictureName(const std::vector<std::string>& arguments);
+// exists tells whether a name is a file there; the run asks the file system.
+using NameExists = std::function<bool(const std::string& name)>;
+std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);
 

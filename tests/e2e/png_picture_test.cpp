@@ -151,5 +151,39 @@ TEST(PngPicture, AnIndexPastThePaletteIsKeptAndTold) {
   EXPECT_FALSE(run.font.empty());
 }
 
+// "torlin FONT" reads FONT.GIF, or FONT.PNG where FONT.GIF is not there; the
+// code list and the font keep the name as typed.
+TEST(PngPicture, FontWithoutExtensionIsTheGifElseThePng) {
+  const std::string gif = testing::FontPicture({});
+  const std::string png = Text(AsPng(gif, {"8-bit"}));
+  testing::PngSpec rgb;
+  rgb.colourType = 2;
+  rgb.samples.assign(3, 0);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    int exitCode;
+    std::string errStart;
+  } cases[] = {
+      {"only the PNG", {{"FONT.PNG", png}}, 0, ""},
+      {"both: the GIF", {{"FONT.GIF", gif}, {"FONT.PNG", Text(testing::WritePng(rgb))}}, 0, ""},
+      {"neither",
+       {{"font.png", png}},
+       1,
+       "Error while reading file #4\ntorlin: FONT.GIF: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    for (const auto& [name, bytes] : c.files) {
+      WriteText(dir.Path() / name, bytes);
+    }
+    WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n#A/6\r\n");
+    const auto result = RunTorlin({"FONT"}, dir.Path());
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << result.err;
+    EXPECT_TRUE(result.err.starts_with(c.errStart)) << c.name << result.err;
+    EXPECT_EQ(std::filesystem::exists(dir.Path() / "FONT.XQV"), c.exitCode == 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace torlin
