@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,9 +33,14 @@ struct ChartOptions {
   std::vector<std::string> labelFontDirectories;  // where system.xqs is looked for after "."
 };
 
+// The picture sheet writes: by the output's name (PNG for one ending in
+// ".png" or ".PNG", else GIF), or as asked with --format.
+enum class SheetFormat : std::uint8_t { kByName, kGif, kPng };
+
 struct SheetOptions {
   std::string font;
-  std::string output;  // the picture; ".GIF" added when it has no dot
+  std::string output;  // the picture; ".GIF" (".PNG" for a PNG) added when it has no dot
+  SheetFormat format = SheetFormat::kByName;
 };
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a
