@@ -7,6 +7,7 @@
 #include "image/png_decoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -33,24 +34,10 @@ constexpr std::uint8_t kColourRgba = 6;
 constexpr unsigned kSixteenBits = 16;
 constexpr unsigned kFullComponent = 255;
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < table.size(); ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) {
-      c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    }
-    table[n] = c;
-  }
-  return table;
-}();
-
+// zlib's CRC-32, which libpng's own check uses too, is several times faster
+// than a byte table.
 std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
-  std::uint32_t c = 0xFFFFFFFFU;
-  for (const std::uint8_t byte : bytes) {
-    c = kCrcTable[(c ^ byte) & 0xFFU] ^ (c >> 8);
-  }
-  return c ^ 0xFFFFFFFFU;
+  return static_cast<std::uint32_t>(::crc32(0, bytes.data(), static_cast<unsigned>(bytes.size())));
 }
 
 std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -214,6 +201,8 @@ int ReadInfoGuarded(ReadSession* s) {
   // What libpng would only warn of (image data past the rows, a wrong
   // Adler-32) is damage all the same.
   png_set_benign_errors(s->png, 0);
+  // Every CRC has been checked before libpng runs.
+  png_set_crc_action(s->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_set_check_for_invalid_index(s->png, 0);
   png_read_info(s->png, s->info);
   png_set_packing(s->png);
