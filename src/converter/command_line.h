@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "screen/display.h"
 
 namespace torlin {
@@ -83,9 +84,11 @@ std::vector<std::string> OptionHelpLines();
 // exit codes and where the manual is.
 std::vector<std::string> HelpLines();
 
-// exists tells whether a name is a file there; the run asks the file system.
+// exists tells whether a name is a file there: the file system by default,
+// a test's or a fuzzer's own answer otherwise.
 using NameExists = std::function<bool(const std::string& name)>;
-std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists);
+std::string PictureName(const std::vector<std::string>& arguments,
+                        const NameExists& exists = FileExists);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);
 

@@ -188,7 +188,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment) {
 
   const std::string systemFont =
       LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
-  state.pictureName = PictureName(line.arguments, FileExists);
+  state.pictureName = PictureName(line.arguments);
   state.codeListName = CodeListName(line.arguments);
   RefuseOutputsOverFiles({{"the picture " + state.pictureName, state.pictureName},
                           {"the code list " + state.codeListName, state.codeListName},
