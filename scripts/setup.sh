@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libgif-dev pkg-config
   libcli11-dev nlohmann-json3-dev scdoc man-db
-  libsdl2-dev tmux xvfb xdotool imagemagick strace
+  libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace
   dpkg-dev lintian
 )
 

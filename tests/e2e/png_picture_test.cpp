@@ -1,6 +1,7 @@
-// Font pictures saved as indexed PNG: the real binary must give the very font
-// the same picture gives as GIF, whatever depth, interlacing or ancillary
-// chunks the PNG has, and refuse a PNG without indices with what to do.
+// Font pictures saved as indexed PNG, by libpng and by Pillow: the real binary
+// must give the very font the same picture gives as GIF, whatever depth,
+// interlacing or ancillary chunks the PNG has, and refuse a PNG without
+// indices with what to do.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,6 +103,55 @@ TEST(PngPicture, GivesTheSameFontAsTheGif) {
       EXPECT_EQ(fromPng.result.out, fromGif.result.out) << picture.name << ", " << look.name;
       EXPECT_TRUE(fromPng.font == fromGif.font) << picture.name << ", " << look.name;
     }
+  }
+}
+
+// Pillow, as a script saves a "P" image: Debian's own Python, so that the
+// package scripts/setup.sh installs is the one asked.
+constexpr const char* kPython = "/usr/bin/python3";
+constexpr const char* kPillowSave =
+    "import sys\n"
+    "from PIL import Image\n"
+    "image = Image.open(sys.argv[1])\n"
+    "assert image.mode == 'P'\n"
+    "options = {'bits': 4} if sys.argv[3] == 'bits4' else {}\n"
+    "if sys.argv[3] == 'transparent':\n"
+    "    options['transparency'] = 2\n"
+    "image.save(sys.argv[2], format='PNG', **options)\n";
+
+TEST(PngPicture, PillowsPngGivesTheSameFontAsTheGif) {
+  {
+    ScratchDirectory probe;
+    if (testing::RunProcess(kPython, {"-c", "import PIL"}, probe.Path()).exitCode != 0) {
+      GTEST_SKIP() << "Pillow (python3-pil) is not installed";
+    }
+  }
+  const struct {
+    const char* name;
+    std::string gif;
+    std::string codeList;
+    const char* variant;
+  } cases[] = {
+      {"the sample", ReadText(testing::SourceRoot() / "samples" / "SAMPLE.GIF"),
+       ReadText(testing::SourceRoot() / "samples" / "SAMPLE.TTT"), "plain"},
+      {"the sample, tRNS on index 2", ReadText(testing::SourceRoot() / "samples" / "SAMPLE.GIF"),
+       ReadText(testing::SourceRoot() / "samples" / "SAMPLE.TTT"), "transparent"},
+      {"16 colours at 4 bits", testing::FontPicture({.multicolour = true}), "0 0 15\r\n#A/6\r\n",
+       "bits4"},
+  };
+  for (const auto& c : cases) {
+    const Conversion fromGif = Convert("FONT.GIF", c.gif, c.codeList, {"FONT.GIF"});
+    ASSERT_EQ(fromGif.result.exitCode, 0) << c.name << fromGif.result.err;
+    ScratchDirectory dir;
+    WriteText(dir.Path() / "FONT.GIF", c.gif);
+    const auto saved = testing::RunProcess(
+        kPython, {"-c", kPillowSave, "FONT.GIF", "FONT.PNG", c.variant}, dir.Path());
+    ASSERT_EQ(saved.exitCode, 0) << c.name << saved.err;
+    const Conversion fromPng =
+        Convert("FONT.PNG", ReadText(dir.Path() / "FONT.PNG"), c.codeList, {"FONT.PNG"});
+    EXPECT_EQ(fromPng.result.exitCode, 0) << c.name << fromPng.result.err;
+    EXPECT_EQ(fromPng.result.err, fromGif.result.err) << c.name;
+    EXPECT_TRUE(fromPng.font == fromGif.font) << c.name;
   }
 }
 
