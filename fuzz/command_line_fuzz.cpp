@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string& first = line.arguments[0];
-  const std::string picture = torlin::PictureName(line.arguments);
+  // No file is there: the fuzzer's words never meet the file system.
+  const std::string picture =
+      torlin::PictureName(line.arguments, [](const std::string&) { return false; });
   const std::string codeList = torlin::CodeListName(line.arguments);
   const std::string output = torlin::OutputName(line.arguments);
   Check(torlin::HasDot(picture) && torlin::HasDot(codeList) && torlin::HasDot(output));

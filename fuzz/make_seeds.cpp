@@ -1,9 +1,12 @@
-// Writes the fuzzer's seed corpus: small files of each kind the loader reads.
+// Writes the fuzzers' seed corpora: small files of each kind the GIF loader
+// reads into the first directory, and of each kind the PNG reader reads or
+// refuses into the second.
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "gif/gif_fixtures.h"
+#include "support/png_writer.h"
 
 int main(int argc, char** argv) {
   using namespace torlin::testing;
@@ -33,5 +36,50 @@ int main(int argc, char** argv) {
   CodeWriter clears;
   clears.Put(4, 3).Put(4, 3).Put(1, 3).Put(4, 3).Put(5, 3).Put(2, 3).Put(3, 3).Put(6, 3).Put(5, 4);
   write("clears_in_a_row.gif", MakeFile({.width = 5, .height = 1}, SubBlocks(clears.Data(), 2)));
+
+  const std::string pngDir = argc > 2 ? argv[2] : dir;
+  const auto writePng = [&pngDir](const char* name, const PngSpec& spec) {
+    const Bytes bytes = WritePng(spec);
+    std::ofstream(pngDir + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  const auto spec = [](std::uint32_t width, std::uint32_t height, int colourType, int depth,
+                       int values) {
+    PngSpec png;
+    png.width = width;
+    png.height = height;
+    png.colourType = colourType;
+    png.bitDepth = depth;
+    const Picture picture =
+        MakePicture(static_cast<int>(width), static_cast<int>(height), Pattern::kNoise, values);
+    const int channels = Channels(colourType);
+    for (const std::uint8_t v : picture.pixels) {
+      for (int c = 0; c < channels; ++c) {
+        png.samples.push_back(v);
+      }
+    }
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+      for (int i = 0; i < values; ++i) {
+        png.palette.insert(png.palette.end(),
+                           {static_cast<std::uint8_t>(i * 9), static_cast<std::uint8_t>(255 - i),
+                            static_cast<std::uint8_t>(i * 31)});
+      }
+    }
+    return png;
+  };
+  writePng("palette_8bit_256_9x7.png", spec(9, 7, PNG_COLOR_TYPE_PALETTE, 8, 256));
+  PngSpec interlaced = spec(13, 11, PNG_COLOR_TYPE_PALETTE, 4, 16);
+  interlaced.interlaced = true;
+  interlaced.alpha = {255, 0, 128};
+  writePng("palette_4bit_interlaced_trns_13x11.png", interlaced);
+  PngSpec ancillary = spec(17, 3, PNG_COLOR_TYPE_PALETTE, 1, 2);
+  ancillary.ancillary = true;
+  writePng("palette_1bit_gamma_text_17x3.png", ancillary);
+  writePng("palette_2bit_short_plte_6x5.png", spec(6, 5, PNG_COLOR_TYPE_PALETTE, 2, 3));
+  writePng("grey_2bit_10x4.png", spec(10, 4, PNG_COLOR_TYPE_GRAY, 2, 4));
+  writePng("grey_8bit_5x5.png", spec(5, 5, PNG_COLOR_TYPE_GRAY, 8, 256));
+  writePng("rgb_refused_4x2.png", spec(4, 2, PNG_COLOR_TYPE_RGB, 8, 256));
+  writePng("wide_palette_340x2.png", spec(340, 2, PNG_COLOR_TYPE_PALETTE, 8, 4));
   return 0;
 }

@@ -1,4 +1,4 @@
-// The whole conversion in-process on any picture, code list and system font:
+// The whole conversion in-process on any picture (GIF or PNG), code list and system font:
 // it ends in success or one of the program's own stops, and a success leaves
 // a well-formed XQV file and the capture frame at the second key wait. Built
 // a second time with TORLIN_FUZZ_OUTPUTS, the run also writes --overlay and
@@ -66,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using torlin::fuzzing::WriteFile;
   WriteFile(InRun("F.TTT"), input.Part());
   WriteFile(InRun("system.xqs"), input.Part());
-  WriteFile(InRun("F.GIF"), input.Rest());
+  // The picture is F.GIF or, by one bit of the input, F.PNG: "F" reads
+  // either, and each is read by its first bytes, whatever its name.
+  const bool pngName = (size & 2U) != 0;
+  std::remove(InRun(pngName ? "F.GIF" : "F.PNG").c_str());
+  WriteFile(InRun(pngName ? "F.PNG" : "F.GIF"), input.Rest());
   const std::string output = InRun("F.XQV");
   std::remove(output.c_str());
 

@@ -1,7 +1,7 @@
 // Any bytes as an XQV font through every xqvtool command: the reader stops
 // only with its own "at byte N" stop; info's text and JSON agree with the
 // records, and the JSON reads back in nlohmann's own layout; render and chart
-// draw or refuse cleanly; and a sheet that is laid out goes through the real
+// draw or refuse cleanly; and a sheet that is laid out, as GIF or PNG, goes through the real
 // conversion, in-process, back to the very same bytes.
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,10 +110,14 @@ void CheckSheet(const torlin::XqvFont& font, const std::uint8_t* data, std::size
     CheckStop(stop);
     return;
   }
-  const std::vector<std::uint8_t> gif = torlin::EncodeGif(sheet.picture, font.palette);
-  Check(!gif.empty());
+  // The picture as sheet writes it, GIF or PNG by one bit of the input.
+  const bool png = (size & 1U) != 0;
+  const std::vector<std::uint8_t> picture = png ? torlin::EncodePng(sheet.picture, font.palette)
+                                                : torlin::EncodeGif(sheet.picture, font.palette);
+  Check(!picture.empty());
   using torlin::fuzzing::InRun;
-  torlin::fuzzing::WriteFile(InRun("F.GIF"), gif);
+  std::remove(InRun(png ? "F.GIF" : "F.PNG").c_str());
+  torlin::fuzzing::WriteFile(InRun(png ? "F.PNG" : "F.GIF"), picture);
   torlin::fuzzing::WriteFile(InRun("F.TTT"),
                              std::span(reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()),
                                        sheet.codeList.size()));

@@ -7,9 +7,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev libgif-dev pkg-config
+  libpng-dev zlib1g-dev libgif-dev pkg-config
   libcli11-dev nlohmann-json3-dev scdoc man-db
-  libsdl2-dev tmux xvfb xdotool imagemagick strace
+  libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace
   dpkg-dev lintian
   zlib1g-dev bdf2psf kbd xfonts-utils fontforge-nox console-setup-linux python3-pil
 )

@@ -38,6 +38,7 @@ build/bench/bench/torlin_gif_bench --benchmark_min_time=0.01 >/dev/null
 build/bench/bench/torlin_display_bench --benchmark_min_time=0.01 >/dev/null
 build/bench/bench/torlin_code_list_bench --benchmark_min_time=0.01 >/dev/null
 build/bench/bench/torlin_watch_bench >/dev/null
+build/bench/bench/torlin_png_bench --benchmark_min_time=0.01 >/dev/null
 
 echo "== Clang build under ASan + UBSan, tests and fuzzing"
 cmake -S . -B build/san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

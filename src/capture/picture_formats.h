@@ -19,6 +19,14 @@ struct PictureReport {
   std::uint16_t imageWidth = 0;
   std::uint16_t imageHeight = 0;
   bool inkCutOff = false;
+  // A pixel whose index is at or past the number of colours the file gives
+  // (a PNG's PLTE may be shorter than its indices reach): the first one, top
+  // to bottom, left to right, anywhere in the picture.
+  bool indexPastPalette = false;
+  std::uint16_t pastX = 0;
+  std::uint16_t pastY = 0;
+  std::uint8_t pastIndex = 0;
+  std::uint16_t paletteLength = 0;
 };
 
 struct PictureFormat {

@@ -124,6 +124,28 @@ inline constexpr std::string_view kGifCorruptData = "the image data is corrupt";
 inline constexpr std::string_view kGifDataEndsEarly = "the image data ends early";
 inline constexpr std::string_view kGifTooLarge = "the picture is wider or higher than 1024 pixels";
 
+// The same line's detail for a PNG picture: what in the file is wrong with it.
+inline constexpr std::string_view kPngNotPng = "not a PNG file";
+inline constexpr std::string_view kPngEndsBeforeIend = "the file ends before its IEND chunk";
+inline constexpr std::string_view kPngEndsInside = "the file ends inside its ";
+inline constexpr std::string_view kPngChunk = " chunk";
+inline constexpr std::string_view kPngIts = "its ";
+inline constexpr std::string_view kPngBadCrc = " chunk is damaged (its CRC does not match)";
+inline constexpr std::string_view kPngTooLong = " chunk claims more than 2^31 - 1 bytes";
+inline constexpr std::string_view kPngFirstChunk = "its first chunk is ";
+inline constexpr std::string_view kPngNotIhdr = ", not IHDR";
+inline constexpr std::string_view kPngBadIhdr =
+    "its IHDR chunk gives no valid size, bit depth or colour type";
+inline constexpr std::string_view kPngNoIdat = "it has no IDAT chunk, so no image data";
+inline constexpr std::string_view kPngIdatApart = "its IDAT chunks do not follow one another";
+inline constexpr std::string_view kPngNoPlte = "its image data comes before any PLTE chunk";
+inline constexpr std::string_view kPngBadPlte = "its PLTE chunk is out of place or of a wrong size";
+inline constexpr std::string_view kPngUnknown = " chunk is critical, and no PNG reader knows it";
+// "NAME is an RGB PNG" and then this, the name once more and ")".
+inline constexpr std::string_view kPngNotIndexed =
+    ", not indexed: save it with indexed colours, 8 bits or fewer (Aseprite: Sprite > Color "
+    "Mode > Indexed; GIMP: Image > Mode > Indexed; ImageMagick: PNG8:";
+
 // Warnings of a completed run, each one line after kOwnPrefix. The numbers
 // and lists between the pieces are filled in by the run.
 inline constexpr std::string_view kNoRowFound =
@@ -179,6 +201,12 @@ inline constexpr std::string_view kMergedBarOne = " through the marker of 1 row"
 inline constexpr std::string_view kMergedBarMany = " through the markers of ";
 inline constexpr std::string_view kMergedBarHint = "; leave a line without bar between rows";
 inline constexpr std::string_view kPictureIs = "the picture is ";
+// "the picture's pixel (X, Y) has index I, past the N entries" and the rest.
+inline constexpr std::string_view kPixelAt = "the picture's pixel (";
+inline constexpr std::string_view kHasIndex = ") has index ";
+inline constexpr std::string_view kPastPalette = ", past the ";
+inline constexpr std::string_view kPastPaletteRest =
+    " entries of its palette; the index is kept and its colour is black (a palette cut short?)";
 inline constexpr std::string_view kCutOffInk =
     " pixels; only its top-left 320 x 200 are used, and the part cut off holds ink";
 

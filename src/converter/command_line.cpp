@@ -317,8 +317,18 @@ std::vector<std::string> HelpLines() {
   return lines;
 }
 
-std::string PictureName(const std::vector<std::string>& arguments) {
-  return WithExtension(arguments.at(0), kExtensionGif);
+std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists) {
+  const std::string& name = arguments.at(0);
+  if (HasDot(name)) {
+    return name;
+  }
+  for (const std::string_view extension : kPictureExtensions) {
+    std::string candidate = name + std::string(extension);
+    if (exists(candidate)) {
+      return candidate;
+    }
+  }
+  return name + std::string(kPictureExtensions.front());
 }
 
 std::string CodeListName(const std::vector<std::string>& arguments) {
@@ -333,7 +343,8 @@ std::string OutputName(const std::vector<std::string>& arguments) {
   if (arguments.size() >= 2) {
     return WithExtension(arguments[1], kExtensionXqv);
   }
-  return WithoutExtension(PictureName(arguments)) + std::string(kExtensionXqv);
+  // The picture's name without its extension, whichever the picture is.
+  return WithoutExtension(arguments.at(0)) + std::string(kExtensionXqv);
 }
 
 }  // namespace torlin

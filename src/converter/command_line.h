@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "screen/display.h"
 
 namespace torlin {
@@ -89,7 +91,11 @@ std::vector<std::string> OptionHelpLines();
 // exit codes and where the manual is.
 std::vector<std::string> HelpLines();
 
-std::string PictureName(const std::vector<std::string>& arguments);
+// exists tells whether a name is a file there: the file system by default,
+// a test's or a fuzzer's own answer otherwise.
+using NameExists = std::function<bool(const std::string& name)>;
+std::string PictureName(const std::vector<std::string>& arguments,
+                        const NameExists& exists = FileExists);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
@@ -408,9 +409,8 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
   return false;
 }
 
-GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
-                      bool allocate, Heap& heap, const GifOptions& options) {
-  const FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
+  FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
   if (contents.status == FileStatus::kNoMemory) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kLoadGif);
   }
@@ -422,18 +422,23 @@ GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& 
     throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
         .WithDetail(CannotOpenDetail(fileName, contents.error));
   }
-  const GifStatus status =
-      DecodePicture(contents.bytes, picture, palette, scale, allocate, heap, options);
+  return std::move(contents.bytes);
+}
+
+GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
+                      bool allocate, Heap& heap, const GifOptions& options) {
+  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
+  const GifStatus status = DecodePicture(bytes, picture, palette, scale, allocate, heap, options);
   if (status != GifStatus::kOk) {
     throw Stop::GifFail(GifFailNumber(status))
         .WithDetail(fileName + ": " + std::string(GifFailReason(status)));
   }
   GifLoadReport report;
   Palette ignored{};
-  const GifHeader header = ReadHeader(contents.bytes, ignored, options);
+  const GifHeader header = ReadHeader(bytes, ignored, options);
   report.imageWidth = header.imageWidth;
   report.imageHeight = header.imageHeight;
-  report.inkCutOff = !scale && InkBeyondRecord(contents.bytes, heap);
+  report.inkCutOff = !scale && InkBeyondRecord(bytes, heap);
   return report;
 }
 

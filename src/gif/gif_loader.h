@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/records.h"
 #include "platform/heap.h"
@@ -66,6 +67,11 @@ struct GifLoadReport {
   std::uint16_t imageHeight = 0;
   bool inkCutOff = false;  // only looked at unscaled
 };
+
+// A font picture file, whole, whatever its format: memory running out is the
+// run-time error 203, a file that cannot be opened or read, or one over
+// kMaxGifFileSize, number 4 with the file name and its reason as the detail.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
 
 // Loads a GIF file by name. A file that cannot be opened or read: number 4;
 // the other failures as LoadGifFromMemory. Every stop carries the file name

@@ -467,6 +467,19 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     WideGlyphWarnings(log, mergedRows, warnings);
     OutsideBandWarnings(input.capture, warnings);
   }
+  if (input.picture.indexPastPalette) {
+    const PictureReport& picture = input.picture;
+    warnings.push_back(
+        Make("index_past_palette",
+             std::string(messages::kPixelAt) + std::to_string(picture.pastX) + ", " +
+                 std::to_string(picture.pastY) + std::string(messages::kHasIndex) +
+                 std::to_string(picture.pastIndex) + std::string(messages::kPastPalette) +
+                 std::to_string(picture.paletteLength) + std::string(messages::kPastPaletteRest))
+            .With("x", picture.pastX)
+            .With("y", picture.pastY)
+            .With("index", picture.pastIndex)
+            .With("palette_entries", picture.paletteLength));
+  }
   if (input.picture.inkCutOff) {
     warnings.push_back(
         Make("picture_cut_off",

@@ -92,9 +92,14 @@ int RunTool(int argc, char** argv) {
       ->check(codePageCheck);
   sheetCommand
       ->add_option("-o,--output", sheet.output,
-                   "the GIF to write (.GIF added without a dot); the code list goes beside it "
-                   "with the extension .TTT")
+                   "the picture to write, a PNG for a name ending in .png or .PNG, else a GIF "
+                   "(.GIF or .PNG added without a dot); the code list goes beside it with the "
+                   "extension .TTT")
       ->required();
+  std::string sheetFormat;
+  sheetCommand
+      ->add_option("--format", sheetFormat, "write the picture as gif or png, whatever its name")
+      ->check(CLI::IsMember({"gif", "png"}));
 
   ExportOptions exportOptions;
   CLI::App* exportCommand =
@@ -163,6 +168,9 @@ int RunTool(int argc, char** argv) {
     }
     output = RunExport(exportOptions);
   } else {
+    if (!sheetFormat.empty()) {
+      sheet.format = sheetFormat == "png" ? SheetFormat::kPng : SheetFormat::kGif;
+    }
     output = RunSheet(sheet);
   }
   for (const std::string& line : output.out) {

@@ -196,7 +196,30 @@ std::string ConvertCommand(const std::string& picture, const std::string& codeLi
   if (!HasDot(stem) && !stem.starts_with('-') && picture == stem + std::string(kExtensionGif)) {
     return "torlin " + stem;
   }
+  // Named in full: "torlin NEW" would read a NEW.GIF that happens to be there.
+  if (!HasDot(stem) && !stem.starts_with('-') &&
+      (picture == stem + std::string(kExtensionPng) || picture == stem + ".png")) {
+    return "torlin " + picture;
+  }
   return "torlin -- " + picture + " " + stem + std::string(kExtensionXqv) + " " + codeList;
+}
+
+// The one place sheet's picture format is chosen: its name and its encoder.
+// Both encoders write the font's palette widened to 8 bits and the same
+// indices, so torlin gives back the same font from either.
+struct SheetPicture {
+  std::string name;
+  std::vector<std::uint8_t> (*encode)(const IndexedImage& image, const Palette& palette);
+};
+
+SheetPicture SheetPictureFor(const SheetOptions& options) {
+  const bool png = options.format == SheetFormat::kByName
+                       ? options.output.ends_with(".png") || options.output.ends_with(".PNG")
+                       : options.format == SheetFormat::kPng;
+  if (png) {
+    return {WithExtension(options.output, kExtensionPng), EncodePng};
+  }
+  return {WithExtension(options.output, kExtensionGif), EncodeGif};
 }
 
 }  // namespace
@@ -256,7 +279,8 @@ ToolOutput RunChart(const ChartOptions& options) {
 }
 
 ToolOutput RunSheet(const SheetOptions& options) {
-  const std::string picture = WithExtension(options.output, kExtensionGif);
+  const SheetPicture format = SheetPictureFor(options);
+  const std::string& picture = format.name;
   const std::string codeList = CodeListNameFor(picture);
   RefuseOverlaps(
       {{{}, text::kTheFont, options.font}},
@@ -269,15 +293,15 @@ ToolOutput RunSheet(const SheetOptions& options) {
   }
   const XqvFont& font = imported ? imported->font : source.xqv;
   const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
-  const std::vector<std::uint8_t> gif = EncodeGif(sheet.picture, font.palette);
-  if (gif.empty()) {
+  const std::vector<std::uint8_t> bytes = format.encode(sheet.picture, font.palette);
+  if (bytes.empty()) {
     throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
   // The picture goes in first: were the list's rename alone to fail, the
   // old list would still be there beside the new picture.
-  WriteTogether({{picture, gif}, {codeList, listBytes}});
+  WriteTogether({{picture, bytes}, {codeList, listBytes}});
   ToolOutput output;
   output.out.push_back(
       FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));

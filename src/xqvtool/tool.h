@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,11 +45,16 @@ struct ExportOptions {
   std::string codePage;  // empty: ISO-8859-1
 };
 
+// The picture sheet writes: by the output's name (PNG for one ending in
+// ".png" or ".PNG", else GIF), or as asked with --format.
+enum class SheetFormat : std::uint8_t { kByName, kGif, kPng };
+
 struct SheetOptions {
   std::string
       font;  // an XQV font, or a BDF, PSF (gzip'ed too) or yaff font to start a picture from
   std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
-  std::string output;    // the picture; ".GIF" added when it has no dot
+  std::string output;    // the picture; ".GIF" (".PNG" for a PNG) added when it has no dot
+  SheetFormat format = SheetFormat::kByName;
 };
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "common/stop.h"
+#include "support/png_writer.h"
+#include "support/scratch.h"
 
 namespace torlin {
 namespace {
@@ -17,15 +22,245 @@ TEST(PictureFormats, TheFirstBytesPickTheLoader) {
   } cases[] = {
       {"GIF89a", "GIF"},
       {"GIF87a", "GIF"},
-      {"\x89PNG\r\n\x1A\n", "GIF"},  // no row yet: the first row's loader refuses it
-      {"GI", "GIF"},                 // too short for any magic
-      {"", "GIF"},                   // nothing could be read
+      {"\x89PNG\r\n\x1A\n", "PNG"},
+      {"\x89PNG\r\n", "GIF"},  // cut inside the signature: the first row's loader refuses it
+      {"GI", "GIF"},           // too short for any magic
+      {"", "GIF"},             // nothing could be read
   };
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> start(c.start.begin(), c.start.end());
     EXPECT_EQ(PictureFormatOf(start).name, c.format) << c.start;
   }
   EXPECT_EQ(PictureFormats().front().name, "GIF");
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A 12 x 6 palette file as an editor saves one: gAMA, sRGB, pHYs, tEXt, tRNS.
+testing::PngSpec IndexedSpec() {
+  testing::PngSpec spec;
+  spec.width = 12;
+  spec.height = 6;
+  spec.palette = Bytes(3 * 8, 128);
+  spec.alpha = {255, 255, 0};
+  spec.ancillary = true;
+  for (std::uint16_t i = 0; i < 72; ++i) {
+    spec.samples.push_back(i % 8);
+  }
+  return spec;
+}
+
+struct Refusal {
+  std::string name;
+  Bytes file;
+  std::vector<std::string> lines;  // the stop line and its details
+};
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// The stop line and its details when the run loads the file as FONT.PNG;
+// empty when it loads.
+std::vector<std::string> LoadLines(const Bytes& file) {
+  testing::ScratchDirectory dir;
+  const std::string name = (dir.Path() / "FONT.PNG").string();
+  testing::WriteText(name, std::string(file.begin(), file.end()));
+  Heap heap;
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
+  Palette palette{};
+  try {
+    LoadPicture(name, picture, palette, heap);
+  } catch (const Stop& stop) {
+    std::vector<std::string> lines{stop.Line()};
+    for (std::string line : stop.DetailLines()) {
+      for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name)) {
+        line.replace(at, name.size(), "FONT.PNG");
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  return {};
+}
+
+testing::PngSpec Samples(int colourType, int bitDepth) {
+  testing::PngSpec spec;
+  spec.width = 5;
+  spec.height = 4;
+  spec.colourType = colourType;
+  spec.bitDepth = bitDepth;
+  spec.samples.assign(20U * static_cast<std::size_t>(testing::Channels(colourType)), 3);
+  return spec;
+}
+
+const std::string kHint =
+    ", not indexed: save it with indexed colours, 8 bits or fewer (Aseprite: Sprite > Color Mode > "
+    "Indexed; GIMP: Image > Mode > Indexed; ImageMagick: PNG8:FONT.PNG)";
+
+// A damaged copy of the good file: byte at of the chunk of type, changed.
+Bytes Damaged(const std::string& type, std::size_t at, bool fixCrc) {
+  Bytes file = testing::WritePng(IndexedSpec());
+  for (const auto& chunk : testing::PngChunks(file)) {
+    if (chunk.type == type) {
+      file[chunk.offset + 8 + at] ^= 0x5A;
+      if (fixCrc) {
+        testing::FixChunkCrc(file, chunk);
+      }
+      break;
+    }
+  }
+  return file;
+}
+
+Bytes WithChunkMoved(const std::string& type, const std::string& before) {
+  const Bytes good = testing::WritePng(IndexedSpec());
+  Bytes moved;
+  Bytes taken;
+  const auto chunks = testing::PngChunks(good);
+  for (const auto& chunk : chunks) {
+    if (chunk.type == type) {
+      taken.assign(good.begin() + static_cast<std::ptrdiff_t>(chunk.offset),
+                   good.begin() + static_cast<std::ptrdiff_t>(chunk.offset + 12 + chunk.length));
+    }
+  }
+  moved.assign(good.begin(), good.begin() + 8);
+  for (const auto& chunk : chunks) {
+    const auto from = good.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
+    if (chunk.type == before) {
+      moved.insert(moved.end(), taken.begin(), taken.end());
+    }
+    if (chunk.type != type) {
+      moved.insert(moved.end(), from, from + static_cast<std::ptrdiff_t>(12 + chunk.length));
+    }
+  }
+  return moved;
+}
+
+Bytes WithoutChunk(const std::string& type) {
+  const Bytes good = testing::WritePng(IndexedSpec());
+  Bytes file(good.begin(), good.begin() + 8);
+  for (const auto& chunk : testing::PngChunks(good)) {
+    const auto from = good.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
+    if (chunk.type != type) {
+      file.insert(file.end(), from, from + static_cast<std::ptrdiff_t>(12 + chunk.length));
+    }
+  }
+  return file;
+}
+
+class PngRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PngRefusals, SayWhatTheFileIsAndWhatToDo) {
+  EXPECT_EQ(LoadLines(GetParam().file), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngRefusals,
+    ::testing::Values(
+        Refusal{"rgb",
+                testing::WritePng(Samples(2, 8)),
+                {"Error while reading file #1", "torlin: FONT.PNG is an RGB PNG" + kHint}},
+        Refusal{"rgba",
+                testing::WritePng(Samples(6, 8)),
+                {"Error while reading file #1", "torlin: FONT.PNG is an RGBA PNG" + kHint}},
+        Refusal{"grey_alpha",
+                testing::WritePng(Samples(4, 8)),
+                {"Error while reading file #1",
+                 "torlin: FONT.PNG is a greyscale PNG with alpha" + kHint}},
+        Refusal{
+            "grey_16bit",
+            testing::WritePng(Samples(0, 16)),
+            {"Error while reading file #1", "torlin: FONT.PNG is a 16-bit greyscale PNG" + kHint}},
+        Refusal{"rgba_16bit",
+                testing::WritePng(Samples(6, 16)),
+                {"Error while reading file #1", "torlin: FONT.PNG is a 16-bit RGBA PNG" + kHint}},
+        Refusal{"bad_crc_ihdr",
+                Damaged("IHDR", 2, false),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: its IHDR chunk is damaged (its CRC does not match)"}},
+        Refusal{"bad_crc_text",
+                Damaged("tEXt", 1, false),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: its tEXt chunk is damaged (its CRC does not match)"}},
+        Refusal{"bad_crc_idat",
+                Damaged("IDAT", 5, false),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: its IDAT chunk is damaged (its CRC does not match)"}},
+        Refusal{"zlib_flipped",
+                Damaged("IDAT", 5, true),
+                {"Error while reading file #3", "torlin: FONT.PNG: the image data is corrupt"}},
+        Refusal{"zlib_header_flipped",
+                Damaged("IDAT", 0, true),
+                {"Error while reading file #3", "torlin: FONT.PNG: the image data is corrupt"}},
+        Refusal{"no_idat",
+                WithoutChunk("IDAT"),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: it has no IDAT chunk, so no image data"}},
+        Refusal{"no_plte",
+                WithoutChunk("PLTE"),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: its image data comes before any PLTE chunk"}},
+        Refusal{
+            "no_ihdr",
+            WithoutChunk("IHDR"),
+            {"Error while reading file #3", "torlin: FONT.PNG: its first chunk is gAMA, not IHDR"}},
+        Refusal{"plte_after_idat",
+                WithChunkMoved("PLTE", "IEND"),
+                {"Error while reading file #3",
+                 "torlin: FONT.PNG: its image data comes before any PLTE chunk"}},
+        Refusal{"text_between_idat", WithChunkMoved("tEXt", "IEND"), {}},
+        Refusal{"no_iend",
+                WithoutChunk("IEND"),
+                {"Error while reading file #2",
+                 "torlin: FONT.PNG: the file ends before its IEND chunk"}},
+        Refusal{"cut_in_idat",
+                [] {
+                  Bytes file = testing::WritePng(IndexedSpec());
+                  file.resize(file.size() - 30);
+                  return file;
+                }(),
+                {"Error while reading file #2",
+                 "torlin: FONT.PNG: the file ends inside its IDAT chunk"}},
+        Refusal{"too_wide",
+                [] {
+                  testing::PngSpec spec = Samples(3, 1);
+                  spec.width = 1025;
+                  spec.palette = Bytes(6, 0);
+                  spec.samples.assign(1025U * 4U, 1);
+                  return testing::WritePng(spec);
+                }(),
+                {"Error while reading file #5",
+                 "torlin: FONT.PNG: the picture is wider or higher than 1024 pixels"}},
+        Refusal{"too_high_rgb_is_rgb",
+                [] {
+                  testing::PngSpec spec = Samples(2, 8);
+                  spec.height = 2000;
+                  spec.samples.assign(5U * 2000U * 3U, 1);
+                  return testing::WritePng(spec);
+                }(),
+                {"Error while reading file #1", "torlin: FONT.PNG is an RGB PNG" + kHint}}),
+    [](const auto& test) { return test.param.name; });
+
+// Cut at every chunk boundary and in the middle of every chunk: number 2,
+// the chunk named where the cut falls inside one.
+TEST(PngRefusals, EveryCutIsTheFileEndingEarly) {
+  const Bytes good = testing::WritePng(IndexedSpec());
+  for (const auto& chunk : testing::PngChunks(good)) {
+    for (const std::size_t cut : {chunk.offset, chunk.offset + 8 + chunk.length / 2}) {
+      const Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::string detail = cut == chunk.offset
+                                     ? "the file ends before its IEND chunk"
+                                     : "the file ends inside its " + chunk.type + " chunk";
+      EXPECT_EQ(LoadLines(file), (std::vector<std::string>{"Error while reading file #2",
+                                                           "torlin: FONT.PNG: " + detail}))
+          << chunk.type << " cut at " << cut;
+    }
+  }
+}
+
+TEST(PngRefusals, AGoodFileLoadsWithItsPalette) {
+  EXPECT_TRUE(LoadLines(testing::WritePng(IndexedSpec())).empty());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "common/file_names.h"
 #include "common/stop.h"
 
 namespace torlin {
@@ -27,7 +30,7 @@ class NameDerivation : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(NameDerivation, DerivesTheThreeNames) {
   const NamesCase& c = GetParam();
-  EXPECT_EQ(PictureName(c.arguments), c.picture);
+  EXPECT_EQ(PictureName(c.arguments, [](const std::string&) { return false; }), c.picture);
   EXPECT_EQ(CodeListName(c.arguments), c.codeList);
   EXPECT_EQ(OutputName(c.arguments), c.output);
 }
@@ -56,6 +59,34 @@ INSTANTIATE_TEST_SUITE_P(
         NamesCase{{"..\\FONT"}, "..\\FONT", ".TTT", ".XQV"},
         NamesCase{{"dir.d/font"}, "dir.d/font.GIF", "dir.d/font.TTT", "dir.d/font.XQV"},
         NamesCase{{"font", "out", "codes", "more", "words"}, "font.GIF", "codes.TTT", "out.XQV"}));
+
+// A picture named without an extension is FONT.GIF, or FONT.PNG where only
+// that is there; the code list and the output follow the name as given.
+TEST(NameDerivation, APictureWithoutExtensionIsTheGifElseThePng) {
+  const struct {
+    std::string argument;
+    std::vector<std::string> present;
+    std::string picture;
+  } cases[] = {
+      {"FONT", {}, "FONT.GIF"},
+      {"FONT", {"FONT.PNG"}, "FONT.PNG"},
+      {"FONT", {"FONT.GIF", "FONT.PNG"}, "FONT.GIF"},
+      {"FONT", {"FONT.GIF"}, "FONT.GIF"},
+      {"FONT", {"font.png", "FONT.png"}, "FONT.GIF"},  // never changed in case
+      {"../f/FONT", {"../f/FONT.PNG"}, "../f/FONT.PNG"},
+      {"FONT.PNG", {}, "FONT.PNG"},
+      {"FONT.png", {"FONT.GIF"}, "FONT.png"},
+  };
+  for (const auto& c : cases) {
+    const NameExists exists = [&c](const std::string& name) {
+      return std::find(c.present.begin(), c.present.end(), name) != c.present.end();
+    };
+    const std::vector<std::string> arguments{c.argument};
+    EXPECT_EQ(PictureName(arguments, exists), c.picture) << c.argument;
+    EXPECT_EQ(CodeListName(arguments), WithoutExtension(c.argument) + ".TTT");
+    EXPECT_EQ(OutputName(arguments), WithoutExtension(c.argument) + ".XQV");
+  }
+}
 
 TEST(CommandLine, OptionsStandAnywhereAndAreNotArguments) {
   const CommandLine line =

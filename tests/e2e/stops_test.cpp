@@ -69,15 +69,25 @@ const StopCase kStops[] = {
      1,
      "Error while reading file #2",
      "torlin: FONT.GIF: the file ends inside its header"},
-    {"PngNamedGif",
+    {"ZipNamedGif",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10));
+     },
+     {"FONT.GIF"},
+     1,
+     "Error while reading file #1",
+     "torlin: FONT.GIF: not a GIF file"},
+    // Its first bytes make it a PNG, whatever its name says.
+    {"CutPngNamedGif",
      [](const auto& dir) {
        WriteText(dir / "FONT.TTT", kCodeList);
        WriteText(dir / "FONT.GIF", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16));
      },
      {"FONT.GIF"},
      1,
-     "Error while reading file #1",
-     "torlin: FONT.GIF: not a GIF file"},
+     "Error while reading file #2",
+     "torlin: FONT.GIF: the file ends inside its IHDR chunk"},
     {"ImageDataEndsEarly",
      [](const auto& dir) {
        WriteText(dir / "FONT.TTT", kCodeList);

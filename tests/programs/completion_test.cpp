@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"1", "2", "3", "4", "5", "6", "7", "8"}},
         CompletionCase{"ScreenshotTakesAnyFile", "torlin", "torlin --screenshot=no", {"notes.txt"}},
         CompletionCase{"OptionNames", "torlin", "torlin --s", {"--screenshot=", "--strict"}},
-        CompletionCase{"PictureFirst", "torlin", "torlin ", {"FONT.GIF", "fonts", "small.gif"}},
+        CompletionCase{
+            "PictureFirst", "torlin", "torlin ", {"FONT.GIF", "fonts", "shot.PNG", "small.gif"}},
         CompletionCase{"PictureStarted", "torlin", "torlin F", {"FONT.GIF"}},
         CompletionCase{
             "FontSecond", "torlin", "torlin FONT.GIF ", {"FONT.XQV", "fonts", "old.xqv"}},

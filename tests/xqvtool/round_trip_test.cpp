@@ -137,6 +137,59 @@ TEST_P(RoundTripTest, SheetThenTorlinGivesTheSameBytes) {
   EXPECT_EQ(ReadBytes(dir.Path() / "NEW.XQV"), GetParam().font);
 }
 
+// The same sheet as a PNG: the font's palette as PLTE and the same indices,
+// so the font comes back as from the GIF.
+TEST_P(RoundTripTest, SheetAsPngThenTorlinGivesTheSameBytes) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", GetParam().font);
+  const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "NEW.PNG"}, dir.Path());
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+  EXPECT_EQ(sheet.err, "");
+  EXPECT_NE(sheet.out.find("convert them back with: torlin NEW.PNG\n"), std::string::npos)
+      << sheet.out;
+  EXPECT_TRUE(ReadText(dir.Path() / "NEW.PNG").starts_with("\x89PNG"));
+
+  const ProcessResult run = RunTorlin({"NEW.PNG"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.Path() / "NEW.XQV"), GetParam().font);
+}
+
+// The picture's format by the output's name, or as --format says.
+TEST(RoundTripTest, TheFormatComesFromTheNameOrTheOption) {
+  const struct {
+    std::vector<std::string> options;
+    std::string picture;
+    std::string magic;
+    std::string command;
+  } cases[] = {
+      {{"-o", "NEW.png"}, "NEW.png", "\x89PNG", "torlin NEW.png"},
+      {{"-o", "NEW.PNG"}, "NEW.PNG", "\x89PNG", "torlin NEW.PNG"},
+      {{"--format=png", "-o", "NEW"}, "NEW.PNG", "\x89PNG", "torlin NEW.PNG"},
+      {{"--format=png", "-o", "NEW.GIF"}, "NEW.GIF", "\x89PNG", "torlin NEW"},
+      {{"--format=gif", "-o", "NEW.png"}, "NEW.png", "GIF87a", "torlin NEW.png"},
+      {{"-o", "NEW"}, "NEW.GIF", "GIF87a", "torlin NEW"},
+  };
+  for (const auto& c : cases) {
+    const ScratchDirectory dir;
+    WriteBytes(dir.Path() / "FONT.XQV", Sample());
+    std::vector<std::string> arguments{"sheet", "FONT.XQV"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProcessResult sheet = RunXqvtool(arguments, dir.Path());
+    ASSERT_EQ(sheet.exitCode, 0) << c.picture << sheet.err;
+    EXPECT_TRUE(ReadText(dir.Path() / c.picture).starts_with(c.magic)) << c.picture;
+    EXPECT_NE(sheet.out.find("convert them back with: " + c.command + "\n"), std::string::npos)
+        << sheet.out;
+    const ProcessResult run = RunTorlin({c.command.substr(7)}, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << c.picture << run.err;
+    EXPECT_EQ(ReadBytes(dir.Path() / "NEW.XQV"), Sample()) << c.picture;
+  }
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Sample());
+  const ProcessResult bad =
+      RunXqvtool({"sheet", "FONT.XQV", "--format=bmp", "-o", "N"}, dir.Path());
+  EXPECT_EQ(bad.exitCode, 2);
+}
+
 // A font without glyphs makes a sheet with nothing to capture, and the
 // converter writes no empty font.
 TEST(RoundTripTest, AFontWithoutGlyphsComesBackAsNoFont) {

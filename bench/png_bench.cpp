@@ -1,0 +1,135 @@
+// The same 320 x 200 font sheet as an indexed PNG through TORLIN's reader,
+// through libpng's simplified reader, and as a GIF through the GIF loader:
+// pixels per second, and the PNG reader's time against the GIF loader's
+// measured in turn within each iteration.
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <chrono>
+#include <vector>
+
+#include "gif/gif_fixtures.h"
+#include "gif/gif_loader.h"
+#include "image/png_decoder.h"
+#include "platform/heap.h"
+#include "support/png_writer.h"
+
+namespace torlin {
+namespace {
+
+using testing::Bytes;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 200;
+constexpr int kPixels = kWidth * kHeight;
+
+testing::Picture Sheet() {
+  return testing::MakePicture(kWidth, kHeight, testing::Pattern::kFontSheet, 256, 42);
+}
+
+Bytes SheetPng() {
+  const testing::Picture picture = Sheet();
+  testing::PngSpec spec;
+  spec.width = kWidth;
+  spec.height = kHeight;
+  for (const GifColorType& colour : testing::FixtureColours(256, 42)) {
+    spec.palette.insert(spec.palette.end(), {colour.Red, colour.Green, colour.Blue});
+  }
+  spec.samples.assign(picture.pixels.begin(), picture.pixels.end());
+  return testing::WritePng(spec);
+}
+
+Bytes SheetGif() {
+  return testing::EncodeGif(Sheet(), {.colourBits = 8});
+}
+
+// What the picture row does once the file is in memory.
+void ReadPng(const Bytes& file, std::vector<std::uint8_t>& pixels, Palette& palette) {
+  const PngHeader header = ReadPngHeader(file);
+  const PngDecodeReport report =
+      DecodeIndexedPng(file, header, kMaxPictureWidth, kMaxPictureHeight, pixels, palette);
+  benchmark::DoNotOptimize(report.status);
+  benchmark::DoNotOptimize(pixels.data());
+  benchmark::ClobberMemory();
+}
+
+void BenchTorlinPng(benchmark::State& state) {
+  const Bytes file = SheetPng();
+  std::vector<std::uint8_t> pixels(kPixels);
+  Palette palette{};
+  for (auto _ : state) {
+    ReadPng(file, pixels, palette);
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BenchSimplifiedPng(benchmark::State& state) {
+  const Bytes file = SheetPng();
+  std::vector<std::uint8_t> pixels(kPixels);
+  std::vector<std::uint8_t> colourMap(256 * 4);
+  for (auto _ : state) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, file.data(), file.size());
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, colourMap.data()) == 0) {
+      state.SkipWithError(image.message);
+      break;
+    }
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BenchTorlinGif(benchmark::State& state) {
+  const Bytes file = SheetGif();
+  Heap heap;
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
+  Palette palette{};
+  for (auto _ : state) {
+    LoadGifFromMemory(file, picture, palette, false, false, heap);
+    benchmark::DoNotOptimize(picture.Bytes().data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+// The PNG reader and the GIF loader in turn: "png_over_gif" above 1 means
+// the PNG takes longer.
+void BenchPngOverGif(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Bytes png = SheetPng();
+  const Bytes gif = SheetGif();
+  std::vector<std::uint8_t> pixels(kPixels);
+  Heap heap;
+  HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPicture);
+  Palette palette{};
+  Clock::duration pngTime{};
+  Clock::duration gifTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ReadPng(png, pixels, palette);
+    const auto t1 = Clock::now();
+    LoadGifFromMemory(gif, picture, palette, false, false, heap);
+    benchmark::DoNotOptimize(picture.Bytes().data());
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    pngTime += t1 - t0;
+    gifTime += t2 - t1;
+  }
+  state.counters["png_over_gif"] = std::chrono::duration<double>(pngTime).count() /
+                                   std::chrono::duration<double>(gifTime).count();
+  state.counters["png_bytes"] = static_cast<double>(png.size());
+  state.counters["gif_bytes"] = static_cast<double>(gif.size());
+}
+
+BENCHMARK(BenchTorlinPng)->Name("torlin_png/sheet_320x200");
+BENCHMARK(BenchSimplifiedPng)->Name("libpng_simplified/sheet_320x200");
+BENCHMARK(BenchTorlinGif)->Name("torlin_gif/sheet_320x200");
+BENCHMARK(BenchPngOverGif)->Name("png_over_gif/sheet_320x200");
+
+}  // namespace
+}  // namespace torlin
+
+BENCHMARK_MAIN();

@@ -1,0 +1,454 @@
+// The chunk layout is checked here, before libpng sees the file, so that a
+// damaged file is told by what is wrong with it rather than by libpng's
+// wording; libpng then inflates and unfilters the rows through its low-level
+// interface, with no transformation but the unpacking of small depths. Its
+// setjmp error path stays inside plain functions whose locals need no
+// destructor, so its longjmp never crosses a C++ frame that has one.
+#include "image/png_decoder.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "common/messages.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::size_t kChunkHeaderSize = 8;  // length and type
+constexpr std::size_t kChunkCrcSize = 4;
+constexpr std::size_t kIhdrSize = 13;
+constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFFU;
+constexpr std::uint8_t kColourGrey = 0;
+constexpr std::uint8_t kColourRgb = 2;
+constexpr std::uint8_t kColourPalette = 3;
+constexpr std::uint8_t kColourGreyAlpha = 4;
+constexpr std::uint8_t kColourRgba = 6;
+constexpr unsigned kSixteenBits = 16;
+constexpr unsigned kFullComponent = 255;
+
+// zlib's CRC-32, which libpng's own check uses too, is several times faster
+// than a byte table.
+std::uint32_t Crc(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint32_t>(::crc32(0, bytes.data(), static_cast<unsigned>(bytes.size())));
+}
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+         (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
+// The bit depths PNG allows for each colour type.
+bool ValidDepth(std::uint8_t colourType, std::uint8_t depth) {
+  switch (colourType) {
+    case kColourGrey:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == kSixteenBits;
+    case kColourPalette:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case kColourRgb:
+    case kColourGreyAlpha:
+    case kColourRgba:
+      return depth == 8 || depth == kSixteenBits;
+    default:
+      return false;
+  }
+}
+
+bool IsCritical(std::string_view type) {
+  return (type[0] & 0x20) == 0;
+}
+
+// One chunk after another from the signature on.
+class ChunkWalker {
+ public:
+  explicit ChunkWalker(std::span<const std::uint8_t> file) : file_(file) {}
+
+  // The next chunk, or a status saying why there is none.
+  PngStatus Next() {
+    type_.clear();
+    if (file_.size() - pos_ < kChunkHeaderSize) {
+      return PngStatus::kEndsEarly;
+    }
+    const std::uint32_t length = BigEndian32(file_, pos_);
+    type_.assign(reinterpret_cast<const char*>(file_.data() + pos_ + 4), 4);
+    if (length > kMaxChunkLength) {
+      return PngStatus::kBadStructure;
+    }
+    if (file_.size() - pos_ - kChunkHeaderSize < std::size_t{length} + kChunkCrcSize) {
+      return PngStatus::kEndsEarly;
+    }
+    const auto typeAndData = file_.subspan(pos_ + 4, 4 + std::size_t{length});
+    data_ = typeAndData.subspan(4);
+    const std::uint32_t stored = BigEndian32(file_, pos_ + kChunkHeaderSize + length);
+    if (Crc(typeAndData) != stored) {
+      return PngStatus::kBadCrc;
+    }
+    pos_ += kChunkHeaderSize + length + kChunkCrcSize;
+    return PngStatus::kOk;
+  }
+  const std::string& Type() const { return type_; }
+  std::span<const std::uint8_t> Data() const { return data_; }
+
+ private:
+  std::span<const std::uint8_t> file_;
+  std::size_t pos_ = kPngSignature.size();
+  std::string type_;
+  std::span<const std::uint8_t> data_;
+};
+
+PngHeader Failed(PngHeader header, PngStatus status, std::string detail) {
+  header.status = status;
+  header.detail = std::move(detail);
+  return header;
+}
+
+// Everything a libpng read of one file works with, as plain data: the
+// setjmp path may leave any of it half done, and nothing in it needs a
+// destructor to run.
+struct ReadSession {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const std::uint8_t* input = nullptr;
+  std::size_t inputSize = 0;
+  std::size_t inputPos = 0;
+  bool outOfMemory = false;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t columns = 0;
+  std::uint32_t rows = 0;
+  int passes = 1;
+  std::uint8_t* pixels = nullptr;   // columns x rows, the caller's
+  std::uint8_t* work = nullptr;     // width x rows, for interlaced rows wider than columns
+  std::uint8_t* scratch = nullptr;  // one row of width
+  std::size_t paletteLength = 0;
+  png_colorp plte = nullptr;
+  int plteCount = 0;
+  std::size_t rowBytes = 0;
+  bool inkCutOff = false;
+  bool past = false;
+  std::uint32_t pastX = 0;
+  std::uint32_t pastY = 0;
+  std::uint8_t pastIndex = 0;
+};
+
+void ReadInput(png_structp png, png_bytep out, std::size_t count) {
+  auto* session = static_cast<ReadSession*>(png_get_io_ptr(png));
+  if (session->inputSize - session->inputPos < count) {
+    png_error(png, "read past the end");
+  }
+  std::memcpy(out, session->input + session->inputPos, count);
+  session->inputPos += count;
+}
+
+// libpng's own texts are not shown: the chunk check has told what it could,
+// and the rest is corrupt image data.
+void OnError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* block = std::malloc(size);
+  if (block == nullptr) {
+    static_cast<ReadSession*>(png_get_mem_ptr(png))->outOfMemory = true;
+  }
+  return block;
+}
+void Free(png_structp /*png*/, png_voidp block) {
+  std::free(block);
+}
+
+// Ink outside the kept part, and the first index past the palette.
+void ScanRow(ReadSession* s, const std::uint8_t* row, std::uint32_t y) {
+  if (!s->inkCutOff) {
+    const std::uint32_t from = y >= s->rows ? 0 : s->columns;
+    s->inkCutOff = std::any_of(row + from, row + s->width, [](std::uint8_t v) { return v != 0; });
+  }
+  if (s->paletteLength >= kPaletteEntries || (s->past && y > s->pastY)) {
+    return;
+  }
+  for (std::uint32_t x = 0; x < s->width; ++x) {
+    if (row[x] >= s->paletteLength) {
+      if (!s->past || y < s->pastY || (y == s->pastY && x < s->pastX)) {
+        s->past = true;
+        s->pastX = x;
+        s->pastY = y;
+        s->pastIndex = row[x];
+      }
+      return;
+    }
+  }
+}
+
+// Up to the first IDAT, with the transformations set. 1 when done.
+int ReadInfoGuarded(ReadSession* s) {
+  if (setjmp(png_jmpbuf(s->png)) != 0) {
+    return 0;
+  }
+  static constexpr std::array<png_byte, 5> kTrns = {'t', 'R', 'N', 'S', '\0'};
+  png_set_read_fn(s->png, s, ReadInput);
+  // Every ancillary chunk, tRNS too, is passed over unread (its CRC checked
+  // already): none of them changes an index.
+  png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, kTrns.data(), 1);
+  // What libpng would only warn of (image data past the rows, a wrong
+  // Adler-32) is damage all the same.
+  png_set_benign_errors(s->png, 0);
+  // Every CRC has been checked before libpng runs.
+  png_set_crc_action(s->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_check_for_invalid_index(s->png, 0);
+  png_read_info(s->png, s->info);
+  png_set_packing(s->png);
+  s->passes = png_set_interlace_handling(s->png);
+  png_read_update_info(s->png, s->info);
+  s->rowBytes = png_get_rowbytes(s->png, s->info);
+  if (png_get_PLTE(s->png, s->info, &s->plte, &s->plteCount) == 0) {
+    s->plte = nullptr;
+    s->plteCount = 0;
+  }
+  return 1;
+}
+
+// Every row of every pass, then the chunks up to IEND. 1 when done.
+int ReadRowsGuarded(ReadSession* s) {
+  if (setjmp(png_jmpbuf(s->png)) != 0) {
+    return 0;
+  }
+  for (int pass = 0; pass < s->passes; ++pass) {
+    for (std::uint32_t y = 0; y < s->height; ++y) {
+      png_bytep row = s->scratch;
+      const bool kept = y < s->rows;
+      if (kept && s->work != nullptr) {
+        row = s->work + std::size_t{y} * s->width;
+      } else if (kept && s->width == s->columns) {
+        row = s->pixels + std::size_t{y} * s->columns;
+      } else if (s->passes > 1) {
+        // Each pass writes only its own pixels into the row it is given.
+        std::memset(s->scratch, 0, s->width);
+      }
+      png_read_row(s->png, row, nullptr);
+      if (s->passes == 1 || !kept) {
+        ScanRow(s, row, y);
+      }
+      if (s->passes == 1 && kept && row == s->scratch) {
+        std::memcpy(s->pixels + std::size_t{y} * s->columns, row, s->columns);
+      }
+    }
+  }
+  png_read_end(s->png, nullptr);
+  return 1;
+}
+
+// Ends the libpng read however the C++ side leaves.
+class SessionGuard {
+ public:
+  explicit SessionGuard(ReadSession& session) : session_(session) {}
+  SessionGuard(const SessionGuard&) = delete;
+  SessionGuard& operator=(const SessionGuard&) = delete;
+  ~SessionGuard() { png_destroy_read_struct(&session_.png, &session_.info, nullptr); }
+
+ private:
+  ReadSession& session_;
+};
+
+PngDecodeReport Corrupt(const ReadSession& session) {
+  if (session.outOfMemory) {
+    throw std::bad_alloc();
+  }
+  PngDecodeReport report;
+  report.status = PngStatus::kCorruptData;
+  return report;
+}
+
+}  // namespace
+
+PngHeader ReadPngHeader(std::span<const std::uint8_t> file) {
+  PngHeader header;
+  if (file.size() < kPngSignature.size() ||
+      !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin(),
+                  [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
+    return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNotPng));
+  }
+  ChunkWalker walker(file);
+  // The reason a chunk could not be had, for the detail line.
+  const auto unread = [&walker](PngStatus status) {
+    const std::string& type = walker.Type();
+    switch (status) {
+      case PngStatus::kEndsEarly:
+        return type.empty() ? std::string(messages::kPngEndsBeforeIend)
+                            : std::string(messages::kPngEndsInside) + type +
+                                  std::string(messages::kPngChunk);
+      case PngStatus::kBadCrc:
+        return std::string(messages::kPngIts) + type + std::string(messages::kPngBadCrc);
+      default:
+        return std::string(messages::kPngIts) + type + std::string(messages::kPngTooLong);
+    }
+  };
+  PngStatus status = walker.Next();
+  if (status != PngStatus::kOk) {
+    return Failed(header, status, unread(status));
+  }
+  if (walker.Type() != "IHDR" || walker.Data().size() != kIhdrSize) {
+    return Failed(header, PngStatus::kBadStructure,
+                  walker.Type() != "IHDR" ? std::string(messages::kPngFirstChunk) + walker.Type() +
+                                                std::string(messages::kPngNotIhdr)
+                                          : std::string(messages::kPngBadIhdr));
+  }
+  const auto ihdr = walker.Data();
+  header.width = BigEndian32(ihdr, 0);
+  header.height = BigEndian32(ihdr, 4);
+  header.bitDepth = ihdr[8];
+  header.colourType = ihdr[9];
+  header.interlaced = ihdr[12] == 1;
+  if (header.width == 0 || header.height == 0 || header.width > kMaxChunkLength ||
+      header.height > kMaxChunkLength || !ValidDepth(header.colourType, header.bitDepth) ||
+      ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) {
+    return Failed(header, PngStatus::kBadHeader, std::string(messages::kPngBadIhdr));
+  }
+  if ((header.colourType != kColourGrey && header.colourType != kColourPalette) ||
+      header.bitDepth == kSixteenBits) {
+    header.status = PngStatus::kNotIndexed;
+    return header;
+  }
+  bool palette = false;
+  bool imageData = false;
+  bool imageDataEnded = false;
+  for (;;) {
+    status = walker.Next();
+    if (status != PngStatus::kOk) {
+      return Failed(header, status, unread(status));
+    }
+    const std::string& type = walker.Type();
+    if (type == "IEND") {
+      return imageData
+                 ? header
+                 : Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNoIdat));
+    }
+    if (type == "IDAT") {
+      if (imageDataEnded) {
+        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngIdatApart));
+      }
+      if (header.colourType == kColourPalette && !palette) {
+        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNoPlte));
+      }
+      imageData = true;
+      continue;
+    }
+    imageDataEnded = imageData;
+    if (type == "PLTE") {
+      const std::size_t size = walker.Data().size();
+      if (palette || imageData || header.colourType != kColourPalette || size == 0 ||
+          size % 3 != 0 || size > kPaletteSize) {
+        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngBadPlte));
+      }
+      palette = true;
+    } else if (IsCritical(type)) {
+      return Failed(header, PngStatus::kBadStructure,
+                    std::string(messages::kPngIts) + type + std::string(messages::kPngUnknown));
+    }
+  }
+}
+
+PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
+                                 std::uint32_t columns, std::uint32_t rows,
+                                 std::span<std::uint8_t> pixels, Palette& palette) {
+  ReadSession session;
+  session.input = file.data();
+  session.inputSize = file.size();
+  session.width = header.width;
+  session.height = header.height;
+  session.columns = std::min(columns, header.width);
+  session.rows = std::min(rows, header.height);
+  if (pixels.size() / std::max<std::uint32_t>(session.columns, 1) < session.rows) {
+    PngDecodeReport report;
+    report.status = PngStatus::kCorruptData;
+    return report;
+  }
+  session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning,
+                                         &session, Allocate, Free);
+  if (session.png == nullptr) {
+    throw std::bad_alloc();
+  }
+  const SessionGuard guard(session);
+  session.info = png_create_info_struct(session.png);
+  if (session.info == nullptr) {
+    throw std::bad_alloc();
+  }
+  if (ReadInfoGuarded(&session) == 0 || session.rowBytes != header.width) {
+    return Corrupt(session);
+  }
+
+  palette.fill(0);
+  if (header.colourType == kColourPalette) {
+    session.paletteLength = static_cast<std::size_t>(session.plteCount);
+    for (std::size_t i = 0; i < session.paletteLength && i < kPaletteEntries; ++i) {
+      palette[i * 3] = static_cast<std::uint8_t>(session.plte[i].red >> 2);
+      palette[i * 3 + 1] = static_cast<std::uint8_t>(session.plte[i].green >> 2);
+      palette[i * 3 + 2] = static_cast<std::uint8_t>(session.plte[i].blue >> 2);
+    }
+  } else {
+    session.paletteLength = std::size_t{1} << header.bitDepth;
+    const unsigned top = static_cast<unsigned>(session.paletteLength) - 1;
+    for (std::size_t i = 0; i < session.paletteLength; ++i) {
+      const auto grey = static_cast<std::uint8_t>(i * kFullComponent / top >> 2);
+      std::fill_n(palette.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, grey);
+    }
+  }
+
+  std::vector<std::uint8_t> scratch(header.width);
+  std::vector<std::uint8_t> work;
+  if (session.passes > 1 && header.width > session.columns) {
+    work.resize(std::size_t{header.width} * session.rows);
+    session.work = work.data();
+  }
+  session.scratch = scratch.data();
+  session.pixels = pixels.data();
+  if (ReadRowsGuarded(&session) == 0) {
+    return Corrupt(session);
+  }
+  if (session.passes > 1) {
+    for (std::uint32_t y = 0; y < session.rows; ++y) {
+      const std::uint8_t* row = session.work != nullptr
+                                    ? session.work + std::size_t{y} * header.width
+                                    : session.pixels + std::size_t{y} * session.columns;
+      ScanRow(&session, row, y);
+      if (session.work != nullptr) {
+        std::memcpy(session.pixels + std::size_t{y} * session.columns, row, session.columns);
+      }
+    }
+  }
+  PngDecodeReport report;
+  report.inkCutOff = session.inkCutOff;
+  report.paletteLength = session.paletteLength;
+  report.indexPastPalette = session.past;
+  report.pastX = session.pastX;
+  report.pastY = session.pastY;
+  report.pastIndex = session.pastIndex;
+  return report;
+}
+
+std::string PngKind(const PngHeader& header) {
+  std::string kind = header.bitDepth == kSixteenBits ? "a 16-bit " : "";
+  const bool rgb = header.colourType == kColourRgb || header.colourType == kColourRgba;
+  if (kind.empty()) {
+    kind = rgb ? "an " : "a ";
+  }
+  kind += header.colourType == kColourRgb       ? "RGB"
+          : header.colourType == kColourRgba    ? "RGBA"
+          : header.colourType == kColourPalette ? "palette"
+                                                : "greyscale";
+  kind += " PNG";
+  if (header.colourType == kColourGreyAlpha) {
+    kind += " with alpha";
+  }
+  return kind;
+}
+
+}  // namespace torlin

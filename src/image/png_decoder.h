@@ -1,0 +1,74 @@
+// Indexed PNG pictures read as colour indices: a palette (colour type 3) or
+// greyscale (colour type 0) file of up to 8 bits, every stored value kept as
+// it stands, its colours as a 6-bit palette. Nothing else is turned into
+// indices: a true-colour picture has no palette order to keep.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/records.h"
+
+namespace torlin {
+
+inline constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
+
+enum class PngStatus : std::uint8_t {
+  kOk,
+  kNotIndexed,    // colour type 2, 4 or 6, or 16 bits a sample
+  kEndsEarly,     // the file ends before its IEND chunk
+  kBadCrc,        // a chunk whose CRC does not match its bytes
+  kBadStructure,  // no IHDR first, no PLTE or IDAT where one must be, chunks out of order
+  kBadHeader,     // an IHDR with a size, depth or colour type PNG does not have
+  kCorruptData,   // the compressed rows do not inflate to the picture
+};
+
+// What the chunks say before any pixel is read.
+struct PngHeader {
+  PngStatus status = PngStatus::kOk;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint8_t bitDepth = 0;
+  std::uint8_t colourType = 0;
+  bool interlaced = false;
+  std::string detail;  // what is wrong, when status is neither kOk nor kNotIndexed
+};
+
+// Reads the chunk layout: signature, IHDR first, every chunk whole with its
+// CRC, PLTE (where needed) before consecutive IDATs, IEND. A file whose IHDR
+// already tells that it holds no indices comes back kNotIndexed with the
+// rest of the file unread, so that the refusal says what the file is.
+PngHeader ReadPngHeader(std::span<const std::uint8_t> file);
+
+// What a decode found beyond the pixels.
+struct PngDecodeReport {
+  PngStatus status = PngStatus::kOk;
+  // A non-zero pixel right of the kept columns or below the kept rows.
+  bool inkCutOff = false;
+  // The number of entries the file's palette has (2^depth for greyscale).
+  std::size_t paletteLength = 0;
+  // The first pixel (top to bottom, left to right) whose index is at or
+  // past paletteLength; its colour is black then.
+  bool indexPastPalette = false;
+  std::uint32_t pastX = 0;
+  std::uint32_t pastY = 0;
+  std::uint8_t pastIndex = 0;
+};
+
+// Decodes a file whose header read kOk: the top-left columns x rows pixels
+// (each at most the picture's own) go into pixels, row after row, and the
+// colours into palette (entries the file has no colour for are black).
+// Throws std::bad_alloc when memory runs out; every other failure is the
+// report's status. libpng prints nothing.
+PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
+                                 std::uint32_t columns, std::uint32_t rows,
+                                 std::span<std::uint8_t> pixels, Palette& palette);
+
+// How a refused file's colours are described: "an RGB PNG", "a 16-bit
+// greyscale PNG", ...
+std::string PngKind(const PngHeader& header);
+
+}  // namespace torlin

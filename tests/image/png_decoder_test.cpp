@@ -1,0 +1,321 @@
+// The indexed PNG reader against what the fixture holds and against libpng's
+// simplified reader, over each depth, palette size, tRNS and interlacing;
+// and every damaged or cut file read to a clean status.
+#include "image/png_decoder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/png_writer.h"
+
+namespace torlin {
+namespace {
+
+using testing::PngSpec;
+using testing::WritePng;
+using Bytes = std::vector<std::uint8_t>;
+
+struct DecodeCase {
+  std::string name;
+  int colourType;
+  int bitDepth;
+  std::uint32_t width;
+  std::uint32_t height;
+  int paletteSize = 0;   // PLTE entries; 0 for greyscale
+  int duplicates = 0;    // entries from this one on repeat the first ones
+  int transparent = -1;  // an index made transparent by tRNS
+  bool interlaced = false;
+  bool ancillary = false;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Distinct colours, or the first ones over again from duplicates on.
+Bytes PaletteOf(const DecodeCase& c) {
+  Bytes palette;
+  for (int i = 0; i < c.paletteSize; ++i) {
+    const int k = c.duplicates > 0 && i >= c.duplicates ? i - c.duplicates : i;
+    palette.push_back(static_cast<std::uint8_t>(k * 37 + 11));
+    palette.push_back(static_cast<std::uint8_t>(255 - k * 13));
+    palette.push_back(static_cast<std::uint8_t>(k * 101 + 3));
+  }
+  return palette;
+}
+
+// Every index the palette (or the depth) allows, mixed over the picture.
+std::vector<std::uint16_t> SamplesOf(const DecodeCase& c) {
+  const int values = c.paletteSize > 0 ? c.paletteSize : 1 << c.bitDepth;
+  std::vector<std::uint16_t> samples(std::size_t{c.width} * c.height);
+  for (std::uint32_t y = 0; y < c.height; ++y) {
+    for (std::uint32_t x = 0; x < c.width; ++x) {
+      samples[y * c.width + x] = static_cast<std::uint16_t>((x * 7 + y * 13 + (x * y) % 5) %
+                                                            static_cast<unsigned>(values));
+    }
+  }
+  return samples;
+}
+
+PngSpec SpecOf(const DecodeCase& c) {
+  PngSpec spec;
+  spec.width = c.width;
+  spec.height = c.height;
+  spec.colourType = c.colourType;
+  spec.bitDepth = c.bitDepth;
+  spec.interlaced = c.interlaced;
+  spec.palette = PaletteOf(c);
+  if (c.transparent >= 0) {
+    spec.alpha.assign(static_cast<std::size_t>(c.transparent) + 1, 255);
+    spec.alpha.back() = 0;
+  }
+  spec.ancillary = c.ancillary;
+  spec.samples = SamplesOf(c);
+  return spec;
+}
+
+struct Decoded {
+  PngHeader header;
+  PngDecodeReport report;
+  Bytes pixels;
+  Palette palette{};
+};
+
+Decoded Decode(const Bytes& file, std::uint32_t columns = 320, std::uint32_t rows = 200) {
+  Decoded out;
+  out.header = ReadPngHeader(file);
+  if (out.header.status != PngStatus::kOk) {
+    return out;
+  }
+  out.pixels.assign(
+      std::size_t{std::min(columns, out.header.width)} * std::min(rows, out.header.height), 0xA5);
+  out.palette.fill(0x77);
+  out.report = DecodeIndexedPng(file, out.header, columns, rows, out.pixels, out.palette);
+  return out;
+}
+
+// libpng's simplified reader: the colour-map index of each pixel, and the
+// colour map as 8-bit RGBA; for a greyscale file, the 8-bit grey of each.
+struct Reference {
+  Bytes values;
+  Bytes colourMap;
+};
+
+Reference ReadWithSimplifiedApi(const Bytes& file, bool greyscale) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  EXPECT_NE(png_image_begin_read_from_memory(&image, file.data(), file.size()), 0) << image.message;
+  image.format = greyscale ? PNG_FORMAT_GRAY : PNG_FORMAT_RGBA_COLORMAP;
+  Reference reference;
+  reference.values.resize(PNG_IMAGE_SIZE(image));
+  reference.colourMap.resize(256 * 4);
+  EXPECT_NE(png_image_finish_read(&image, nullptr, reference.values.data(), 0,
+                                  greyscale ? nullptr : reference.colourMap.data()),
+            0)
+      << image.message;
+  png_image_free(&image);
+  return reference;
+}
+
+class PngAgreement : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PngAgreement, KeepsEveryIndexAndNarrowsThePalette) {
+  const DecodeCase& c = GetParam();
+  const PngSpec spec = SpecOf(c);
+  const Bytes file = WritePng(spec);
+  const Decoded ours = Decode(file, c.width, c.height);
+  ASSERT_EQ(ours.header.status, PngStatus::kOk) << ours.header.detail;
+  ASSERT_EQ(ours.report.status, PngStatus::kOk);
+  EXPECT_EQ(ours.header.interlaced, c.interlaced);
+  EXPECT_FALSE(ours.report.indexPastPalette);
+  EXPECT_FALSE(ours.report.inkCutOff);
+  const Bytes stored(spec.samples.begin(), spec.samples.end());
+  EXPECT_EQ(ours.pixels, stored);
+
+  const bool greyscale = c.colourType == PNG_COLOR_TYPE_GRAY;
+  const Reference reference = ReadWithSimplifiedApi(file, greyscale);
+  if (greyscale) {
+    // The grey ramp: what the simplified reader widens each value to,
+    // narrowed to 6 bits; past 2^depth, black.
+    EXPECT_EQ(ours.report.paletteLength, std::size_t{1} << c.bitDepth);
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const std::uint8_t entry = ours.palette[std::size_t{stored[i]} * 3];
+      ASSERT_EQ(entry, reference.values[i] >> 2) << "pixel " << i;
+    }
+    for (std::size_t i = ours.report.paletteLength * 3; i < kPaletteSize; ++i) {
+      ASSERT_EQ(ours.palette[i], 0) << "palette byte " << i;
+    }
+    return;
+  }
+  EXPECT_EQ(ours.report.paletteLength, static_cast<std::size_t>(c.paletteSize));
+  EXPECT_EQ(ours.pixels, reference.values);
+  const Bytes plte = PaletteOf(c);
+  for (std::size_t i = 0; i < kPaletteSize; ++i) {
+    const std::uint8_t expected = i < plte.size() ? plte[i] >> 2 : 0;
+    ASSERT_EQ(ours.palette[i], expected) << "palette byte " << i;
+    if (i < plte.size() && !c.ancillary) {
+      ASSERT_EQ(ours.palette[i], reference.colourMap[i / 3 * 4 + i % 3] >> 2) << "byte " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngAgreement,
+    ::testing::Values(
+        DecodeCase{"palette_1bit_2", PNG_COLOR_TYPE_PALETTE, 1, 37, 9, 2},
+        DecodeCase{"palette_2bit_4", PNG_COLOR_TYPE_PALETTE, 2, 19, 7, 4},
+        DecodeCase{"palette_4bit_16", PNG_COLOR_TYPE_PALETTE, 4, 33, 12, 16},
+        DecodeCase{"palette_4bit_5_short", PNG_COLOR_TYPE_PALETTE, 4, 21, 6, 5},
+        DecodeCase{"palette_8bit_20_duplicates", PNG_COLOR_TYPE_PALETTE, 8, 40, 10, 20, 10},
+        DecodeCase{"palette_8bit_256", PNG_COLOR_TYPE_PALETTE, 8, 64, 64, 256},
+        DecodeCase{"palette_8bit_16_trns_5", PNG_COLOR_TYPE_PALETTE, 8, 30, 8, 16, 0, 5},
+        DecodeCase{"palette_8bit_256_trns_200", PNG_COLOR_TYPE_PALETTE, 8, 50, 20, 256, 0, 200},
+        DecodeCase{"palette_8bit_256_interlaced", PNG_COLOR_TYPE_PALETTE, 8, 61, 23, 256, 0, -1,
+                   true},
+        DecodeCase{"palette_4bit_16_interlaced_3x3", PNG_COLOR_TYPE_PALETTE, 4, 3, 3, 16, 0, -1,
+                   true},
+        DecodeCase{"palette_1bit_2_interlaced", PNG_COLOR_TYPE_PALETTE, 1, 17, 13, 2, 0, -1, true},
+        DecodeCase{"palette_8bit_20_gamma_text", PNG_COLOR_TYPE_PALETTE, 8, 16, 16, 20, 0, 3, false,
+                   true},
+        DecodeCase{"grey_1bit", PNG_COLOR_TYPE_GRAY, 1, 29, 5},
+        DecodeCase{"grey_2bit", PNG_COLOR_TYPE_GRAY, 2, 15, 5},
+        DecodeCase{"grey_4bit", PNG_COLOR_TYPE_GRAY, 4, 31, 5},
+        DecodeCase{"grey_8bit", PNG_COLOR_TYPE_GRAY, 8, 64, 8},
+        DecodeCase{"grey_8bit_interlaced", PNG_COLOR_TYPE_GRAY, 8, 23, 19, 0, 0, -1, true},
+        DecodeCase{"grey_2bit_interlaced", PNG_COLOR_TYPE_GRAY, 2, 9, 10, 0, 0, -1, true}),
+    [](const auto& test) { return test.param.name; });
+
+// A picture larger than the kept part, in row order and interlaced: the
+// top-left part is kept, and ink in the rest is told, wherever it lies.
+TEST(PngDecoder, KeepsTheTopLeftPartAndTellsInkBeyondIt) {
+  for (const bool interlaced : {false, true}) {
+    for (const auto& [x, y] : {std::pair{399U, 0U}, {0U, 249U}, {330U, 210U}, {0U, 0U}}) {
+      PngSpec spec;
+      spec.width = 400;
+      spec.height = 250;
+      spec.bitDepth = 8;
+      spec.interlaced = interlaced;
+      spec.palette = Bytes(3 * 16, 40);
+      spec.samples.assign(std::size_t{spec.width} * spec.height, 0);
+      for (std::uint32_t i = 0; i < 200; ++i) {
+        spec.samples[i * spec.width + i] =
+            static_cast<std::uint16_t>(1 + i % 15);  // a diagonal inside the kept part
+      }
+      const bool beyond = x >= 320 || y >= 200;
+      spec.samples[y * spec.width + x] = 7;
+      const Decoded decoded = Decode(WritePng(spec));
+      ASSERT_EQ(decoded.report.status, PngStatus::kOk);
+      EXPECT_EQ(decoded.report.inkCutOff, beyond) << x << "," << y << " " << interlaced;
+      ASSERT_EQ(decoded.pixels.size(), 320U * 200U);
+      for (std::uint32_t row = 0; row < 200; ++row) {
+        for (std::uint32_t column = 0; column < 320; ++column) {
+          ASSERT_EQ(decoded.pixels[row * 320 + column], spec.samples[row * spec.width + column])
+              << column << "," << row;
+        }
+      }
+    }
+  }
+}
+
+// The first pixel past the palette in reading order, also where an
+// interlaced file delivers a later one first.
+TEST(PngDecoder, TellsTheFirstIndexPastThePalette) {
+  for (const bool interlaced : {false, true}) {
+    PngSpec spec;
+    spec.width = 300;
+    spec.height = 260;
+    spec.interlaced = interlaced;
+    spec.palette = Bytes(3 * 20, 90);
+    spec.samples.assign(std::size_t{spec.width} * spec.height, 3);
+    spec.samples[0 * spec.width + 17] = 19;    // the last entry: fine
+    spec.samples[5 * spec.width + 250] = 200;  // row 5 only comes in pass 6
+    spec.samples[8 * spec.width + 0] = 31;     // row 8 comes in pass 1
+    spec.samples[230 * spec.width + 1] = 21;
+    const Decoded decoded = Decode(WritePng(spec));
+    ASSERT_EQ(decoded.report.status, PngStatus::kOk);
+    EXPECT_TRUE(decoded.report.indexPastPalette);
+    EXPECT_EQ(decoded.report.pastX, 250U) << interlaced;
+    EXPECT_EQ(decoded.report.pastY, 5U);
+    EXPECT_EQ(decoded.report.pastIndex, 200);
+    EXPECT_EQ(decoded.report.paletteLength, 20U);
+    EXPECT_EQ(decoded.pixels[5 * 300 + 250], 200);  // kept as it stands
+  }
+}
+
+TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
+  const struct {
+    int colourType;
+    int bitDepth;
+    std::string kind;
+  } cases[] = {
+      {PNG_COLOR_TYPE_RGB, 8, "an RGB PNG"},
+      {PNG_COLOR_TYPE_RGB_ALPHA, 8, "an RGBA PNG"},
+      {PNG_COLOR_TYPE_GRAY_ALPHA, 8, "a greyscale PNG with alpha"},
+      {PNG_COLOR_TYPE_GRAY, 16, "a 16-bit greyscale PNG"},
+      {PNG_COLOR_TYPE_RGB, 16, "a 16-bit RGB PNG"},
+  };
+  for (const auto& c : cases) {
+    PngSpec spec;
+    spec.width = 4;
+    spec.height = 3;
+    spec.colourType = c.colourType;
+    spec.bitDepth = c.bitDepth;
+    spec.samples.assign(12U * static_cast<std::size_t>(testing::Channels(c.colourType)), 1000);
+    const PngHeader header = ReadPngHeader(WritePng(spec));
+    EXPECT_EQ(header.status, PngStatus::kNotIndexed) << c.kind;
+    EXPECT_EQ(PngKind(header), c.kind);
+  }
+}
+
+Bytes SmallFile(bool interlaced) {
+  PngSpec spec;
+  spec.width = 11;
+  spec.height = 9;
+  spec.bitDepth = 4;
+  spec.interlaced = interlaced;
+  spec.palette = Bytes(3 * 16, 200);
+  spec.alpha = {255, 0};
+  spec.ancillary = true;
+  spec.samples.resize(99);
+  for (std::size_t i = 0; i < spec.samples.size(); ++i) {
+    spec.samples[i] = static_cast<std::uint16_t>(i * 5 % 16);
+  }
+  return WritePng(spec);
+}
+
+// Every cut and every single changed byte reads to a status, never past the
+// buffers (the sanitizers watch): damage the chunk check misses, once the CRC
+// is made to match, is the inflater's to find.
+TEST(PngDecoder, EveryCutAndChangedByteEndsCleanly) {
+  for (const bool interlaced : {false, true}) {
+    const Bytes good = SmallFile(interlaced);
+    for (std::size_t size = 0; size < good.size(); ++size) {
+      const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+      const Decoded decoded = Decode(cut);
+      ASSERT_NE(decoded.header.status, PngStatus::kOk) << "cut at " << size;
+    }
+    const auto chunks = testing::PngChunks(good);
+    for (std::size_t at = 8; at < good.size(); ++at) {
+      for (const std::uint8_t flip : {std::uint8_t{0x01}, std::uint8_t{0x80}, std::uint8_t{0xFF}}) {
+        Bytes changed = good;
+        changed[at] ^= flip;
+        (void)Decode(changed);
+        for (const auto& chunk : chunks) {
+          if (at >= chunk.offset + 8 && at < chunk.offset + 8 + chunk.length) {
+            testing::FixChunkCrc(changed, chunk);
+            (void)Decode(changed);
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torlin
