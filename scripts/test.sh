@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every check: the GCC build with all tests, the
 # Release build that scripts/run.sh makes with the end-to-end tests against it,
-# its Debian package checked by lintian, the README's benchmark build, the
-# Clang build under AddressSanitizer + UndefinedBehaviorSanitizer with the
-# tests and a bounded fuzzing run, then clang-format and clang-tidy. Every
-# build treats warnings as errors.
+# its Debian package checked by lintian, the README's benchmark build, a
+# Clang Release build of everything, the Clang build under AddressSanitizer +
+# UndefinedBehaviorSanitizer with the tests and a bounded fuzzing run, then
+# clang-format and clang-tidy. Every build treats warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +39,11 @@ build/bench/bench/torlin_display_bench --benchmark_min_time=0.01 >/dev/null
 build/bench/bench/torlin_code_list_bench --benchmark_min_time=0.01 >/dev/null
 build/bench/bench/torlin_watch_bench >/dev/null
 build/bench/bench/torlin_png_bench --benchmark_min_time=0.01 >/dev/null
+
+echo "== Clang Release build of everything, warnings as errors"
+cmake -S . -B build/clang-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+  -DTORLIN_BENCH=ON -DTORLIN_WERROR=ON >/dev/null
+cmake --build build/clang-release -j "$jobs"
 
 echo "== Clang build under ASan + UBSan, tests and fuzzing"
 cmake -S . -B build/san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \

@@ -5,6 +5,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace torlin {
@@ -157,6 +158,21 @@ Utf8Text DecodeUtf8(std::string_view text) {
     i += length;
   }
   return result;
+}
+
+CodedText CodesOfText(std::string_view text, const CodePage& page) {
+  const Utf8Text decoded = DecodeUtf8(text);
+  CodedText coded;
+  coded.badByte = decoded.badByte;
+  for (const char32_t character : decoded.characters) {
+    if (const std::optional<std::uint8_t> code = page.Code(character)) {
+      coded.codes += static_cast<char>(*code);
+    } else if (std::find(coded.uncoded.begin(), coded.uncoded.end(), character) ==
+               coded.uncoded.end()) {
+      coded.uncoded.push_back(character);
+    }
+  }
+  return coded;
 }
 
 }  // namespace torlin

@@ -50,4 +50,13 @@ struct Utf8Text {
 // Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 Utf8Text DecodeUtf8(std::string_view text);
 
+struct CodedText {
+  std::string codes;                   // one byte a character, as far as the text is UTF-8
+  std::vector<char32_t> uncoded;       // the characters the code page lacks, once each
+  std::optional<std::size_t> badByte;  // where the text stops being UTF-8
+};
+
+// UTF-8 text as the codes of page; what it lacks is left out.
+CodedText CodesOfText(std::string_view text, const CodePage& page);
+
 }  // namespace torlin

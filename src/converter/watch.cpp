@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "capture/capture_feedback.h"
+#include "codepage/code_page.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "converter/watch_status.h"
@@ -107,6 +108,19 @@ void Show(Screen& screen, Conversion& conversion, bool overlay,
   screen.ShowFrame(conversion.frame, conversion.dac);
 }
 
+// With a code page named, the preview is UTF-8 text: each character becomes
+// its code there, and what the code page lacks is left out, as is the text
+// from where it stops being UTF-8.
+CommandLine WithPreviewCodes(const CommandLine& line) {
+  CommandLine coded = line;
+  if (line.preview && !line.codePage.empty()) {
+    if (const std::optional<CodePage> page = CodePage::Open(line.codePage)) {
+      coded.preview = CodesOfText(*line.preview, *page).codes;
+    }
+  }
+  return coded;
+}
+
 bool IsQuitKey(const Key& key) {
   return key.character == 'q' || key.character == 'Q' || key.character == kEscape;
 }
@@ -199,7 +213,8 @@ bool Settle(FileWatch& files, std::chrono::milliseconds settle) {
 
 }  // namespace
 
-WatchReport RunWatch(const CommandLine& line, WatchEnvironment& environment) {
+WatchReport RunWatch(const CommandLine& given, WatchEnvironment& environment) {
+  const CommandLine line = WithPreviewCodes(given);
   if (!environment.display.Shows()) {
     throw Stop::Tool(messages::kWatchNeedsDisplay);
   }

@@ -140,26 +140,6 @@ std::string CharacterText(char32_t character) {
   return name.append("' (").append(CharacterName(character)).append(")");
 }
 
-// The UTF-8 text as the codes of the code page; its characters the code
-// page lacks are left out and listed once each in uncoded.
-std::string CodesOfText(const std::string& text, const CodePage& page,
-                        std::vector<char32_t>& uncoded) {
-  const Utf8Text decoded = DecodeUtf8(text);
-  if (decoded.badByte) {
-    throw Stop::Refusal(FillIn(text::kTextNotUtf8, *decoded.badByte + 1));
-  }
-  std::string codes;
-  for (const char32_t character : decoded.characters) {
-    const std::optional<std::uint8_t> code = page.Code(character);
-    if (code) {
-      codes += static_cast<char>(*code);
-    } else if (std::find(uncoded.begin(), uncoded.end(), character) == uncoded.end()) {
-      uncoded.push_back(character);
-    }
-  }
-  return codes;
-}
-
 // Any font sheet starts from, its problems named after the file as ReadXqv names them.
 SourceFont ReadSourceFile(const std::string& name) {
   const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
@@ -217,7 +197,10 @@ SheetPicture SheetPictureFor(const SheetOptions& options) {
                        ? options.output.ends_with(".png") || options.output.ends_with(".PNG")
                        : options.format == SheetFormat::kPng;
   if (png) {
-    return {WithExtension(options.output, kExtensionPng), EncodePng};
+    return {WithExtension(options.output, kExtensionPng),
+            [](const IndexedImage& image, const Palette& palette) {
+              return EncodePng(image, palette);
+            }};
   }
   return {WithExtension(options.output, kExtensionGif), EncodeGif};
 }
@@ -240,7 +223,12 @@ ToolOutput RunRender(const RenderOptions& options) {
   std::string codes = options.text;
   std::vector<char32_t> uncoded;
   if (!options.codePage.empty()) {
-    codes = CodesOfText(options.text, OpenCodePage(options.codePage), uncoded);
+    CodedText coded = CodesOfText(options.text, OpenCodePage(options.codePage));
+    if (coded.badByte) {
+      throw Stop::Refusal(FillIn(text::kTextNotUtf8, *coded.badByte + 1));
+    }
+    codes = std::move(coded.codes);
+    uncoded = std::move(coded.uncoded);
   }
   const XqvFont font = ReadXqv(options.font);
   const RenderedText rendered = RenderText(font, codes, options.spacing);

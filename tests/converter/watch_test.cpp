@@ -108,10 +108,12 @@ class WatchTest : public ::testing::Test {
     };
   }
 
-  WatchReport Watch(ScriptedDisplay& display, std::optional<std::string> preview = {}) {
+  WatchReport Watch(ScriptedDisplay& display, std::optional<std::string> preview = {},
+                    std::string codePage = {}) {
     CommandLine line;
     line.watch = true;
     line.preview = std::move(preview);
+    line.codePage = std::move(codePage);
     line.arguments = {Font("GIF").string()};
     WatchEnvironment environment{console_,
                                  display,
@@ -295,6 +297,19 @@ TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontAboveTheCounter) {
     ScriptedDisplay display({});
     Watch(display, "");
     EXPECT_TRUE(LinesShowing(display.frames[0], *zero, 2).empty()) << "an empty text draws none";
+  }
+  {
+    // With a code page the text is UTF-8: "Ä" is code 196, not the bytes 195 and 132.
+    const XqvGlyph* umlaut = GlyphForCode(font, 196);
+    ASSERT_NE(umlaut, nullptr);
+    ScriptedDisplay display({});
+    Watch(display,
+          "\xC3\x84\xE2\x82\xAC"
+          "0",
+          "ISO-8859-1");
+    EXPECT_EQ(LinesShowing(display.frames[0], *umlaut, 2).size(), 1U);
+    EXPECT_TRUE(below(LinesShowing(display.frames[0], *zero, 2 + umlaut->width + 1)))
+        << "the euro sign, which ISO-8859-1 lacks, is left out";
   }
 }
 

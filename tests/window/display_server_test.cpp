@@ -168,7 +168,8 @@ class FakeServer {
       }
       received_ = got.substr(0, done);
       if (client >= 0) {
-        ::write(client, "\1", 1);
+        // A reply the probe misses shows as the test's own failure.
+        [[maybe_unused]] const ssize_t sent = ::write(client, "\1", 1);
         ::usleep(200000);
         ::close(client);
       }
