@@ -29,14 +29,14 @@ testing::Picture Sheet() {
 
 Bytes SheetPng() {
   const testing::Picture picture = Sheet();
-  testing::PngSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
+  testing::PngFixture fixture;
+  fixture.width = kWidth;
+  fixture.height = kHeight;
   for (const GifColorType& colour : testing::FixtureColours(256, 42)) {
-    spec.palette.insert(spec.palette.end(), {colour.Red, colour.Green, colour.Blue});
+    fixture.palette.insert(fixture.palette.end(), {colour.Red, colour.Green, colour.Blue});
   }
-  spec.samples.assign(picture.pixels.begin(), picture.pixels.end());
-  return testing::WritePng(spec);
+  fixture.samples.assign(picture.pixels.begin(), picture.pixels.end());
+  return testing::WritePng(fixture);
 }
 
 Bytes SheetGif() {

@@ -38,15 +38,15 @@ int main(int argc, char** argv) {
   write("clears_in_a_row.gif", MakeFile({.width = 5, .height = 1}, SubBlocks(clears.Data(), 2)));
 
   const std::string pngDir = argc > 2 ? argv[2] : dir;
-  const auto writePng = [&pngDir](const char* name, const PngSpec& spec) {
-    const Bytes bytes = WritePng(spec);
+  const auto writePng = [&pngDir](const char* name, const PngFixture& fixture) {
+    const Bytes bytes = WritePng(fixture);
     std::ofstream(pngDir + "/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   };
-  const auto spec = [](std::uint32_t width, std::uint32_t height, int colourType, int depth,
-                       int values) {
-    PngSpec png;
+  const auto fixture = [](std::uint32_t width, std::uint32_t height, int colourType, int depth,
+                          int values) {
+    PngFixture png;
     png.width = width;
     png.height = height;
     png.colourType = colourType;
@@ -68,18 +68,18 @@ int main(int argc, char** argv) {
     }
     return png;
   };
-  writePng("palette_8bit_256_9x7.png", spec(9, 7, PNG_COLOR_TYPE_PALETTE, 8, 256));
-  PngSpec interlaced = spec(13, 11, PNG_COLOR_TYPE_PALETTE, 4, 16);
+  writePng("palette_8bit_256_9x7.png", fixture(9, 7, PNG_COLOR_TYPE_PALETTE, 8, 256));
+  PngFixture interlaced = fixture(13, 11, PNG_COLOR_TYPE_PALETTE, 4, 16);
   interlaced.interlaced = true;
   interlaced.alpha = {255, 0, 128};
   writePng("palette_4bit_interlaced_trns_13x11.png", interlaced);
-  PngSpec ancillary = spec(17, 3, PNG_COLOR_TYPE_PALETTE, 1, 2);
+  PngFixture ancillary = fixture(17, 3, PNG_COLOR_TYPE_PALETTE, 1, 2);
   ancillary.ancillary = true;
   writePng("palette_1bit_gamma_text_17x3.png", ancillary);
-  writePng("palette_2bit_short_plte_6x5.png", spec(6, 5, PNG_COLOR_TYPE_PALETTE, 2, 3));
-  writePng("grey_2bit_10x4.png", spec(10, 4, PNG_COLOR_TYPE_GRAY, 2, 4));
-  writePng("grey_8bit_5x5.png", spec(5, 5, PNG_COLOR_TYPE_GRAY, 8, 256));
-  writePng("rgb_refused_4x2.png", spec(4, 2, PNG_COLOR_TYPE_RGB, 8, 256));
-  writePng("wide_palette_340x2.png", spec(340, 2, PNG_COLOR_TYPE_PALETTE, 8, 4));
+  writePng("palette_2bit_short_plte_6x5.png", fixture(6, 5, PNG_COLOR_TYPE_PALETTE, 2, 3));
+  writePng("grey_2bit_10x4.png", fixture(10, 4, PNG_COLOR_TYPE_GRAY, 2, 4));
+  writePng("grey_8bit_5x5.png", fixture(5, 5, PNG_COLOR_TYPE_GRAY, 8, 256));
+  writePng("rgb_refused_4x2.png", fixture(4, 2, PNG_COLOR_TYPE_RGB, 8, 256));
+  writePng("wide_palette_340x2.png", fixture(340, 2, PNG_COLOR_TYPE_PALETTE, 8, 4));
   return 0;
 }

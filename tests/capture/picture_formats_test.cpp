@@ -37,17 +37,17 @@ TEST(PictureFormats, TheFirstBytesPickTheLoader) {
 using Bytes = std::vector<std::uint8_t>;
 
 // A 12 x 6 palette file as an editor saves one: gAMA, sRGB, pHYs, tEXt, tRNS.
-testing::PngSpec IndexedSpec() {
-  testing::PngSpec spec;
-  spec.width = 12;
-  spec.height = 6;
-  spec.palette = Bytes(3 * 8, 128);
-  spec.alpha = {255, 255, 0};
-  spec.ancillary = true;
+testing::PngFixture IndexedFixture() {
+  testing::PngFixture fixture;
+  fixture.width = 12;
+  fixture.height = 6;
+  fixture.palette = Bytes(3 * 8, 128);
+  fixture.alpha = {255, 255, 0};
+  fixture.ancillary = true;
   for (std::uint16_t i = 0; i < 72; ++i) {
-    spec.samples.push_back(i % 8);
+    fixture.samples.push_back(i % 8);
   }
-  return spec;
+  return fixture;
 }
 
 struct Refusal {
@@ -84,14 +84,14 @@ std::vector<std::string> LoadLines(const Bytes& file) {
   return {};
 }
 
-testing::PngSpec Samples(int colourType, int bitDepth) {
-  testing::PngSpec spec;
-  spec.width = 5;
-  spec.height = 4;
-  spec.colourType = colourType;
-  spec.bitDepth = bitDepth;
-  spec.samples.assign(20U * static_cast<std::size_t>(testing::Channels(colourType)), 3);
-  return spec;
+testing::PngFixture Samples(int colourType, int bitDepth) {
+  testing::PngFixture fixture;
+  fixture.width = 5;
+  fixture.height = 4;
+  fixture.colourType = colourType;
+  fixture.bitDepth = bitDepth;
+  fixture.samples.assign(20U * static_cast<std::size_t>(testing::Channels(colourType)), 3);
+  return fixture;
 }
 
 const std::string kHint =
@@ -100,7 +100,7 @@ const std::string kHint =
 
 // A damaged copy of the good file: byte at of the chunk of type, changed.
 Bytes Damaged(const std::string& type, std::size_t at, bool fixCrc) {
-  Bytes file = testing::WritePng(IndexedSpec());
+  Bytes file = testing::WritePng(IndexedFixture());
   for (const auto& chunk : testing::PngChunks(file)) {
     if (chunk.type == type) {
       file[chunk.offset + 8 + at] ^= 0x5A;
@@ -114,7 +114,7 @@ Bytes Damaged(const std::string& type, std::size_t at, bool fixCrc) {
 }
 
 Bytes WithChunkMoved(const std::string& type, const std::string& before) {
-  const Bytes good = testing::WritePng(IndexedSpec());
+  const Bytes good = testing::WritePng(IndexedFixture());
   Bytes moved;
   Bytes taken;
   const auto chunks = testing::PngChunks(good);
@@ -138,7 +138,7 @@ Bytes WithChunkMoved(const std::string& type, const std::string& before) {
 }
 
 Bytes WithoutChunk(const std::string& type) {
-  const Bytes good = testing::WritePng(IndexedSpec());
+  const Bytes good = testing::WritePng(IndexedFixture());
   Bytes file(good.begin(), good.begin() + 8);
   for (const auto& chunk : testing::PngChunks(good)) {
     const auto from = good.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "torlin: FONT.PNG: the file ends before its IEND chunk"}},
         Refusal{"cut_in_idat",
                 [] {
-                  Bytes file = testing::WritePng(IndexedSpec());
+                  Bytes file = testing::WritePng(IndexedFixture());
                   file.resize(file.size() - 30);
                   return file;
                 }(),
@@ -224,20 +224,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "torlin: FONT.PNG: the file ends inside its IDAT chunk"}},
         Refusal{"too_wide",
                 [] {
-                  testing::PngSpec spec = Samples(3, 1);
-                  spec.width = 1025;
-                  spec.palette = Bytes(6, 0);
-                  spec.samples.assign(1025U * 4U, 1);
-                  return testing::WritePng(spec);
+                  testing::PngFixture fixture = Samples(3, 1);
+                  fixture.width = 1025;
+                  fixture.palette = Bytes(6, 0);
+                  fixture.samples.assign(1025U * 4U, 1);
+                  return testing::WritePng(fixture);
                 }(),
                 {"Error while reading file #5",
                  "torlin: FONT.PNG: the picture is wider or higher than 1024 pixels"}},
         Refusal{"too_high_rgb_is_rgb",
                 [] {
-                  testing::PngSpec spec = Samples(2, 8);
-                  spec.height = 2000;
-                  spec.samples.assign(5U * 2000U * 3U, 1);
-                  return testing::WritePng(spec);
+                  testing::PngFixture fixture = Samples(2, 8);
+                  fixture.height = 2000;
+                  fixture.samples.assign(5U * 2000U * 3U, 1);
+                  return testing::WritePng(fixture);
                 }(),
                 {"Error while reading file #1", "torlin: FONT.PNG is an RGB PNG" + kHint}}),
     [](const auto& test) { return test.param.name; });
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Cut at every chunk boundary and in the middle of every chunk: number 2,
 // the chunk named where the cut falls inside one.
 TEST(PngRefusals, EveryCutIsTheFileEndingEarly) {
-  const Bytes good = testing::WritePng(IndexedSpec());
+  const Bytes good = testing::WritePng(IndexedFixture());
   for (const auto& chunk : testing::PngChunks(good)) {
     for (const std::size_t cut : {chunk.offset, chunk.offset + 8 + chunk.length / 2}) {
       const Bytes file(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -260,7 +260,7 @@ TEST(PngRefusals, EveryCutIsTheFileEndingEarly) {
 }
 
 TEST(PngRefusals, AGoodFileLoadsWithItsPalette) {
-  EXPECT_TRUE(LoadLines(testing::WritePng(IndexedSpec())).empty());
+  EXPECT_TRUE(LoadLines(testing::WritePng(IndexedFixture())).empty());
 }
 
 }  // namespace

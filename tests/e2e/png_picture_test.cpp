@@ -34,21 +34,21 @@ struct PngLook {
 // The GIF's pixels and colour table, saved as a palette PNG.
 Bytes AsPng(const std::string& gif, const PngLook& look) {
   const testing::GiflibImage image = testing::DecodeWithGiflib(Bytes(gif.begin(), gif.end()));
-  testing::PngSpec spec;
-  spec.width = static_cast<std::uint32_t>(image.picture.width);
-  spec.height = static_cast<std::uint32_t>(image.picture.height);
-  spec.bitDepth = look.bitDepth;
-  spec.interlaced = look.interlaced;
-  spec.ancillary = look.ancillary;
+  testing::PngFixture fixture;
+  fixture.width = static_cast<std::uint32_t>(image.picture.width);
+  fixture.height = static_cast<std::uint32_t>(image.picture.height);
+  fixture.bitDepth = look.bitDepth;
+  fixture.interlaced = look.interlaced;
+  fixture.ancillary = look.ancillary;
   for (const GifColorType& colour : image.globalColours) {
-    spec.palette.insert(spec.palette.end(), {colour.Red, colour.Green, colour.Blue});
+    fixture.palette.insert(fixture.palette.end(), {colour.Red, colour.Green, colour.Blue});
   }
-  spec.palette.resize(std::min<std::size_t>(spec.palette.size(), 3U << look.bitDepth));
+  fixture.palette.resize(std::min<std::size_t>(fixture.palette.size(), 3U << look.bitDepth));
   if (look.transparent) {
-    spec.alpha = {0, 255, 0};
+    fixture.alpha = {0, 255, 0};
   }
-  spec.samples.assign(image.picture.pixels.begin(), image.picture.pixels.end());
-  return testing::WritePng(spec);
+  fixture.samples.assign(image.picture.pixels.begin(), image.picture.pixels.end());
+  return testing::WritePng(fixture);
 }
 
 // The font the run writes from the picture, or empty, and its streams.
@@ -156,13 +156,13 @@ TEST(PngPicture, PillowsPngGivesTheSameFontAsTheGif) {
 }
 
 TEST(PngPicture, ARgbPngIsRefusedWithHowToSaveItIndexed) {
-  testing::PngSpec spec;
-  spec.width = 8;
-  spec.height = 2;
-  spec.colourType = 2;
-  spec.samples.assign(48, 200);
+  testing::PngFixture fixture;
+  fixture.width = 8;
+  fixture.height = 2;
+  fixture.colourType = 2;
+  fixture.samples.assign(48, 200);
   const Conversion run =
-      Convert("FONT.PNG", Text(testing::WritePng(spec)), "0 0 15\r\n#A/6\r\n", {"FONT.PNG"});
+      Convert("FONT.PNG", Text(testing::WritePng(fixture)), "0 0 15\r\n#A/6\r\n", {"FONT.PNG"});
   EXPECT_EQ(run.result.exitCode, 1);
   EXPECT_EQ(run.result.err,
             "Error while reading file #1\n"
@@ -177,12 +177,12 @@ TEST(PngPicture, ARgbPngIsRefusedWithHowToSaveItIndexed) {
 TEST(PngPicture, AnIndexPastThePaletteIsKeptAndTold) {
   const std::string gif = testing::FontPicture({});
   testing::GiflibImage image = testing::DecodeWithGiflib(Bytes(gif.begin(), gif.end()));
-  testing::PngSpec spec;
-  spec.width = 320;
-  spec.height = 40;
-  spec.palette = Bytes(3 * 9, 60);  // indices 0 to 8; the ink is 9, the marker 15
-  spec.samples.assign(image.picture.pixels.begin(), image.picture.pixels.end());
-  const Conversion run = Convert("FONT.PNG", Text(testing::WritePng(spec)), "0 0 15\r\n#A/6\r\n",
+  testing::PngFixture fixture;
+  fixture.width = 320;
+  fixture.height = 40;
+  fixture.palette = Bytes(3 * 9, 60);  // indices 0 to 8; the ink is 9, the marker 15
+  fixture.samples.assign(image.picture.pixels.begin(), image.picture.pixels.end());
+  const Conversion run = Convert("FONT.PNG", Text(testing::WritePng(fixture)), "0 0 15\r\n#A/6\r\n",
                                  {"--report=-", "FONT.PNG"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_NE(run.result.err.find("torlin: the picture's pixel (0, 2) has index 15, past the 9 "
@@ -206,7 +206,7 @@ TEST(PngPicture, AnIndexPastThePaletteIsKeptAndTold) {
 TEST(PngPicture, FontWithoutExtensionIsTheGifElseThePng) {
   const std::string gif = testing::FontPicture({});
   const std::string png = Text(AsPng(gif, {"8-bit"}));
-  testing::PngSpec rgb;
+  testing::PngFixture rgb;
   rgb.colourType = 2;
   rgb.samples.assign(3, 0);
   const struct {

@@ -17,7 +17,7 @@
 namespace torlin {
 namespace {
 
-using testing::PngSpec;
+using testing::PngFixture;
 using testing::WritePng;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -63,21 +63,21 @@ std::vector<std::uint16_t> SamplesOf(const DecodeCase& c) {
   return samples;
 }
 
-PngSpec SpecOf(const DecodeCase& c) {
-  PngSpec spec;
-  spec.width = c.width;
-  spec.height = c.height;
-  spec.colourType = c.colourType;
-  spec.bitDepth = c.bitDepth;
-  spec.interlaced = c.interlaced;
-  spec.palette = PaletteOf(c);
+PngFixture SpecOf(const DecodeCase& c) {
+  PngFixture fixture;
+  fixture.width = c.width;
+  fixture.height = c.height;
+  fixture.colourType = c.colourType;
+  fixture.bitDepth = c.bitDepth;
+  fixture.interlaced = c.interlaced;
+  fixture.palette = PaletteOf(c);
   if (c.transparent >= 0) {
-    spec.alpha.assign(static_cast<std::size_t>(c.transparent) + 1, 255);
-    spec.alpha.back() = 0;
+    fixture.alpha.assign(static_cast<std::size_t>(c.transparent) + 1, 255);
+    fixture.alpha.back() = 0;
   }
-  spec.ancillary = c.ancillary;
-  spec.samples = SamplesOf(c);
-  return spec;
+  fixture.ancillary = c.ancillary;
+  fixture.samples = SamplesOf(c);
+  return fixture;
 }
 
 struct Decoded {
@@ -127,15 +127,15 @@ class PngAgreement : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(PngAgreement, KeepsEveryIndexAndNarrowsThePalette) {
   const DecodeCase& c = GetParam();
-  const PngSpec spec = SpecOf(c);
-  const Bytes file = WritePng(spec);
+  const PngFixture fixture = SpecOf(c);
+  const Bytes file = WritePng(fixture);
   const Decoded ours = Decode(file, c.width, c.height);
   ASSERT_EQ(ours.header.status, PngStatus::kOk) << ours.header.detail;
   ASSERT_EQ(ours.report.status, PngStatus::kOk);
   EXPECT_EQ(ours.header.interlaced, c.interlaced);
   EXPECT_FALSE(ours.report.indexPastPalette);
   EXPECT_FALSE(ours.report.inkCutOff);
-  const Bytes stored(spec.samples.begin(), spec.samples.end());
+  const Bytes stored(fixture.samples.begin(), fixture.samples.end());
   EXPECT_EQ(ours.pixels, stored);
 
   const bool greyscale = c.colourType == PNG_COLOR_TYPE_GRAY;
@@ -196,26 +196,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PngDecoder, KeepsTheTopLeftPartAndTellsInkBeyondIt) {
   for (const bool interlaced : {false, true}) {
     for (const auto& [x, y] : {std::pair{399U, 0U}, {0U, 249U}, {330U, 210U}, {0U, 0U}}) {
-      PngSpec spec;
-      spec.width = 400;
-      spec.height = 250;
-      spec.bitDepth = 8;
-      spec.interlaced = interlaced;
-      spec.palette = Bytes(3 * 16, 40);
-      spec.samples.assign(std::size_t{spec.width} * spec.height, 0);
+      PngFixture fixture;
+      fixture.width = 400;
+      fixture.height = 250;
+      fixture.bitDepth = 8;
+      fixture.interlaced = interlaced;
+      fixture.palette = Bytes(3 * 16, 40);
+      fixture.samples.assign(std::size_t{fixture.width} * fixture.height, 0);
       for (std::uint32_t i = 0; i < 200; ++i) {
-        spec.samples[i * spec.width + i] =
+        fixture.samples[i * fixture.width + i] =
             static_cast<std::uint16_t>(1 + i % 15);  // a diagonal inside the kept part
       }
       const bool beyond = x >= 320 || y >= 200;
-      spec.samples[y * spec.width + x] = 7;
-      const Decoded decoded = Decode(WritePng(spec));
+      fixture.samples[y * fixture.width + x] = 7;
+      const Decoded decoded = Decode(WritePng(fixture));
       ASSERT_EQ(decoded.report.status, PngStatus::kOk);
       EXPECT_EQ(decoded.report.inkCutOff, beyond) << x << "," << y << " " << interlaced;
       ASSERT_EQ(decoded.pixels.size(), 320U * 200U);
       for (std::uint32_t row = 0; row < 200; ++row) {
         for (std::uint32_t column = 0; column < 320; ++column) {
-          ASSERT_EQ(decoded.pixels[row * 320 + column], spec.samples[row * spec.width + column])
+          ASSERT_EQ(decoded.pixels[row * 320 + column],
+                    fixture.samples[row * fixture.width + column])
               << column << "," << row;
         }
       }
@@ -227,17 +228,17 @@ TEST(PngDecoder, KeepsTheTopLeftPartAndTellsInkBeyondIt) {
 // interlaced file delivers a later one first.
 TEST(PngDecoder, TellsTheFirstIndexPastThePalette) {
   for (const bool interlaced : {false, true}) {
-    PngSpec spec;
-    spec.width = 300;
-    spec.height = 260;
-    spec.interlaced = interlaced;
-    spec.palette = Bytes(3 * 20, 90);
-    spec.samples.assign(std::size_t{spec.width} * spec.height, 3);
-    spec.samples[0 * spec.width + 17] = 19;    // the last entry: fine
-    spec.samples[5 * spec.width + 250] = 200;  // row 5 only comes in pass 6
-    spec.samples[8 * spec.width + 0] = 31;     // row 8 comes in pass 1
-    spec.samples[230 * spec.width + 1] = 21;
-    const Decoded decoded = Decode(WritePng(spec));
+    PngFixture fixture;
+    fixture.width = 300;
+    fixture.height = 260;
+    fixture.interlaced = interlaced;
+    fixture.palette = Bytes(3 * 20, 90);
+    fixture.samples.assign(std::size_t{fixture.width} * fixture.height, 3);
+    fixture.samples[0 * fixture.width + 17] = 19;    // the last entry: fine
+    fixture.samples[5 * fixture.width + 250] = 200;  // row 5 only comes in pass 6
+    fixture.samples[8 * fixture.width + 0] = 31;     // row 8 comes in pass 1
+    fixture.samples[230 * fixture.width + 1] = 21;
+    const Decoded decoded = Decode(WritePng(fixture));
     ASSERT_EQ(decoded.report.status, PngStatus::kOk);
     EXPECT_TRUE(decoded.report.indexPastPalette);
     EXPECT_EQ(decoded.report.pastX, 250U) << interlaced;
@@ -261,32 +262,32 @@ TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
       {PNG_COLOR_TYPE_RGB, 16, "a 16-bit RGB PNG"},
   };
   for (const auto& c : cases) {
-    PngSpec spec;
-    spec.width = 4;
-    spec.height = 3;
-    spec.colourType = c.colourType;
-    spec.bitDepth = c.bitDepth;
-    spec.samples.assign(12U * static_cast<std::size_t>(testing::Channels(c.colourType)), 1000);
-    const PngHeader header = ReadPngHeader(WritePng(spec));
+    PngFixture fixture;
+    fixture.width = 4;
+    fixture.height = 3;
+    fixture.colourType = c.colourType;
+    fixture.bitDepth = c.bitDepth;
+    fixture.samples.assign(12U * static_cast<std::size_t>(testing::Channels(c.colourType)), 1000);
+    const PngHeader header = ReadPngHeader(WritePng(fixture));
     EXPECT_EQ(header.status, PngStatus::kNotIndexed) << c.kind;
     EXPECT_EQ(PngKind(header), c.kind);
   }
 }
 
 Bytes SmallFile(bool interlaced) {
-  PngSpec spec;
-  spec.width = 11;
-  spec.height = 9;
-  spec.bitDepth = 4;
-  spec.interlaced = interlaced;
-  spec.palette = Bytes(3 * 16, 200);
-  spec.alpha = {255, 0};
-  spec.ancillary = true;
-  spec.samples.resize(99);
-  for (std::size_t i = 0; i < spec.samples.size(); ++i) {
-    spec.samples[i] = static_cast<std::uint16_t>(i * 5 % 16);
+  PngFixture fixture;
+  fixture.width = 11;
+  fixture.height = 9;
+  fixture.bitDepth = 4;
+  fixture.interlaced = interlaced;
+  fixture.palette = Bytes(3 * 16, 200);
+  fixture.alpha = {255, 0};
+  fixture.ancillary = true;
+  fixture.samples.resize(99);
+  for (std::size_t i = 0; i < fixture.samples.size(); ++i) {
+    fixture.samples[i] = static_cast<std::uint16_t>(i * 5 % 16);
   }
-  return WritePng(spec);
+  return WritePng(fixture);
 }
 
 // Every cut and every single changed byte reads to a status, never past the

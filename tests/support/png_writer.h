@@ -14,7 +14,7 @@
 
 namespace torlin::testing {
 
-struct PngSpec {
+struct PngFixture {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
   int colourType = PNG_COLOR_TYPE_PALETTE;
@@ -36,31 +36,32 @@ inline void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
 inline void FlushNothing(png_structp /*png*/) {}
 
 // The libpng calls, with nothing here that a longjmp could skip a destructor of.
-inline int WriteGuarded(png_structp png, png_infop info, const PngSpec* spec, png_colorp palette,
-                        png_textp text, png_bytepp rows) {
+inline int WriteGuarded(png_structp png, png_infop info, const PngFixture* fixture,
+                        png_colorp palette, png_textp text, png_bytepp rows) {
   if (setjmp(png_jmpbuf(png)) != 0) {
     return 0;
   }
-  png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType,
-               spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, fixture->width, fixture->height, fixture->bitDepth, fixture->colourType,
+               fixture->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec->palette.empty()) {
-    png_set_PLTE(png, info, palette, static_cast<int>(spec->palette.size() / 3));
+  if (!fixture->palette.empty()) {
+    png_set_PLTE(png, info, palette, static_cast<int>(fixture->palette.size() / 3));
   }
-  if (!spec->alpha.empty()) {
-    png_set_tRNS(png, info, spec->alpha.data(), static_cast<int>(spec->alpha.size()), nullptr);
+  if (!fixture->alpha.empty()) {
+    png_set_tRNS(png, info, fixture->alpha.data(), static_cast<int>(fixture->alpha.size()),
+                 nullptr);
   }
-  if (spec->ancillary) {
+  if (fixture->ancillary) {
     png_set_gAMA(png, info, 0.45455);
     png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
     png_set_text(png, info, text, 1);
   }
   png_write_info(png, info);
-  if (spec->bitDepth < 8) {
+  if (fixture->bitDepth < 8) {
     png_set_packing(png);
   }
-  if (spec->bitDepth == 16) {
+  if (fixture->bitDepth == 16) {
     png_set_swap(png);  // the samples are host (little-endian) words
   }
   png_write_image(png, rows);
@@ -83,28 +84,28 @@ inline int Channels(int colourType) {
   }
 }
 
-inline std::vector<std::uint8_t> WritePng(const PngSpec& spec) {
+inline std::vector<std::uint8_t> WritePng(const PngFixture& fixture) {
   const std::size_t rowSamples =
-      std::size_t{spec.width} * static_cast<std::size_t>(Channels(spec.colourType));
-  const std::size_t sampleBytes = spec.bitDepth == 16 ? 2 : 1;
-  if (spec.samples.size() != rowSamples * spec.height) {
+      std::size_t{fixture.width} * static_cast<std::size_t>(Channels(fixture.colourType));
+  const std::size_t sampleBytes = fixture.bitDepth == 16 ? 2 : 1;
+  if (fixture.samples.size() != rowSamples * fixture.height) {
     throw std::invalid_argument("WritePng: samples do not fill the picture");
   }
-  std::vector<std::uint8_t> data(spec.samples.size() * sampleBytes);
-  for (std::size_t i = 0; i < spec.samples.size(); ++i) {
+  std::vector<std::uint8_t> data(fixture.samples.size() * sampleBytes);
+  for (std::size_t i = 0; i < fixture.samples.size(); ++i) {
     if (sampleBytes == 2) {
-      std::memcpy(&data[i * 2], &spec.samples[i], 2);
+      std::memcpy(&data[i * 2], &fixture.samples[i], 2);
     } else {
-      data[i] = static_cast<std::uint8_t>(spec.samples[i]);
+      data[i] = static_cast<std::uint8_t>(fixture.samples[i]);
     }
   }
-  std::vector<png_bytep> rows(spec.height);
-  for (std::uint32_t y = 0; y < spec.height; ++y) {
+  std::vector<png_bytep> rows(fixture.height);
+  for (std::uint32_t y = 0; y < fixture.height; ++y) {
     rows[y] = data.data() + y * rowSamples * sampleBytes;
   }
-  std::vector<png_color> palette(spec.palette.size() / 3);
+  std::vector<png_color> palette(fixture.palette.size() / 3);
   for (std::size_t i = 0; i < palette.size(); ++i) {
-    palette[i] = {spec.palette[i * 3], spec.palette[i * 3 + 1], spec.palette[i * 3 + 2]};
+    palette[i] = {fixture.palette[i * 3], fixture.palette[i * 3 + 1], fixture.palette[i * 3 + 2]};
   }
   std::string key = "Comment";
   std::string value = "drawn for a test";
@@ -118,7 +119,7 @@ inline std::vector<std::uint8_t> WritePng(const PngSpec& spec) {
   png_set_write_fn(png, &out, detail::AppendToBytes, detail::FlushNothing);
   // Fixtures may hold indices past their palette on purpose.
   png_set_check_for_invalid_index(png, 0);
-  const int written = detail::WriteGuarded(png, info, &spec, palette.data(), &text, rows.data());
+  const int written = detail::WriteGuarded(png, info, &fixture, palette.data(), &text, rows.data());
   png_destroy_write_struct(&png, &info);
   if (written == 0) {
     throw std::runtime_error("WritePng: libpng refused the picture");
