@@ -19,8 +19,8 @@
 #include "converter/run.h"
 #include "gif/gif_fixtures.h"
 #include "platform/environment.h"
-#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
+#include "screen/painter_choice.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
 #include "support/scratch.h"
@@ -118,7 +118,7 @@ void BenchCapture(benchmark::State& state) {
   HeadlessDisplay headless(KeyReader(keys.ReadEnd(), environment));
   const int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   TerminalDisplay terminal(KeyReader(keys.ReadEnd(), environment), devnull,
-                           std::make_unique<HalfBlockPainter>());
+                           MakePainter(TerminalGraphics::kSextant));
   WindowOpenFailure failure;
   std::unique_ptr<NativeWindow> native =
       NativeWindow::Open({TORLIN_WINDOW_MODULE_DIR}, environment, failure);

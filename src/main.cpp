@@ -23,6 +23,7 @@
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "screen/display_choice.h"
+#include "screen/painter_choice.h"
 #include "screen/screen.h"
 
 namespace {
@@ -111,9 +112,10 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
-    display = OpenDisplay(line.display, CurrentDisplaySetting(variables),
-                          KeyReader(STDIN_FILENO, variables),
-                          ModuleWindowOpener(ModuleDirectories(), variables), notices);
+    display = OpenDisplay(
+        line.display, CurrentDisplaySetting(variables), KeyReader(STDIN_FILENO, variables),
+        ModuleWindowOpener(ModuleDirectories(), variables),
+        [&] { return MakePainter(ChooseGraphics(line.terminalGraphics, variables)); }, notices);
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory)};

@@ -191,6 +191,15 @@ inline constexpr std::string_view kTerminalNeedsOutput =
 inline constexpr std::string_view kTerminalNeedsEscapes =
     "the terminal display needs a terminal that understands escape sequences (TERM is unset or "
     "dumb)";
+inline constexpr std::string_view kConsoleDrawsNoSextants =
+    "the Linux console draws no sextants (--terminal-graphics=halfblock draws there)";
+inline constexpr std::string_view kNoPixelPainter =
+    "kitty and sixel graphics are not drawn yet (--terminal-graphics=sextant or halfblock)";
+// The terminal's status line at a key wait: what the picture says, then
+// the keys; kGlyphsCaptured follows the count.
+inline constexpr std::string_view kGlyphsCaptured = " glyphs captured";
+inline constexpr std::string_view kStatusSeparator = " \xC2\xB7 ";
+inline constexpr std::string_view kStatusKeys = "press a key \xC2\xB7 Ctrl-C stops";
 // The X server went away while the window was open (after kOwnPrefix).
 inline constexpr std::string_view kDisplayServerGone = "the display server went away";
 inline constexpr std::string_view kNoDisplayServer =

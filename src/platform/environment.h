@@ -24,6 +24,8 @@ struct Environment {
 
   // Escape sequences mean something to a terminal of this TERM: set and not "dumb".
   bool TermUnderstandsEscapes() const;
+  // TERM names the Linux console, whose font has no sextants.
+  bool IsLinuxConsole() const { return term == "linux"; }
   // Colours are wanted: NO_COLOR is not set.
   bool ColoursWanted() const { return noColor.empty(); }
   // A display server is named (X11, Wayland, or a video driver chosen by

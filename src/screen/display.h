@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace torlin {
 
@@ -35,6 +36,9 @@ class Display {
   // Blocks for the next key. Empty when no key will ever come (end of input):
   // every wait is then satisfied at once. Throws the break stop on Ctrl-C.
   virtual std::optional<Key> ReadKey() = 0;
+  // What the picture says in words (the glyph count), for a display that
+  // may draw the picture too small to read: the terminal's status line.
+  virtual void SetCaption(std::string_view /*caption*/) {}
   // Called on the way out of any stop, before its line is written, so the line
   // reaches the text console. Idempotent.
   virtual void RestoreOnStop() { Leave(); }

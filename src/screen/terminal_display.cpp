@@ -16,6 +16,7 @@ void TerminalDisplay::Enter() {
     return;
   }
   painter_->Resize(session_.Size());
+  statusShown_.clear();
   pacer_.Reset();
 }
 
@@ -27,9 +28,19 @@ void TerminalDisplay::Draw() {
   // A terminal resized meanwhile gets the picture laid out anew.
   if (session_.Resized()) {
     painter_->Resize(session_.Size());
+    statusShown_.clear();  // the screen was cleared
   }
   session_.Send(painter_->Paint(visible_, dac_));
+  if (statusShown_ != caption_) {
+    session_.Send(StatusLine(session_.Size(), caption_));
+    painter_->ColoursReset();  // the status line resets them
+    statusShown_ = caption_;
+  }
   pacer_.Drawn();
+}
+
+void TerminalDisplay::SetCaption(std::string_view caption) {
+  caption_ = caption;
 }
 
 void TerminalDisplay::Present(std::span<const std::uint8_t> visible,
@@ -48,7 +59,13 @@ std::optional<Key> TerminalDisplay::ReadKey() {
     }
     painter_->ColoursReset();  // the status line resets them
   }
-  return session_.ReadKey(messages::kKeyHint);
+  if (caption_.empty()) {
+    return session_.ReadKey(messages::kKeyHint);
+  }
+  const std::optional<Key> key = session_.ReadKey(
+      std::string(caption_).append(messages::kStatusSeparator).append(messages::kStatusKeys));
+  statusShown_.clear();  // the status line was cleared after the key
+  return key;
 }
 
 }  // namespace torlin

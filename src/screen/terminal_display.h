@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "screen/display.h"
 #include "screen/key_reader.h"
@@ -27,6 +29,7 @@ class TerminalDisplay : public Display {
   void Leave() override;
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
   std::optional<Key> ReadKey() override;
+  void SetCaption(std::string_view caption) override;
 
  private:
   void Draw();
@@ -36,6 +39,8 @@ class TerminalDisplay : public Display {
   PresentPacer pacer_;
   std::span<const std::uint8_t> visible_;
   std::span<const std::uint8_t> dac_;
+  std::string caption_;      // what the status line says besides the keys
+  std::string statusShown_;  // what it says now, outside a key wait
 };
 
 }  // namespace torlin

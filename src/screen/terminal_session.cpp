@@ -17,7 +17,15 @@ std::string StatusLine(TerminalSize size, std::string_view text) {
   out += sequences::kEraseLine;
   if (!text.empty()) {
     out += sequences::kDim;
-    out += text.substr(0, size.columns);
+    // Cut to the width in characters: a UTF-8 character's continuation
+    // bytes take no column of their own.
+    std::size_t end = 0;
+    for (std::size_t columns = 0; end < text.size(); ++end) {
+      if ((static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U && columns++ == size.columns) {
+        break;
+      }
+    }
+    out += text.substr(0, end);
     out += sequences::kResetAttributes;
   }
   return out;

@@ -27,6 +27,11 @@ using testing::WriteText;
 const std::string kHint = "press a key to go on, Ctrl-C to stop";
 const std::string kSummary = "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4";
 const std::string kLastProgressLine = "192\\64\\157";
+// The status line under the picture at its key wait.
+const std::string kStatus = "157 glyphs captured \xC2\xB7 press a key \xC2\xB7 Ctrl-C stops";
+const std::string kUpperHalfBlock = "\xE2\x96\x80";
+// The first three bytes of every sextant (U+1FB00 to U+1FB3B).
+const std::string kSextantLead = "\xF0\x9F\xAC";
 
 class TerminalDisplayRun : public ::testing::Test {
  protected:
@@ -72,9 +77,9 @@ TEST_F(TerminalDisplayRun, KeyThenPictureThenKeyThenSummary) {
   ASSERT_TRUE(pane_.Shows(kLastProgressLine + "\n" + kHint)) << pane_.Text();
   EXPECT_FALSE(fs::exists(dir_.Path() / "rc.txt")) << "the run waits for a key";
   pane_.Press("x");
-  // The picture in 24-bit colour half blocks, the status line at the bottom.
-  ASSERT_TRUE(pane_.Shows("\xE2\x96\x80", true)) << pane_.Text();
-  EXPECT_TRUE(WaitUntil([&] { return pane_.Text().ends_with(kHint + "\n"); })) << pane_.Text();
+  // The picture in 24-bit colour sextants, the count in words at the bottom.
+  ASSERT_TRUE(pane_.Shows(kSextantLead, true)) << pane_.Text();
+  EXPECT_TRUE(WaitUntil([&] { return pane_.Text().ends_with(kStatus + "\n"); })) << pane_.Text();
   EXPECT_NE(pane_.Text(true).find("38;2;255;255;255"), std::string::npos);
   EXPECT_EQ(pane_.Flag("alternate_on"), "1\n");
   EXPECT_EQ(pane_.Flag("cursor_flag"), "0\n");
@@ -86,6 +91,30 @@ TEST_F(TerminalDisplayRun, KeyThenPictureThenKeyThenSummary) {
   ExpectTerminalAsBefore();
   // Only the cells that change are sent: the whole run stays far below 1 MB.
   EXPECT_LT(fs::file_size(dir_.Path() / "typescript"), 1000000U);
+}
+
+TEST_F(TerminalDisplayRun, HalfBlocksWhenAskedFor) {
+  Start("--terminal-graphics=halfblock FONT");
+  ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
+  pane_.Press("x");
+  ASSERT_TRUE(pane_.Shows(kStatus)) << pane_.Text();
+  const std::string picture = pane_.Text(true);
+  EXPECT_NE(picture.find(kUpperHalfBlock), std::string::npos);
+  EXPECT_EQ(picture.find(kSextantLead), std::string::npos);
+  pane_.Press("y");
+  EXPECT_EQ(Finished(), 0);
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+  ExpectTerminalAsBefore();
+}
+
+TEST_F(TerminalDisplayRun, SextantsOnTheLinuxConsoleStopBeforeAnythingIsWritten) {
+  Start("--terminal-graphics=sextant FONT 2> err.txt", "TERM=linux");
+  EXPECT_EQ(Finished(), 1);
+  EXPECT_EQ(ReadText(dir_.Path() / "err.txt"),
+            "torlin: the Linux console draws no sextants (--terminal-graphics=halfblock draws "
+            "there)\n");
+  EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));
+  ExpectTerminalAsBefore();
 }
 
 TEST_F(TerminalDisplayRun, CursorKeyAtTheFirstWaitPassesBoth) {
@@ -109,7 +138,7 @@ TEST_F(TerminalDisplayRun, CtrlCOnThePictureEndsWith255AndNoFile) {
   Start("FONT");
   ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
   pane_.Press("x");
-  ASSERT_TRUE(pane_.Shows("\xE2\x96\x80", true)) << pane_.Text();
+  ASSERT_TRUE(pane_.Shows(kStatus)) << pane_.Text();
   pane_.Press("C-c");
   EXPECT_EQ(Finished(), 255);
   EXPECT_TRUE(pane_.Shows("^C")) << pane_.Text();

@@ -53,6 +53,10 @@ TEST(TerminalSessionTest, EntersOnceSeesANewSizeAsksOnTheStatusLineAndLeavesOnce
 
 TEST(TerminalSessionTest, StatusLineIsCutToTheTerminalsWidth) {
   EXPECT_EQ(StatusLine({10, 5}, "press a key"), "\x1b[5;1H\x1b[0m\x1b[2K\x1b[2mpress a ke\x1b[0m");
+  // Counted in characters, a character never cut in two.
+  EXPECT_EQ(StatusLine({5, 5}, "157 \xC2\xB7 press"),
+            "\x1b[5;1H\x1b[0m\x1b[2K\x1b[2m157 \xC2\xB7\x1b[0m");
+  EXPECT_EQ(StatusLine({4, 5}, "157 \xC2\xB7 press"), "\x1b[5;1H\x1b[0m\x1b[2K\x1b[2m157 \x1b[0m");
 }
 
 }  // namespace
