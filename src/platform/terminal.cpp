@@ -37,13 +37,19 @@ void ReapplySingleKey(int fd) {
   }
 }
 
-// Waits until fd is ready for events (or has ended) or the timeout passes.
-// The break signals and SIGCONT are blocked everywhere but inside ppoll, so a
-// signal between the flag tests and the wait cannot be missed. True when fd
-// is ready.
-bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout) {
+// Waits until fd is ready for events (or has ended) or the timeout passes,
+// or, with wake, until a terminal signal's flag is set. The break signals
+// and SIGCONT (and with wake the terminal's signals) are blocked everywhere
+// but inside ppoll, so a signal between the flag tests and the wait cannot
+// be missed. True when fd is ready.
+bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout,
+               bool wake = false) {
   sigset_t watched = BreakSignals();
   sigaddset(&watched, SIGCONT);
+  if (wake) {
+    sigaddset(&watched, SIGWINCH);
+    sigaddset(&watched, SIGTSTP);
+  }
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
   sigset_t during = previous;
@@ -60,7 +66,7 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
   pollfd request{fd, events, 0};
   int ready = 0;
   do {
-    if (BreakRequested()) {
+    if (BreakRequested() || (wake && TerminalSignalPending())) {
       break;
     }
     if (TakeContinued() && fd >= 0) {
@@ -77,6 +83,11 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
 
 bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
+}
+
+bool InForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
 }
 
 bool UnderstandsEscapes(int fd, const Environment& environment) {
@@ -109,7 +120,7 @@ SingleKeyMode::~SingleKeyMode() {
   }
 }
 
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout) {
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout, bool wake) {
   if (fd < 0) {
     if (timeout) {
       WaitReady(fd, POLLIN, timeout);
@@ -118,7 +129,7 @@ ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> time
     return {ReadStatus::kEnded, 0};
   }
   for (;;) {
-    if (!WaitReady(fd, POLLIN, timeout)) {
+    if (!WaitReady(fd, POLLIN, timeout, wake)) {
       return {ReadStatus::kTimedOut, 0};
     }
     std::uint8_t byte = 0;

@@ -16,6 +16,9 @@
 namespace torlin {
 
 bool IsTerminal(int fd);
+// The process may draw on the terminal fd and set its modes without being
+// stopped: it is in the terminal's foreground, or fd is no terminal.
+bool InForeground(int fd);
 
 // Escape sequences (colours, cursor moves, clearing) mean something on fd:
 // it is a terminal and the environment's TERM is set and not "dumb".
@@ -57,8 +60,10 @@ struct ReadResult {
 // Reads one byte from fd, waiting at most timeout (forever when empty). A
 // Ctrl-C before or during the wait throws the break stop; SIGINT is let in
 // only inside the wait itself, so one landing just before it is not missed.
-// A negative fd has ended (after the timeout, when one is given).
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout);
+// A negative fd has ended (after the timeout, when one is given). With
+// wake, a terminal signal (a new size, Ctrl-Z) ends the wait as a timeout.
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout,
+                           bool wake = false);
 
 // Sleeps for at most timeout, ending early with the break stop on Ctrl-C.
 void SleepUnlessBreak(std::chrono::milliseconds timeout);

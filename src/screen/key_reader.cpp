@@ -12,22 +12,22 @@ KeyReader::KeyReader(int fd, const Environment& environment)
       decoder_(fd),
       ended_(fd < 0) {}
 
-std::optional<Key> KeyReader::ReadKey(bool hinted) {
+std::optional<Key> KeyReader::ReadKey(bool hinted, bool wake) {
   if (ended_) {
     return std::nullopt;
   }
   if (terminal_) {
     const KeyHint hint(fd_, environment_, hinted, messages::kKeyHint);
     const SingleKeyMode mode(fd_);
-    std::optional<Key> key = decoder_.Read();
-    ended_ = !key;
+    std::optional<Key> key = decoder_.Read(std::nullopt, wake);
+    ended_ = !key && decoder_.Ended();
     return key;
   }
-  const ReadResult result = ReadByteWaiting(fd_, std::nullopt);
+  const ReadResult result = ReadByteWaiting(fd_, std::nullopt, wake);
   if (result.status == ReadStatus::kByte) {
     return Key{result.byte, 0};
   }
-  ended_ = true;
+  ended_ = result.status == ReadStatus::kEnded;
   return std::nullopt;
 }
 

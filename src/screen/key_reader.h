@@ -23,8 +23,11 @@ class KeyReader {
   // one key with its scan code; elsewhere one byte is one key, a byte 0
   // standing for a key that yields no character (scan code 0), so it
   // satisfies two waits. End of input, or a descriptor that cannot be read,
-  // gives no key, now and at every later wait.
-  std::optional<Key> ReadKey(bool hinted);
+  // gives no key, now and at every later wait. With wake, a terminal signal
+  // (a new size, Ctrl-Z) ends the wait without a key, and Ended() tells
+  // the two apart.
+  std::optional<Key> ReadKey(bool hinted, bool wake = false);
+  bool Ended() const { return ended_; }
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and

@@ -25,8 +25,10 @@ void TerminalDisplay::Leave() {
 }
 
 void TerminalDisplay::Draw() {
-  // A terminal resized meanwhile gets the picture laid out anew.
-  if (session_.Resized()) {
+  // A terminal resized meanwhile, or given back and taken again for a
+  // Ctrl-Z, gets the picture laid out anew.
+  const bool stopped = session_.StopIfAsked();
+  if (session_.Resized() || stopped) {
     painter_->Resize(session_.Size());
     statusShown_.clear();  // the screen was cleared
   }
@@ -59,11 +61,17 @@ std::optional<Key> TerminalDisplay::ReadKey() {
     }
     painter_->ColoursReset();  // the status line resets them
   }
+  const auto redraw = [this] {
+    painter_->Resize(session_.Size());
+    session_.Send(painter_->Paint(visible_, dac_));
+    painter_->ColoursReset();  // the status line that follows resets them
+  };
   if (caption_.empty()) {
-    return session_.ReadKey(messages::kKeyHint);
+    return session_.ReadKey(messages::kKeyHint, redraw);
   }
   const std::optional<Key> key = session_.ReadKey(
-      std::string(caption_).append(messages::kStatusSeparator).append(messages::kStatusKeys));
+      std::string(caption_).append(messages::kStatusSeparator).append(messages::kStatusKeys),
+      redraw);
   statusShown_.clear();  // the status line was cleared after the key
   return key;
 }

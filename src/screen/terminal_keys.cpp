@@ -70,7 +70,8 @@ Key DecodeEscapeSequence(std::string_view sequence) {
   return unknown;
 }
 
-std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout,
+                                           bool wake) {
   std::uint8_t first = 0;
   if (pending_) {
     first = *pending_;
@@ -79,7 +80,7 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
     if (ended_) {
       return std::nullopt;
     }
-    const ReadResult result = ReadByteWaiting(fd_, timeout);
+    const ReadResult result = ReadByteWaiting(fd_, timeout, wake);
     if (result.status != ReadStatus::kByte) {
       ended_ = result.status == ReadStatus::kEnded;
       return std::nullopt;

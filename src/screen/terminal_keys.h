@@ -23,8 +23,11 @@ class TerminalKeyReader {
 
   // Waits for the next key, at most timeout for its first byte (forever
   // when empty); empty at end of input or when the time ran out. An Escape
-  // that nothing follows at once is the Escape key itself (27).
-  std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+  // that nothing follows at once is the Escape key itself (27). With wake, a
+  // terminal signal (a new size, Ctrl-Z) ends the wait for the first byte
+  // as a timeout.
+  std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                          bool wake = false);
   // The input has ended: no key will come any more.
   bool Ended() const { return ended_; }
 

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "e2e/terminal_run.h"
 #include "e2e/tmux_pane.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
@@ -115,6 +117,77 @@ TEST_F(TerminalDisplayRun, SextantsOnTheLinuxConsoleStopBeforeAnythingIsWritten)
             "there)\n");
   EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));
   ExpectTerminalAsBefore();
+}
+
+// The pane's lines, the last one included, as capture-pane gives them.
+std::vector<std::string> PaneLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos;
+       start = end + 1, end = text.find('\n', start)) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+TEST_F(TerminalDisplayRun, NewSizeDuringTheWaitDrawsThePictureAgainForIt) {
+  Start("FONT");
+  ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
+  pane_.Press("x");
+  ASSERT_TRUE(pane_.Shows(kStatus)) << pane_.Text();
+  pane_.Tmux("resize-window -t run -x 120 -y 40");
+  // Laid out for 120 x 40: the status line on the new last line, the
+  // picture in the 94 x 39 cells above it, not the old layout cut off,
+  // the counter and the progress dots at its new bottom.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<std::string> lines = PaneLines(pane_.Text());
+    return lines.size() == 40 && lines.back() == kStatus &&
+           lines[38].find(kSextantLead) != std::string::npos;
+  })) << pane_.Text();
+  const std::vector<std::string> lines = PaneLines(pane_.Text());
+  for (std::size_t row = 0; row + 1 < lines.size(); ++row) {
+    std::size_t characters = 0;
+    for (const char c : lines[row]) {
+      characters += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+    }
+    EXPECT_LE(characters, 94U) << "row " << row << ": " << lines[row];
+  }
+  pane_.Press("y");
+  EXPECT_EQ(Finished(), 0);
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
+  EXPECT_EQ(pane_.Flag("alternate_on"), "0\n");
+  EXPECT_EQ(ReadText(dir_.Path() / "left.txt"), "left:[]");
+}
+
+// Typed at the pane's own shell, whose job control takes the Ctrl-Z.
+TEST_F(TerminalDisplayRun, CtrlZGivesTheShellItsScreenAndFgBringsThePictureBack) {
+  pane_.Type(Quoted(TorlinBinary()) + " FONT");
+  ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
+  pane_.Press("x");
+  ASSERT_TRUE(pane_.Shows(kStatus)) << pane_.Text();
+  pane_.Press("C-z");
+  // The shell's lines on the main screen, under the program's, not on the picture.
+  ASSERT_TRUE(pane_.Shows("Stopped")) << pane_.Text();
+  EXPECT_EQ(pane_.Flag("alternate_on"), "0\n");
+  EXPECT_EQ(pane_.Flag("cursor_flag"), "1\n");
+  EXPECT_TRUE(pane_.Shows(kLastProgressLine)) << pane_.Text();
+  EXPECT_EQ(pane_.Text().find(kSextantLead), std::string::npos) << pane_.Text();
+  pane_.Type("stty -a > stopped.txt");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return ReadText(dir_.Path() / "stopped.txt").find("icanon") != std::string::npos; }));
+  testing::ExpectLineModeBack(ReadText(dir_.Path() / "stopped.txt"));
+  pane_.Type("fg");
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::string text = pane_.Text();
+    return pane_.Flag("alternate_on") == "1\n" && text.find(kStatus) != std::string::npos &&
+           text.find(kSextantLead) != std::string::npos;
+  })) << pane_.Text();
+  ASSERT_TRUE(pane_.WaitForSingleKeyMode());
+  pane_.Press("y");
+  EXPECT_TRUE(pane_.Shows(kSummary)) << pane_.Text();
+  pane_.Type("echo rc=$?");
+  EXPECT_TRUE(pane_.Shows("rc=0")) << pane_.Text();
+  EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
 }
 
 TEST_F(TerminalDisplayRun, CursorKeyAtTheFirstWaitPassesBoth) {
