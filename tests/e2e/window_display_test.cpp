@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/terminal_run.h"
@@ -268,6 +269,86 @@ TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
   EXPECT_EQ(torlin.Err(), "");
   EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
   EXPECT_TRUE(WindowGone()) << "the window closes when the capture ends";
+}
+
+// The 4:3 picture as the window shows it at a size: scaled to fit, centred,
+// black around it.
+struct ShownRect {
+  std::size_t x, y, width, height;
+};
+ShownRect LetterboxIn(std::size_t width, std::size_t height) {
+  if (width * 240 <= height * 320) {
+    const std::size_t shown = width * 240 / 320;
+    return {0, (height - shown) / 2, width, shown};
+  }
+  const std::size_t shown = height * 320 / 240;
+  return {(width - shown) / 2, 0, shown, height};
+}
+
+// The window's size changed by hand, as a window manager does: the picture
+// follows, whole and in its shape, with the count in its corner.
+TEST_F(WindowDisplayRun, ResizedWindowShowsThePictureScaledAndLetterboxed) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");
+  const std::string window = WaitingWindow();
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+  const testing::DecodedPng frame = ReferenceFrame();
+  ASSERT_EQ(frame.width, 320U);
+  // In the corner, so that a window larger than 1600 x 1200 still fits the
+  // 1700 x 1300 screen and can be read back whole.
+  x_.Run("xdotool windowmove --sync " + window + " 0 0");
+  for (const auto& [width, height] :
+       {std::pair<std::size_t, std::size_t>{800, 450}, {1690, 1290}}) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    x_.Run("xdotool windowsize --sync " + window + " " + std::to_string(width) + " " +
+           std::to_string(height));
+    const ShownRect rect = LetterboxIn(width, height);
+    const fs::path raw = dir_.Path() / ("window-" + size + ".rgb");
+    std::string shot;
+    std::size_t wrong = 0;
+    std::size_t litOutside = 0;
+    // Drawn again once the window has its new size; a few looks allowed for that.
+    WaitUntil([&] {
+      x_.Run("import -window " + window + " -depth 8 rgb:" + Quoted(raw.string()));
+      shot = ReadText(raw);
+      if (shot.size() != width * height * 3) {
+        return false;
+      }
+      wrong = 0;
+      litOutside = 0;
+      // Every screen pixel at the middle of the block it is scaled to.
+      for (std::size_t y = 0; y < 200; ++y) {
+        for (std::size_t x = 0; x < 320; ++x) {
+          const std::size_t index = frame.pixels[y * 320 + x];
+          const std::size_t px = rect.x + (2 * x + 1) * rect.width / 640;
+          const std::size_t py = rect.y + (2 * y + 1) * rect.height / 400;
+          for (std::size_t c = 0; c < 3; ++c) {
+            if (static_cast<std::uint8_t>(shot[(py * width + px) * 3 + c]) !=
+                frame.palette[index * 3 + c]) {
+              ++wrong;
+            }
+          }
+        }
+      }
+      for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+          const bool inside =
+              x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+          const std::size_t at = (y * width + x) * 3;
+          if (!inside && (shot[at] != 0 || shot[at + 1] != 0 || shot[at + 2] != 0)) {
+            ++litOutside;
+          }
+        }
+      }
+      return wrong == 0 && litOutside == 0;
+    });
+    ASSERT_EQ(shot.size(), width * height * 3) << size;
+    EXPECT_EQ(wrong, 0U) << size << ": components that differ from the frame";
+    EXPECT_EQ(litOutside, 0U) << size << ": pixels lit outside the picture";
+  }
+  x_.Run("xdotool key --window " + window + " x");
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(torlin.Out().ends_with(kSummary)) << torlin.Out();
 }
 
 struct PressCase {
