@@ -32,7 +32,7 @@ set(CPACK_STRIP_FILES ON)
 # to the maintainer scripts, though the package installs no library for
 # others to link.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libpng16-16, libgif7, libsdl2-2.0-0")
+    "libc6, libstdc++6, libgcc-s1, libpng16-16, libgif7, zlib1g, libsdl2-2.0-0")
 find_program(TORLIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TORLIN_DPKG_SHLIBDEPS)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake

@@ -99,7 +99,7 @@ std::optional<TerminalSize> GetTerminalSize(int fd) {
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
   }
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 SingleKeyMode::SingleKeyMode(int fd) : fd_(fd) {

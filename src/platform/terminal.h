@@ -27,6 +27,9 @@ bool UnderstandsEscapes(int fd, const Environment& environment);
 struct TerminalSize {
   std::uint16_t columns = 0;
   std::uint16_t rows = 0;
+  std::uint16_t pixelWidth = 0;  // of the text area, 0 where the terminal does not tell
+  std::uint16_t pixelHeight = 0;
+  bool operator==(const TerminalSize&) const = default;
 };
 std::optional<TerminalSize> GetTerminalSize(int fd);
 

@@ -74,7 +74,7 @@ void TerminalSession::Leave() {
 bool TerminalSession::Resized() {
   TakeResized();  // the size is read here whatever the signal said
   const TerminalSize size = GetTerminalSize(output_).value_or(size_);
-  if (size.columns == size_.columns && size.rows == size_.rows) {
+  if (size == size_) {
     return false;
   }
   size_ = size;
