@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
     display = OpenDisplay(
         line.display, CurrentDisplaySetting(variables), KeyReader(STDIN_FILENO, variables),
         ModuleWindowOpener(ModuleDirectories(), variables),
-        [&] { return MakePainter(ChooseGraphics(line.terminalGraphics, variables)); }, notices);
+        [&](KeyReader& keys) {
+          return ChoosePainter(line.terminalGraphics, variables, keys, STDOUT_FILENO);
+        },
+        notices);
     Screen screen(*display);
     Heap heap;
     RunEnvironment environment{console, heap, screen, BesideExecutable(kInstalledFontDirectory)};

@@ -193,8 +193,17 @@ inline constexpr std::string_view kTerminalNeedsEscapes =
     "dumb)";
 inline constexpr std::string_view kConsoleDrawsNoSextants =
     "the Linux console draws no sextants (--terminal-graphics=halfblock draws there)";
-inline constexpr std::string_view kNoPixelPainter =
-    "kitty and sixel graphics are not drawn yet (--terminal-graphics=sextant or halfblock)";
+inline constexpr std::string_view kConsoleDrawsNoImages =
+    "the Linux console draws no images (--terminal-graphics=halfblock draws there)";
+inline constexpr std::string_view kNoKittyGraphics =
+    "the terminal does not answer that it draws kitty graphics (--terminal-graphics=sextant "
+    "draws on any terminal)";
+inline constexpr std::string_view kNoSixelImages =
+    "the terminal does not answer that it draws sixel images (--terminal-graphics=sextant draws "
+    "on any terminal)";
+inline constexpr std::string_view kNoPixelSize =
+    "the terminal tells no size in pixels to lay an image out by (--terminal-graphics=sextant "
+    "draws without one)";
 // The terminal's status line at a key wait: what the picture says, then
 // the keys; kGlyphsCaptured follows the count.
 inline constexpr std::string_view kGlyphsCaptured = " glyphs captured";

@@ -18,6 +18,11 @@ struct Environment {
   std::string videoDriver;     // SDL_VIDEODRIVER: a driver chosen by hand
   std::string xAuthority;      // XAUTHORITY: the X cookies' file
   std::string home;            // HOME
+  // What tells the terminal: the one a program runs in, and tmux between them.
+  std::string termProgram;        // TERM_PROGRAM: WezTerm, ghostty, tmux, ...
+  std::string kittyWindowId;      // KITTY_WINDOW_ID: set by kitty
+  std::string weztermExecutable;  // WEZTERM_EXECUTABLE: set by WezTerm
+  std::string tmux;               // TMUX: inside tmux, which passes no kitty graphics
 
   // The variables through lookup, which gives null for one that is unset.
   static Environment Read(const std::function<const char*(const char*)>& lookup);

@@ -17,7 +17,9 @@ namespace torlin {
 namespace {
 
 std::unique_ptr<Display> OpenTerminal(const KeyReader& keys, const PainterMaker& makePainter) {
-  return std::make_unique<TerminalDisplay>(keys, STDOUT_FILENO, makePainter());
+  KeyReader own = keys;
+  std::unique_ptr<TerminalPainter> painter = makePainter(own);
+  return std::make_unique<TerminalDisplay>(std::move(own), STDOUT_FILENO, std::move(painter));
 }
 
 }  // namespace

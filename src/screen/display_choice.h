@@ -36,9 +36,10 @@ using WindowOpener =
 WindowOpener ModuleWindowOpener(std::vector<std::string> directories,
                                 const Environment& environment);
 
-// The painter for a terminal display, chosen when one opens; it may throw
-// the stop that says why the way asked for cannot be drawn.
-using PainterMaker = std::function<std::unique_ptr<TerminalPainter>()>;
+// The painter for a terminal display, chosen when one opens, the keys the
+// display will read given for the terminal's answers; it may throw the stop
+// that says why the way asked for cannot be drawn.
+using PainterMaker = std::function<std::unique_ptr<TerminalPainter>(KeyReader& keys)>;
 
 // The display for the run, its keys from keys; a terminal display draws on
 // standard output with the painter makePainter gives. A display asked for that cannot be opened is

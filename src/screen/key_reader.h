@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "platform/environment.h"
 #include "platform/terminal.h"
@@ -28,6 +29,10 @@ class KeyReader {
   // the two apart.
   std::optional<Key> ReadKey(bool hinted, bool wake = false);
   bool Ended() const { return ended_; }
+  int Fd() const { return fd_; }
+  // Bytes read from the descriptor by someone else (the terminal's
+  // answers taken out), for the keys to come before anything read later.
+  void Unread(std::string_view bytes) { decoder_.Unread(bytes); }
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and

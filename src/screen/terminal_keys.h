@@ -1,13 +1,17 @@
 // Keys from a terminal: one byte per key, except the escape sequences that
 // cursor and function keys send, each read as one key that yields no
-// character, with the scan code the PC gave that key.
+// character, with the scan code the PC gave that key. A terminal's answer
+// to a query that came too late (device attributes, its size in pixels, a
+// kitty graphics reply) is no key: it is read and dropped.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "platform/terminal.h"
 #include "screen/display.h"
 
 namespace torlin {
@@ -30,11 +34,19 @@ class TerminalKeyReader {
                           bool wake = false);
   // The input has ended: no key will come any more.
   bool Ended() const { return ended_; }
+  // Bytes to be read before the descriptor's.
+  void Unread(std::string_view bytes) { pending_.append(bytes); }
 
  private:
+  // The next byte, the pending ones first.
+  ReadResult Next(std::optional<std::chrono::milliseconds> timeout, bool wake);
+  // Reads the rest of a string sent by the terminal (an application program
+  // command), up to its terminator, to drop it.
+  void SkipString();
+
   int fd_;
   bool ended_ = false;
-  std::optional<std::uint8_t> pending_;  // a byte read past a lone Escape
+  std::string pending_;  // bytes read past a lone Escape, or handed back
 };
 
 }  // namespace torlin

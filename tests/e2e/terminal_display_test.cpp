@@ -190,6 +190,18 @@ TEST_F(TerminalDisplayRun, CtrlZGivesTheShellItsScreenAndFgBringsThePictureBack)
   EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
 }
 
+// tmux 3.3 answers the device attributes itself, without sixel: the answer
+// read and dropped, none of it left for the shell, and the stop says why.
+TEST_F(TerminalDisplayRun, SixelWhereTheTerminalDoesNotAnswerForItStops) {
+  Start("--terminal-graphics=sixel FONT 2> err.txt");
+  EXPECT_EQ(Finished(), 1);
+  EXPECT_EQ(ReadText(dir_.Path() / "err.txt"),
+            "torlin: the terminal does not answer that it draws sixel images "
+            "(--terminal-graphics=sextant draws on any terminal)\n");
+  EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));
+  ExpectTerminalAsBefore();
+}
+
 TEST_F(TerminalDisplayRun, CursorKeyAtTheFirstWaitPassesBoth) {
   Start("FONT");
   ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();

@@ -52,7 +52,7 @@ TEST_P(DisplayChoiceTest, Chooses) {
     return std::make_unique<testing::FakeDisplay>();
   };
   int paintersMade = 0;
-  const PainterMaker maker = [&] {
+  const PainterMaker maker = [&](KeyReader& /*keys*/) {
     ++paintersMade;
     return std::make_unique<HalfBlockPainter>();
   };
