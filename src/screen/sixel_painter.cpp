@@ -1,6 +1,7 @@
 // Six pixel rows a band, one pass a colour, runs of a sixel counted.
 #include "screen/sixel_painter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -39,21 +40,33 @@ void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
   out += std::to_string(patch.width);
   out += sequences::kParameterSeparator;
   out += std::to_string(patch.height);
-  std::array<bool, kDacRegisters> used{};
-  for (const std::uint8_t index : patch.indices) {
-    used[index] = true;
-  }
-  for (std::size_t i = 0; i < kDacRegisters; ++i) {
-    if (used[i]) {
-      out += sequences::kSixelColour;
-      out += std::to_string(i);
-      out += sequences::kSixelRgb;
-      out += std::to_string(Percent((colours[i] >> 16) & 0xFF));
-      out += sequences::kParameterSeparator;
-      out += std::to_string(Percent((colours[i] >> 8) & 0xFF));
-      out += sequences::kParameterSeparator;
-      out += std::to_string(Percent(colours[i] & 0xFF));
+  // The colours the patch uses, numbered from 0 in the order they first
+  // appear: a VT340 has 16 colour registers, and a patch seldom needs more.
+  std::array<std::int16_t, kDacRegisters> number{};
+  number.fill(-1);
+  std::vector<std::uint32_t> defined;
+  std::vector<std::uint8_t> registers(patch.indices.size());
+  for (std::size_t k = 0; k < patch.indices.size(); ++k) {
+    const std::uint8_t index = patch.indices[k];
+    if (number[index] < 0) {
+      const std::uint32_t colour = colours[index];
+      const auto same = std::find(defined.begin(), defined.end(), colour);
+      number[index] = static_cast<std::int16_t>(same - defined.begin());
+      if (same == defined.end()) {
+        defined.push_back(colour);
+      }
     }
+    registers[k] = static_cast<std::uint8_t>(number[index]);
+  }
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    out += sequences::kSixelColour;
+    out += std::to_string(i);
+    out += sequences::kSixelRgb;
+    out += std::to_string(Percent((defined[i] >> 16) & 0xFF));
+    out += sequences::kParameterSeparator;
+    out += std::to_string(Percent((defined[i] >> 8) & 0xFF));
+    out += sequences::kParameterSeparator;
+    out += std::to_string(Percent(defined[i] & 0xFF));
   }
   // Per band, each colour's bits column by column; a colour's pass ends at
   // its last set bit, the background left as it was past that.
@@ -66,19 +79,19 @@ void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
     const std::uint32_t lines = std::min(kBandHeight, patch.height - first);
     std::array<bool, kDacRegisters> inBand{};
     for (std::uint32_t j = 0; j < lines; ++j) {
-      const std::uint8_t* row = patch.indices.data() + std::size_t{first + j} * patch.width;
+      const std::uint8_t* row = registers.data() + std::size_t{first + j} * patch.width;
       for (std::uint32_t i = 0; i < patch.width; ++i) {
         inBand[row[i]] = true;
       }
     }
     bool firstPass = true;
-    for (std::size_t colour = 0; colour < kDacRegisters; ++colour) {
+    for (std::size_t colour = 0; colour < defined.size(); ++colour) {
       if (!inBand[colour]) {
         continue;
       }
       std::fill(bits.begin(), bits.end(), 0);
       for (std::uint32_t j = 0; j < lines; ++j) {
-        const std::uint8_t* row = patch.indices.data() + std::size_t{first + j} * patch.width;
+        const std::uint8_t* row = registers.data() + std::size_t{first + j} * patch.width;
         for (std::uint32_t i = 0; i < patch.width; ++i) {
           if (row[i] == colour) {
             bits[i] = static_cast<std::uint8_t>(bits[i] | (1U << j));

@@ -1,6 +1,6 @@
 // The screen as sixel images (xterm in VT340 mode, foot, mlterm, WezTerm,
-// Konsole, tmux built with sixel): exact pixels, the DAC registers as the
-// image's colours; after the first frame, the cells that changed.
+// Konsole, tmux built with sixel): exact pixels, the colours each image
+// uses defined in it; after the first frame, the cells that changed.
 #pragma once
 
 #include <string>

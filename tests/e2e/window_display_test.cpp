@@ -26,6 +26,7 @@
 #include "e2e/terminal_run.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
+#include "e2e/x_server.h"
 #include "support/png_reader.h"
 
 namespace torlin {
@@ -35,10 +36,12 @@ namespace fs = std::filesystem;
 using testing::Capture;
 using testing::Quoted;
 using testing::ReadText;
+using testing::ReferenceFrame;
 using testing::ScratchDirectory;
 using testing::SourceRoot;
 using testing::TorlinBinary;
 using testing::WaitUntil;
+using testing::XvfbServer;
 
 const std::string kSummary = "\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n";
 
@@ -114,66 +117,6 @@ class TorlinChild {
   std::optional<int> exitCode_;
 };
 
-// An X server of its own, 1700 x 1300, so the window takes a scale of 5. It must
-// not reset when its last client leaves: the tests poll it with xdotool while
-// torlin may be connecting, and a connection during a reset is refused.
-class XvfbServer {
- public:
-  XvfbServer() {
-    int number[2];
-    if (::pipe(number) != 0) {
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int devnull = ::open("/dev/null", O_RDWR);
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-      ::close(number[0]);
-      const std::string fd = std::to_string(number[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1700x1300x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(number[1]);
-    std::string digits;
-    char c = 0;
-    while (::read(number[0], &c, 1) == 1 && c != '\n') {
-      digits += c;
-    }
-    ::close(number[0]);
-    if (!digits.empty()) {
-      display_ = ":" + digits;
-    }
-  }
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Name() const { return display_; }
-  // Ends the server at once, as a crash or a lost ssh connection would.
-  void Kill() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  // Runs an X tool against this server.
-  std::string Run(const std::string& command) const {
-    return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 class WindowDisplayRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -216,21 +159,6 @@ class WindowDisplayRun : public ::testing::Test {
   XvfbServer x_;
   ScratchDirectory dir_;
 };
-
-// The frame the window must show: the headless run's screenshot at the same wait.
-testing::DecodedPng ReferenceFrame() {
-  ScratchDirectory reference;
-  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", reference.Path() / "FONT.GIF");
-  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", reference.Path() / "FONT.TTT");
-  const auto run =
-      testing::RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string png = ReadText(reference.Path() / "shot.png");
-  testing::DecodedPng frame;
-  EXPECT_TRUE(testing::DecodePng(
-      std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), frame));
-  return frame;
-}
 
 TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
   TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
@@ -297,8 +225,10 @@ TEST_F(WindowDisplayRun, ResizedWindowShowsThePictureScaledAndLetterboxed) {
   // In the corner, so that a window larger than 1600 x 1200 still fits the
   // 1700 x 1300 screen and can be read back whole.
   x_.Run("xdotool windowmove --sync " + window + " 0 0");
-  for (const auto& [width, height] :
+  for (const std::pair<std::size_t, std::size_t> windowSize :
        {std::pair<std::size_t, std::size_t>{800, 450}, {1690, 1290}}) {
+    const std::size_t width = windowSize.first;
+    const std::size_t height = windowSize.second;
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     x_.Run("xdotool windowsize --sync " + window + " " + std::to_string(width) + " " +
            std::to_string(height));
