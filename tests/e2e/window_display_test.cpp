@@ -225,7 +225,7 @@ TEST_F(WindowDisplayRun, ResizedWindowShowsThePictureScaledAndLetterboxed) {
   // In the corner, so that a window larger than 1600 x 1200 still fits the
   // 1700 x 1300 screen and can be read back whole.
   x_.Run("xdotool windowmove --sync " + window + " 0 0");
-  for (const std::pair<std::size_t, std::size_t> windowSize :
+  for (const std::pair<std::size_t, std::size_t>& windowSize :
        {std::pair<std::size_t, std::size_t>{800, 450}, {1690, 1290}}) {
     const std::size_t width = windowSize.first;
     const std::size_t height = windowSize.second;
