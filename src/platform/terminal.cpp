@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,13 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
 
 bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return IsTerminal(a) && IsTerminal(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
 }
 
 bool InForeground(int fd) {

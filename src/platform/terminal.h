@@ -16,6 +16,8 @@
 namespace torlin {
 
 bool IsTerminal(int fd);
+// a and b are the same terminal: what is written to one answers on the other.
+bool SameTerminal(int a, int b);
 // The process may draw on the terminal fd and set its modes without being
 // stopped: it is in the terminal's foreground, or fd is no terminal.
 bool InForeground(int fd);

@@ -102,7 +102,8 @@ AnswerScan ScanAnswers(std::string_view bytes) {
 }
 
 TerminalAnswers QueryTerminal(KeyReader& keys, int output, std::chrono::milliseconds limit) {
-  if (!IsTerminal(keys.Fd()) || !IsTerminal(output)) {
+  // Answers to a terminal the keys do not come from would reach its shell.
+  if (!SameTerminal(keys.Fd(), output)) {
     return {};
   }
   const SingleKeyMode mode(keys.Fd());  // the answers neither echoed nor held for a line end

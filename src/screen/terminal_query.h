@@ -37,7 +37,8 @@ struct AnswerScan {
 AnswerScan ScanAnswers(std::string_view bytes);
 
 // Sends the queries on output and reads the answers from the keys'
-// terminal, for at most limit; nothing is asked unless both are terminals.
+// terminal, for at most limit; nothing is asked unless both are the same
+// terminal.
 TerminalAnswers QueryTerminal(KeyReader& keys, int output, std::chrono::milliseconds limit);
 
 }  // namespace torlin
