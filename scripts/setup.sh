@@ -9,7 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev libgif-dev pkg-config
   libcli11-dev nlohmann-json3-dev scdoc man-db
-  zlib1g-dev libsdl2-dev tmux xvfb xdotool imagemagick strace
+  zlib1g-dev libsdl2-dev tmux xvfb xdotool imagemagick strace xterm
   dpkg-dev lintian
 )
 
