@@ -84,15 +84,16 @@ class XvfbServer {
 // run's screenshot of the sample at the same wait.
 inline DecodedPng ReferenceFrame() {
   ScratchDirectory reference;
-  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", reference.Path() / "FONT.GIF");
-  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", reference.Path() / "FONT.TTT");
-  const auto run =
-      RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF",
+                             reference.Path() / "FONT.GIF");
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT",
+                             reference.Path() / "FONT.TTT");
+  const auto run = RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   const std::string png = ReadText(reference.Path() / "shot.png");
   DecodedPng frame;
-  EXPECT_TRUE(DecodePng(
-      std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), frame));
+  EXPECT_TRUE(
+      DecodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), frame));
   return frame;
 }
 
