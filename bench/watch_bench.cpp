@@ -50,7 +50,7 @@ class FrameSink : public Display {
     testing::WriteText(dir_ / ".FONT.GIF.new", picture);
     saved_ = Clock::now();
     fs::rename(dir_ / ".FONT.GIF.new", dir_ / "FONT.GIF");
-    return {std::nullopt, ReadByteWaiting(-1, std::nullopt, wake).status == ReadStatus::kWoken};
+    return {std::nullopt, ReadByteWaiting(-1, std::nullopt, {wake}).status == ReadStatus::kWoken};
   }
 
   std::vector<double> latencies;

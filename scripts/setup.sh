@@ -9,9 +9,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libgif-dev pkg-config
   libcli11-dev nlohmann-json3-dev scdoc man-db
-  libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace
+  libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace xterm
   dpkg-dev lintian
-  zlib1g-dev bdf2psf kbd xfonts-utils fontforge-nox console-setup-linux python3-pil
+  bdf2psf kbd xfonts-utils fontforge-nox console-setup-linux
 )
 
 missing=()

@@ -25,6 +25,7 @@
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "screen/display_choice.h"
+#include "screen/painter_choice.h"
 #include "screen/screen.h"
 
 namespace {
@@ -113,9 +114,13 @@ int main(int argc, char** argv) {
     }
     // Chosen before anything is written, so a display that cannot be
     // opened stops the run with nothing but its reason.
-    display = OpenDisplay(line.display, CurrentDisplaySetting(variables),
-                          KeyReader(STDIN_FILENO, variables),
-                          ModuleWindowOpener(ModuleDirectories(), variables), notices);
+    display = OpenDisplay(
+        line.display, CurrentDisplaySetting(variables), KeyReader(STDIN_FILENO, variables),
+        ModuleWindowOpener(ModuleDirectories(), variables),
+        [&](KeyReader& keys) {
+          return ChoosePainter(line.terminalGraphics, variables, keys, STDOUT_FILENO);
+        },
+        notices);
     if (line.watch) {
       WatchEnvironment watching{console, *display, BesideExecutable(kInstalledFontDirectory),
                                 LocalTimeOfDay, kSettleTime};

@@ -219,6 +219,24 @@ inline constexpr std::string_view kTerminalNeedsOutput =
 inline constexpr std::string_view kTerminalNeedsEscapes =
     "the terminal display needs a terminal that understands escape sequences (TERM is unset or "
     "dumb)";
+inline constexpr std::string_view kConsoleDrawsNoSextants =
+    "the Linux console draws no sextants (--terminal-graphics=halfblock draws there)";
+inline constexpr std::string_view kConsoleDrawsNoImages =
+    "the Linux console draws no images (--terminal-graphics=halfblock draws there)";
+inline constexpr std::string_view kNoKittyGraphics =
+    "the terminal does not answer that it draws kitty graphics (--terminal-graphics=sextant "
+    "draws on any terminal)";
+inline constexpr std::string_view kNoSixelImages =
+    "the terminal does not answer that it draws sixel images (--terminal-graphics=sextant draws "
+    "on any terminal)";
+inline constexpr std::string_view kNoPixelSize =
+    "the terminal tells no size in pixels to lay an image out by (--terminal-graphics=sextant "
+    "draws without one)";
+// The terminal's status line at a key wait: what the picture says, then
+// the keys; kGlyphsCaptured follows the count.
+inline constexpr std::string_view kGlyphsCaptured = " glyphs captured";
+inline constexpr std::string_view kStatusSeparator = " \xC2\xB7 ";
+inline constexpr std::string_view kStatusKeys = "press a key \xC2\xB7 Ctrl-C stops";
 // The X server went away while the window was open (after kOwnPrefix).
 inline constexpr std::string_view kDisplayServerGone = "the display server went away";
 // --watch: what it needs, and why it cannot go on (after kOwnPrefix).

@@ -21,6 +21,15 @@ constexpr std::array<OptionChoice, 3> kDisplayChoices = {{
     {"none", static_cast<int>(DisplayKind::kNone)},
 }};
 
+// The words --terminal-graphics takes; each number is the TerminalGraphics it names.
+constexpr std::array<OptionChoice, 5> kTerminalGraphicsChoices = {{
+    {"auto", static_cast<int>(TerminalGraphics::kAuto)},
+    {"kitty", static_cast<int>(TerminalGraphics::kKitty)},
+    {"sixel", static_cast<int>(TerminalGraphics::kSixel)},
+    {"sextant", static_cast<int>(TerminalGraphics::kSextant)},
+    {"halfblock", static_cast<int>(TerminalGraphics::kHalfBlock)},
+}};
+
 // The setters, one per field of CommandLine; each gets a value already checked.
 void SetHelp(CommandLine& line, std::string_view /*value*/, int /*number*/) {
   line.help = true;
@@ -30,6 +39,9 @@ void SetVersion(CommandLine& line, std::string_view /*value*/, int /*number*/) {
 }
 void SetDisplay(CommandLine& line, std::string_view /*value*/, int number) {
   line.display = static_cast<DisplayKind>(number);
+}
+void SetTerminalGraphics(CommandLine& line, std::string_view /*value*/, int number) {
+  line.terminalGraphics = static_cast<TerminalGraphics>(number);
 }
 void SetScreenshot(CommandLine& line, std::string_view value, int /*number*/) {
   line.screenshot = std::string(value);
@@ -69,7 +81,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 13> kOptions = {{
+constexpr std::array<OptionRow, 14> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -83,6 +95,16 @@ constexpr std::array<OptionRow, 13> kOptions = {{
      SetDisplay,
      "how the capture screen is shown (default: a window, else the terminal, when started from "
      "a terminal; none otherwise)"},
+    {"--terminal-graphics",
+     {},
+     OptionValue::kChoice,
+     {},
+     kTerminalGraphicsChoices,
+     0,
+     0,
+     0,
+     SetTerminalGraphics,
+     "how the terminal display draws (default: auto, the best the terminal is known to draw)"},
     FileOption("--screenshot", "FILE.png", SetScreenshot,
                "save the capture screen at its key wait as a PNG"),
     Flag("--strict", {}, SetStrict,

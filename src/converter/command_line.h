@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "screen/display.h"
+#include "screen/painter_choice.h"
 
 namespace torlin {
 
@@ -26,11 +27,12 @@ struct CommandLine {
   std::vector<std::string> arguments;  // the positional words, options taken out
   bool help = false;
   bool version = false;
-  std::optional<DisplayKind> display;  // unset: the default display
-  std::string screenshot;              // empty: no screenshot
-  bool strict = false;                 // a warning makes the exit code kExitWarnings
-  bool quiet = false;                  // no warnings written
-  std::string overlay;                 // empty: no overlay picture
+  std::optional<DisplayKind> display;                           // unset: the default display
+  TerminalGraphics terminalGraphics = TerminalGraphics::kAuto;  // how the terminal display draws
+  std::string screenshot;                                       // empty: no screenshot
+  bool strict = false;  // a warning makes the exit code kExitWarnings
+  bool quiet = false;   // no warnings written
+  std::string overlay;  // empty: no overlay picture
   std::uint16_t overlayScale = kDefaultOverlayScale;
   std::string report;  // empty: no report; "-": standard output
   bool watch = false;  // convert again on every save, until the user quits

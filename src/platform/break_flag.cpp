@@ -1,6 +1,7 @@
-// The platform's break flag, and what an end without unwinding must undo:
-// the program's only mutable globals, as a signal handler, an X server's
-// loss and exit() take no argument to find them through.
+// The platform's break flag, the terminal's signals, and what an end
+// without unwinding must undo: the program's only mutable globals, as a
+// signal handler, an X server's loss and exit() take no argument to find
+// them through.
 #include "platform/break_flag.h"
 
 #include <unistd.h>
@@ -20,6 +21,12 @@ namespace {
 volatile std::sig_atomic_t gBreakSignal = 0;
 volatile std::sig_atomic_t gContinued = 0;
 volatile std::sig_atomic_t gDisarmed = 0;
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gStopRequested = 0;
+// SIGTSTP's and SIGWINCH's dispositions before they were watched, while they are.
+struct sigaction gStopBefore {};
+struct sigaction gResizeBefore {};
+bool gTerminalWatched = false;
 
 constexpr std::array kBreakSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -80,6 +87,14 @@ extern "C" void OnBreakSignal(int signal) {
 
 extern "C" void OnContinue(int /*signal*/) {
   gContinued = 1;
+}
+
+extern "C" void OnResize(int /*signal*/) {
+  gResized = 1;
+}
+
+extern "C" void OnTerminalStop(int /*signal*/) {
+  gStopRequested = 1;
 }
 
 // Whether the signal was ignored when the program started: nohup, or a
@@ -190,6 +205,71 @@ sigset_t BreakSignals() {
     sigaddset(&set, signal);
   }
   return set;
+}
+
+void WatchTerminalSignals(bool watched) {
+  if (watched == gTerminalWatched) {
+    return;
+  }
+  gTerminalWatched = watched;
+  if (!watched) {
+    sigaction(SIGTSTP, &gStopBefore, nullptr);
+    sigaction(SIGWINCH, &gResizeBefore, nullptr);
+    return;
+  }
+  gResized = 0;
+  gStopRequested = 0;
+  struct sigaction action {};
+  action.sa_handler = OnResize;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, &gResizeBefore);
+  sigaction(SIGTSTP, nullptr, &gStopBefore);
+  if (gStopBefore.sa_handler != SIG_IGN) {
+    action.sa_handler = OnTerminalStop;
+    sigaction(SIGTSTP, &action, nullptr);
+  }
+}
+
+bool TakeResized() {
+  if (gResized == 0) {
+    return false;
+  }
+  gResized = 0;
+  return true;
+}
+
+bool TakeStopRequest() {
+  if (gStopRequested == 0) {
+    return false;
+  }
+  gStopRequested = 0;
+  return true;
+}
+
+bool TerminalSignalPending() {
+  return gResized != 0 || gStopRequested != 0;
+}
+
+sigset_t TerminalSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+void StopAsAsked() {
+  const bool watched = gTerminalWatched;
+  WatchTerminalSignals(false);
+  // The stop must not wait behind a mask: SIGTSTP is let through for it.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigset_t previous;
+  sigprocmask(SIG_UNBLOCK, &stop, &previous);
+  ::raise(SIGTSTP);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  WatchTerminalSignals(watched);
 }
 
 bool TakeContinued() {

@@ -36,6 +36,21 @@ sigset_t BreakSignals();
 // Tells once whether SIGCONT arrived since the last call.
 bool TakeContinued();
 
+// While the terminal display is shown, SIGWINCH (the terminal has a new
+// size) and SIGTSTP (Ctrl-Z) only set flags, so the display can draw anew,
+// and give the terminal back before it stops; otherwise both keep what
+// they had (SIGTSTP stays ignored when it was ignored at start).
+void WatchTerminalSignals(bool watched);
+bool TakeResized();
+bool TakeStopRequest();
+// A flag of the two is set and not taken yet.
+bool TerminalSignalPending();
+// The two, for a wait that must block them outside its ppoll.
+sigset_t TerminalSignals();
+// Stops the process as Ctrl-Z does, with the disposition SIGTSTP had
+// before it was watched; returns once the process is continued.
+void StopAsAsked();
+
 // An end that skips the unwinding (the X server gone, which Xlib does not
 // survive; exit() called in some library) must still give the terminal back
 // and leave no temporary file. While they are in place, these are

@@ -18,7 +18,11 @@ Environment Environment::Read(const std::function<const char*(const char*)>& loo
                      Value(lookup, "WAYLAND_DISPLAY"),
                      Value(lookup, "SDL_VIDEODRIVER"),
                      Value(lookup, "XAUTHORITY"),
-                     Value(lookup, "HOME")};
+                     Value(lookup, "HOME"),
+                     Value(lookup, "TERM_PROGRAM"),
+                     Value(lookup, "KITTY_WINDOW_ID"),
+                     Value(lookup, "WEZTERM_EXECUTABLE"),
+                     Value(lookup, "TMUX")};
 }
 
 bool Environment::TermUnderstandsEscapes() const {

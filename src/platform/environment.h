@@ -18,12 +18,19 @@ struct Environment {
   std::string videoDriver;     // SDL_VIDEODRIVER: a driver chosen by hand
   std::string xAuthority;      // XAUTHORITY: the X cookies' file
   std::string home;            // HOME
+  // What tells the terminal: the one a program runs in, and tmux between them.
+  std::string termProgram;        // TERM_PROGRAM: WezTerm, ghostty, tmux, ...
+  std::string kittyWindowId;      // KITTY_WINDOW_ID: set by kitty
+  std::string weztermExecutable;  // WEZTERM_EXECUTABLE: set by WezTerm
+  std::string tmux;               // TMUX: inside tmux, which passes no kitty graphics
 
   // The variables through lookup, which gives null for one that is unset.
   static Environment Read(const std::function<const char*(const char*)>& lookup);
 
   // Escape sequences mean something to a terminal of this TERM: set and not "dumb".
   bool TermUnderstandsEscapes() const;
+  // TERM names the Linux console, whose font has no sextants.
+  bool IsLinuxConsole() const { return term == "linux"; }
   // Colours are wanted: NO_COLOR is not set.
   bool ColoursWanted() const { return noColor.empty(); }
   // A display server is named (X11, Wayland, or a video driver chosen by

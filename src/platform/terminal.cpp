@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -38,15 +39,21 @@ void ReapplySingleKey(int fd) {
   }
 }
 
-// Waits until fd is ready for events (or has ended) or the timeout passes.
-// The break signals and SIGCONT are blocked everywhere but inside ppoll, so a
-// signal between the flag tests and the wait cannot be missed. True when fd
-// is ready; *woken (when given) tells that wake was readable instead. A
-// negative descriptor is one poll leaves out.
+// Waits until fd is ready for events (or has ended) or the timeout passes,
+// or until the wake descriptor is readable, or, with the terminal signals,
+// until one's flag is set. The break signals and SIGCONT (and the terminal's
+// signals when asked) are blocked everywhere but inside ppoll, so a signal
+// between the flag tests and the wait cannot be missed. True when fd is
+// ready; *woken (when given) tells that the wake descriptor was readable
+// instead. A negative descriptor is one poll leaves out.
 bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> timeout,
-               int wake = -1, bool* woken = nullptr) {
+               WaitWake wake = {}, bool* woken = nullptr) {
   sigset_t watched = BreakSignals();
   sigaddset(&watched, SIGCONT);
+  if (wake.terminalSignals) {
+    sigaddset(&watched, SIGWINCH);
+    sigaddset(&watched, SIGTSTP);
+  }
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &watched, &previous);
   sigset_t during = previous;
@@ -60,10 +67,10 @@ bool WaitReady(int fd, short events, std::optional<std::chrono::milliseconds> ti
     limit.tv_sec = static_cast<time_t>(timeout->count() / 1000);
     limit.tv_nsec = static_cast<long>((timeout->count() % 1000) * 1000000);
   }
-  std::array<pollfd, 2> requests{{{fd, events, 0}, {wake, POLLIN, 0}}};
+  std::array<pollfd, 2> requests{{{fd, events, 0}, {wake.descriptor, POLLIN, 0}}};
   int ready = 0;
   do {
-    if (BreakRequested()) {
+    if (BreakRequested() || (wake.terminalSignals && TerminalSignalPending())) {
       break;
     }
     if (TakeContinued() && fd >= 0) {
@@ -86,6 +93,18 @@ bool IsTerminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
+bool SameTerminal(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return IsTerminal(a) && IsTerminal(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
+}
+
+bool InForeground(int fd) {
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
+}
+
 bool UnderstandsEscapes(int fd, const Environment& environment) {
   return IsTerminal(fd) && environment.TermUnderstandsEscapes();
 }
@@ -95,7 +114,7 @@ std::optional<TerminalSize> GetTerminalSize(int fd) {
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
   }
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 SingleKeyMode::SingleKeyMode(int fd) : fd_(fd) {
@@ -116,10 +135,11 @@ SingleKeyMode::~SingleKeyMode() {
   }
 }
 
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout, int wake) {
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout,
+                           WaitWake wake) {
   bool woken = false;
   if (fd < 0) {
-    if (timeout || wake >= 0) {
+    if (timeout || wake.descriptor >= 0) {
       WaitReady(fd, POLLIN, timeout, wake, &woken);
     }
     CheckBreak();

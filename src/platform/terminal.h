@@ -16,6 +16,11 @@
 namespace torlin {
 
 bool IsTerminal(int fd);
+// a and b are the same terminal: what is written to one answers on the other.
+bool SameTerminal(int a, int b);
+// The process may draw on the terminal fd and set its modes without being
+// stopped: it is in the terminal's foreground, or fd is no terminal.
+bool InForeground(int fd);
 
 // Escape sequences (colours, cursor moves, clearing) mean something on fd:
 // it is a terminal and the environment's TERM is set and not "dumb".
@@ -24,6 +29,9 @@ bool UnderstandsEscapes(int fd, const Environment& environment);
 struct TerminalSize {
   std::uint16_t columns = 0;
   std::uint16_t rows = 0;
+  std::uint16_t pixelWidth = 0;  // of the text area, 0 where the terminal does not tell
+  std::uint16_t pixelHeight = 0;
+  bool operator==(const TerminalSize&) const = default;
 };
 std::optional<TerminalSize> GetTerminalSize(int fd);
 
@@ -59,10 +67,16 @@ struct ReadResult {
 // Ctrl-C before or during the wait throws the break stop; SIGINT is let in
 // only inside the wait itself, so one landing just before it is not missed.
 // A negative fd has ended (after the timeout, when one is given). A wake
-// descriptor (-1: none) that becomes readable ends the wait as well, without
-// being read, so one wait hears both the keys and, say, changed files; a key
-// already there comes first.
-ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout, int wake = -1);
+// descriptor that becomes readable ends the wait as well, without being read,
+// so one wait hears both the keys and, say, changed files; a key already
+// there comes first. With terminalSignals, a terminal signal (a new size,
+// Ctrl-Z) ends the wait as a timeout.
+struct WaitWake {
+  int descriptor = -1;  // -1: none
+  bool terminalSignals = false;
+};
+ReadResult ReadByteWaiting(int fd, std::optional<std::chrono::milliseconds> timeout,
+                           WaitWake wake = {});
 
 // Sleeps for at most timeout, ending early with the break stop on Ctrl-C.
 void SleepUnlessBreak(std::chrono::milliseconds timeout);

@@ -1,9 +1,12 @@
 // Every escape sequence the program sends to a terminal or reads from one:
 // xterm's and the Linux console's, which every terminal it meets today
-// understands. What sends or decodes them takes them from here.
+// understands, and the two image protocols (sixel, kitty graphics) with
+// the queries that tell whether a terminal has them. What sends or decodes
+// them takes them from here.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,6 +54,46 @@ inline void AppendCursorPosition(std::string& out, unsigned row, unsigned column
   out += std::to_string(column + 1);
   out += kCursorPositionFinal;
 }
+
+// Sixel images: a device control string, pixel aspect 1:1 (from the raster
+// attributes), and pixels left as they were where no bit is set.
+inline constexpr std::string_view kSixelStart = "\x1bP0;1;0q";
+inline constexpr char kSixelRaster = '"';  // "1;1;width;height: 1:1, and the size
+inline constexpr char kSixelColour = '#';  // #n;2;r;g;b defines n in percent, #n selects it
+inline constexpr std::string_view kSixelRgb = ";2;";
+inline constexpr char kSixelRepeat = '!';    // !count and one sixel
+inline constexpr char kSixelReturn = '$';    // back to the band's first column
+inline constexpr char kSixelNextBand = '-';  // the next six pixel rows
+inline constexpr char kSixelFirst = '?';     // a sixel's six bits added to this, top bit first
+// Ends a device control string or an application program command.
+inline constexpr std::string_view kStringTerminator = "\x1b\\";
+
+// kitty graphics: an application program command "G", keys, ";", the
+// base64 payload. a=T sends and places an image at the cursor; q=2 keeps
+// the terminal from answering, so no answer can be taken for a key; C=1
+// leaves the cursor where it was.
+inline constexpr std::string_view kKittyStart = "\x1b_G";
+inline constexpr std::string_view kKittyPlaceZlibRgb = "a=T,f=24,o=z,q=2,C=1";
+inline constexpr std::string_view kKittyMore = "m=1";  // more chunks of this payload follow
+inline constexpr std::string_view kKittyLast = "m=0";
+inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
+// The largest payload chunk the protocol takes.
+inline constexpr std::size_t kKittyChunk = 4096;
+
+// Queries, sent once before the first key wait, and the answers they get.
+// The kitty query comes first and the device attributes last: every
+// terminal answers those, in order, so once they came nothing else will.
+inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view kWindowPixelsQuery = "\x1b[14t";    // CSI 4;height;width t
+inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";  // CSI ? n;n;... c
+inline constexpr char kApcIntroducer = '_';
+inline constexpr char kPrivateMarker = '?';
+inline constexpr char kDeviceAttributesFinal = 'c';
+inline constexpr int kSixelAttribute = 4;  // among the device attributes: sixel graphics
+inline constexpr char kWindowReportFinal = 't';
+inline constexpr int kWindowPixelsReport = 4;
+inline constexpr std::string_view kKittyAnswer = "Gi=31;";  // after the APC introducer
+inline constexpr std::string_view kKittyOk = "OK";
 
 // What the keyboard sends: after its Escape, '[' (CSI) or 'O' (SS3), then
 // parameters and a final byte.

@@ -50,11 +50,14 @@ class Display {
   // keeps one (the terminal's last line, the window's title) and stays there
   // afterwards. A display without keys only waits for wake.
   virtual KeyOrWake ReadKeyOrWake(int wake, std::string_view /*status*/) {
-    return {std::nullopt, ReadByteWaiting(-1, std::nullopt, wake).status == ReadStatus::kWoken};
+    return {std::nullopt, ReadByteWaiting(-1, std::nullopt, {wake}).status == ReadStatus::kWoken};
   }
   // False for a display that shows nothing, so a run that exists to be
   // looked at can refuse it.
   virtual bool Shows() const { return true; }
+  // What the picture says in words (the glyph count), for a display that
+  // may draw the picture too small to read: the terminal's status line.
+  virtual void SetCaption(std::string_view /*caption*/) {}
   // Called on the way out of any stop, before its line is written, so the line
   // reaches the text console. Idempotent.
   virtual void RestoreOnStop() { Leave(); }

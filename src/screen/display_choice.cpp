@@ -8,7 +8,6 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/terminal.h"
-#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
@@ -17,11 +16,10 @@
 namespace torlin {
 namespace {
 
-// Every terminal that understands escape sequences gets the half blocks; a
-// painter for another way of drawing would be chosen here.
-std::unique_ptr<Display> OpenTerminal(const KeyReader& keys) {
-  return std::make_unique<TerminalDisplay>(keys, STDOUT_FILENO,
-                                           std::make_unique<HalfBlockPainter>());
+std::unique_ptr<Display> OpenTerminal(const KeyReader& keys, const PainterMaker& makePainter) {
+  KeyReader own = keys;
+  std::unique_ptr<TerminalPainter> painter = makePainter(own);
+  return std::make_unique<TerminalDisplay>(std::move(own), STDOUT_FILENO, std::move(painter));
 }
 
 }  // namespace
@@ -47,6 +45,7 @@ WindowOpener ModuleWindowOpener(std::vector<std::string> directories,
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
                                      const DisplaySetting& setting, const KeyReader& keys,
                                      const WindowOpener& openWindow,
+                                     const PainterMaker& makePainter,
                                      std::vector<std::string>& notices) {
   WindowOpenFailure failure;
   if (!requested) {
@@ -62,7 +61,7 @@ std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
       }
     }
     if (setting.outputIsTerminal && setting.outputUnderstandsEscapes) {
-      return OpenTerminal(keys);
+      return OpenTerminal(keys, makePainter);
     }
     return std::make_unique<HeadlessDisplay>(keys);
   }
@@ -76,7 +75,7 @@ std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
       if (!setting.outputUnderstandsEscapes) {
         throw Stop::Tool(messages::kTerminalNeedsEscapes);
       }
-      return OpenTerminal(keys);
+      return OpenTerminal(keys, makePainter);
     case DisplayKind::kWindow:
       if (!setting.displayServerNamed) {
         throw Stop::Tool(messages::kNoDisplayServer);

@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "screen/display.h"
 #include "screen/key_reader.h"
+#include "screen/terminal_painter.h"
 #include "window/window_module.h"
 
 namespace torlin {
@@ -35,13 +36,19 @@ using WindowOpener =
 WindowOpener ModuleWindowOpener(std::vector<std::string> directories,
                                 const Environment& environment);
 
+// The painter for a terminal display, chosen when one opens, the keys the
+// display will read given for the terminal's answers; it may throw the stop
+// that says why the way asked for cannot be drawn.
+using PainterMaker = std::function<std::unique_ptr<TerminalPainter>(KeyReader& keys)>;
+
 // The display for the run, its keys from keys; a terminal display draws on
-// standard output. A display asked for that cannot be opened is the stop
-// that says why; the default falls back to the next one instead, and adds
-// the reason to notices (for main to tell) when it is notable.
+// standard output with the painter makePainter gives. A display asked for that cannot be opened is
+// the stop that says why; the default falls back to the next one instead, and adds the reason to
+// notices (for main to tell) when it is notable.
 std::unique_ptr<Display> OpenDisplay(std::optional<DisplayKind> requested,
                                      const DisplaySetting& setting, const KeyReader& keys,
                                      const WindowOpener& openWindow,
+                                     const PainterMaker& makePainter,
                                      std::vector<std::string>& notices);
 
 }  // namespace torlin

@@ -12,11 +12,11 @@ KeyReader::KeyReader(int fd, const Environment& environment)
       decoder_(fd),
       ended_(fd < 0) {}
 
-std::optional<Key> KeyReader::ReadKey(bool hinted) {
-  return ReadKeyOrWake(hinted, -1).key;
+std::optional<Key> KeyReader::ReadKey(bool hinted, bool terminalSignals) {
+  return ReadKeyOrWake(hinted, {-1, terminalSignals}).key;
 }
 
-KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, int wake) {
+KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, WaitWake wake) {
   if (ended_) {
     return {};
   }
@@ -27,7 +27,7 @@ KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, int wake) {
     if (!key && decoder_.Woken()) {
       return {std::nullopt, true};
     }
-    ended_ = !key;
+    ended_ = !key && decoder_.Ended();
     return {key, false};
   }
   const ReadResult result = ReadByteWaiting(fd_, std::nullopt, wake);
@@ -37,7 +37,7 @@ KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, int wake) {
   if (result.status == ReadStatus::kWoken) {
     return {std::nullopt, true};
   }
-  ended_ = true;
+  ended_ = result.status == ReadStatus::kEnded;
   return {};
 }
 
@@ -45,7 +45,7 @@ KeyReader::Wait::Wait(KeyReader& keys, std::string_view hint)
     : keys_(keys), hint_(keys.fd_, keys.environment_, true, hint), mode_(keys.fd_) {}
 
 std::optional<Key> KeyReader::Wait::Read(std::optional<std::chrono::milliseconds> timeout,
-                                         int wake) {
+                                         WaitWake wake) {
   return keys_.decoder_.Read(timeout, wake);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "common/messages.h"
 #include "platform/environment.h"
@@ -24,10 +25,17 @@ class KeyReader {
   // one key with its scan code; elsewhere one byte is one key, a byte 0
   // standing for a key that yields no character (scan code 0), so it
   // satisfies two waits. End of input, or a descriptor that cannot be read,
-  // gives no key, now and at every later wait.
-  std::optional<Key> ReadKey(bool hinted);
-  // The same, ended early when wake is readable (-1: never).
-  KeyOrWake ReadKeyOrWake(bool hinted, int wake);
+  // gives no key, now and at every later wait. With terminalSignals, a new
+  // size or Ctrl-Z ends the wait without a key, and Ended() tells the two
+  // apart.
+  std::optional<Key> ReadKey(bool hinted, bool terminalSignals = false);
+  // The same, ended early when the wake descriptor is readable.
+  KeyOrWake ReadKeyOrWake(bool hinted, WaitWake wake);
+  bool Ended() const { return ended_; }
+  int Fd() const { return fd_; }
+  // Bytes read from the descriptor by someone else (the terminal's
+  // answers taken out), for the keys to come before anything read later.
+  void Unread(std::string_view bytes) { decoder_.Unread(bytes); }
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and
@@ -44,7 +52,7 @@ class KeyReader {
     // empty); empty at the end of input or when the time ran out.
     // A wake descriptor readable first ends the wait as well (Woken()).
     std::optional<Key> Read(std::optional<std::chrono::milliseconds> timeout = std::nullopt,
-                            int wake = -1);
+                            WaitWake wake = {});
     bool Woken() const { return keys_.decoder_.Woken(); }
     // The input has ended: no key will come any more.
     bool Ended() const { return keys_.decoder_.Ended(); }

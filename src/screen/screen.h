@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "screen/display.h"
 
@@ -59,6 +60,8 @@ class Screen {
   // reading again. Throws the break stop when Ctrl-C is pending.
   std::uint8_t WaitKey();
 
+  // What the screen shows, in words, for a display that draws it too small to read.
+  void SetCaption(std::string_view caption) { display_.SetCaption(caption); }
   // Gives the text console back on the way out of a stop.
   void RestoreOnStop() { display_.RestoreOnStop(); }
 

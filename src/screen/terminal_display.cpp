@@ -16,6 +16,7 @@ void TerminalDisplay::Enter() {
     return;
   }
   painter_->Resize(session_.Size());
+  statusShown_.clear();
   pacer_.Reset();
 }
 
@@ -24,12 +25,24 @@ void TerminalDisplay::Leave() {
 }
 
 void TerminalDisplay::Draw() {
-  // A terminal resized meanwhile gets the picture laid out anew.
-  if (session_.Resized()) {
+  // A terminal resized meanwhile, or given back and taken again for a
+  // Ctrl-Z, gets the picture laid out anew.
+  const bool stopped = session_.StopIfAsked();
+  if (session_.Resized() || stopped) {
     painter_->Resize(session_.Size());
+    statusShown_.clear();  // the screen was cleared
   }
   session_.Send(painter_->Paint(visible_, dac_));
+  if (statusShown_ != caption_) {
+    session_.Send(StatusLine(session_.Size(), caption_));
+    painter_->ColoursReset();  // the status line resets them
+    statusShown_ = caption_;
+  }
   pacer_.Drawn();
+}
+
+void TerminalDisplay::SetCaption(std::string_view caption) {
+  caption_ = caption;
 }
 
 void TerminalDisplay::Present(std::span<const std::uint8_t> visible,
@@ -50,14 +63,28 @@ void TerminalDisplay::DrawBeforeWait() {
   }
 }
 
+void TerminalDisplay::Repaint() {
+  painter_->Resize(session_.Size());
+  session_.Send(painter_->Paint(visible_, dac_));
+  painter_->ColoursReset();  // the status line that follows resets them
+}
+
 std::optional<Key> TerminalDisplay::ReadKey() {
   DrawBeforeWait();
-  return session_.ReadKey(messages::kKeyHint);
+  const auto redraw = [this] { Repaint(); };
+  if (caption_.empty()) {
+    return session_.ReadKey(messages::kKeyHint, redraw);
+  }
+  const std::optional<Key> key = session_.ReadKey(
+      std::string(caption_).append(messages::kStatusSeparator).append(messages::kStatusKeys),
+      redraw);
+  statusShown_.clear();  // the status line was cleared after the key
+  return key;
 }
 
 KeyOrWake TerminalDisplay::ReadKeyOrWake(int wake, std::string_view status) {
   DrawBeforeWait();
-  return session_.ReadKeyOrWake(status, wake);
+  return session_.ReadKeyOrWake(status, wake, [this] { Repaint(); });
 }
 
 }  // namespace torlin

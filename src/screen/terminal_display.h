@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "screen/display.h"
 #include "screen/key_reader.h"
@@ -28,17 +30,22 @@ class TerminalDisplay : public Display {
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
   std::optional<Key> ReadKey() override;
   KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override;
+  void SetCaption(std::string_view caption) override;
 
  private:
   void Draw();
   // The latest frame drawn, as a wait needs it.
   void DrawBeforeWait();
+  // The picture anew at the session's size, on a screen cleared for it.
+  void Repaint();
 
   TerminalSession session_;
   std::unique_ptr<TerminalPainter> painter_;
   PresentPacer pacer_;
   std::span<const std::uint8_t> visible_;
   std::span<const std::uint8_t> dac_;
+  std::string caption_;      // what the status line says besides the keys
+  std::string statusShown_;  // what it says now, outside a key wait
 };
 
 }  // namespace torlin

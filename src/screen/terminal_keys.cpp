@@ -17,6 +17,8 @@ namespace {
 constexpr std::chrono::milliseconds kSequencePause{50};
 // More than any key sends; a longer run is no key's.
 constexpr std::size_t kMaxSequence = 16;
+// More than any answer of a terminal to the queries sent.
+constexpr std::size_t kMaxString = 256;
 
 bool IsFinalByte(std::uint8_t c) {
   return c >= sequences::kFirstFinalByte && c <= sequences::kLastFinalByte;
@@ -70,53 +72,86 @@ Key DecodeEscapeSequence(std::string_view sequence) {
   return unknown;
 }
 
+ReadResult TerminalKeyReader::Next(std::optional<std::chrono::milliseconds> timeout,
+                                   WaitWake wake) {
+  if (!pending_.empty()) {
+    const auto byte = static_cast<std::uint8_t>(pending_.front());
+    pending_.erase(0, 1);
+    return {ReadStatus::kByte, byte};
+  }
+  return ReadByteWaiting(fd_, timeout, wake);
+}
+
+void TerminalKeyReader::SkipString() {
+  bool escape = false;
+  for (std::size_t n = 0; n < kMaxString; ++n) {
+    const ReadResult next = Next(kSequencePause, {});
+    if (next.status != ReadStatus::kByte) {
+      return;
+    }
+    if (escape && next.byte == static_cast<std::uint8_t>(sequences::kStringTerminator.back())) {
+      return;
+    }
+    escape = next.byte == sequences::kEscape;
+  }
+}
+
 std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout,
-                                           int wake) {
+                                           WaitWake wake) {
   woken_ = false;
-  std::uint8_t first = 0;
-  if (pending_) {
-    first = *pending_;
-    pending_.reset();
-  } else {
-    if (ended_) {
+  for (;;) {
+    if (pending_.empty() && ended_) {
       return std::nullopt;
     }
-    const ReadResult result = ReadByteWaiting(fd_, timeout, wake);
+    const ReadResult result = Next(timeout, wake);
     if (result.status != ReadStatus::kByte) {
       ended_ = result.status == ReadStatus::kEnded;
       woken_ = result.status == ReadStatus::kWoken;
       return std::nullopt;
     }
-    first = result.byte;
-  }
-  if (first != sequences::kEscape) {
-    return Key{first, 0};
-  }
-  const ReadResult introducer = ReadByteWaiting(fd_, kSequencePause);
-  if (introducer.status != ReadStatus::kByte) {
-    return Key{sequences::kEscape, 0};
-  }
-  if (introducer.byte != sequences::kCsiIntroducer &&
-      introducer.byte != sequences::kSs3Introducer) {
-    pending_ = introducer.byte;  // Escape, then a key of its own
-    return Key{sequences::kEscape, 0};
-  }
-  std::string sequence(1, static_cast<char>(introducer.byte));
-  while (sequence.size() < kMaxSequence) {
-    const ReadResult next = ReadByteWaiting(fd_, kSequencePause);
-    if (next.status != ReadStatus::kByte) {
-      break;
+    if (result.byte != sequences::kEscape) {
+      return Key{result.byte, 0};
     }
-    sequence.push_back(static_cast<char>(next.byte));
-    // "ESC O" takes exactly one more byte; "ESC [" runs to its final byte,
-    // except the console's "ESC [ [", which takes one more.
-    const bool consoleFunctionKey = sequence == sequences::kConsoleFunctionKey;
-    if (!consoleFunctionKey &&
-        (introducer.byte == sequences::kSs3Introducer || IsFinalByte(next.byte))) {
-      break;
+    const ReadResult introducer = Next(kSequencePause, {});
+    if (introducer.status != ReadStatus::kByte) {
+      return Key{sequences::kEscape, 0};
     }
+    if (introducer.byte == sequences::kApcIntroducer) {
+      SkipString();  // a kitty graphics reply
+      continue;
+    }
+    if (introducer.byte != sequences::kCsiIntroducer &&
+        introducer.byte != sequences::kSs3Introducer) {
+      pending_.insert(0, 1, static_cast<char>(introducer.byte));  // Escape, then a key of its own
+      return Key{sequences::kEscape, 0};
+    }
+    std::string sequence(1, static_cast<char>(introducer.byte));
+    while (sequence.size() < kMaxString) {
+      const ReadResult next = Next(kSequencePause, {});
+      if (next.status != ReadStatus::kByte) {
+        break;
+      }
+      sequence.push_back(static_cast<char>(next.byte));
+      // "ESC O" takes exactly one more byte; "ESC [" runs to its final byte,
+      // except the console's "ESC [ [", which takes one more. No key's is
+      // longer than kMaxSequence; an answer's may be.
+      const bool consoleFunctionKey = sequence == sequences::kConsoleFunctionKey;
+      const bool answer = sequence.size() > 1 && sequence[1] == sequences::kPrivateMarker;
+      if ((!consoleFunctionKey &&
+           (introducer.byte == sequences::kSs3Introducer || IsFinalByte(next.byte))) ||
+          (!answer && sequence.size() >= kMaxSequence)) {
+        break;
+      }
+    }
+    // The device attributes (CSI ? ... c) and the size in pixels (CSI 4;h;w t).
+    const char final = sequence.back();
+    if (introducer.byte == sequences::kCsiIntroducer && sequence.size() > 1 &&
+        ((sequence[1] == sequences::kPrivateMarker && final == sequences::kDeviceAttributesFinal) ||
+         final == sequences::kWindowReportFinal)) {
+      continue;
+    }
+    return DecodeEscapeSequence(sequence);
   }
-  return DecodeEscapeSequence(sequence);
 }
 
 }  // namespace torlin

@@ -3,11 +3,15 @@
 
 #include <utility>
 
+#include "platform/break_flag.h"
 #include "platform/terminal_sequences.h"
 
 namespace torlin {
 namespace {
 constexpr TerminalSize kFallbackSize{80, 24};
+// How often a process continued in the background looks whether it has the
+// terminal again; the shell's fg continues it once more, which the look misses.
+constexpr std::chrono::milliseconds kForegroundLook{50};
 }  // namespace
 
 std::string StatusLine(TerminalSize size, std::string_view text) {
@@ -17,7 +21,15 @@ std::string StatusLine(TerminalSize size, std::string_view text) {
   out += sequences::kEraseLine;
   if (!text.empty()) {
     out += sequences::kDim;
-    out += text.substr(0, size.columns);
+    // Cut to the width in characters: a UTF-8 character's continuation
+    // bytes take no column of their own.
+    std::size_t end = 0;
+    for (std::size_t columns = 0; end < text.size(); ++end) {
+      if ((static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U && columns++ == size.columns) {
+        break;
+      }
+    }
+    out += text.substr(0, end);
     out += sequences::kResetAttributes;
   }
   return out;
@@ -42,6 +54,7 @@ bool TerminalSession::Enter() {
   enter += sequences::kClearScreen;
   Send(enter);
   shown_ = true;
+  WatchTerminalSignals(true);
   size_ = GetTerminalSize(output_).value_or(kFallbackSize);
   return true;
 }
@@ -51,6 +64,7 @@ void TerminalSession::Leave() {
     return;
   }
   shown_ = false;
+  WatchTerminalSignals(false);
   std::string leave(sequences::kResetAttributes);
   leave += sequences::kShowCursor;
   leave += sequences::kMainScreen;
@@ -58,8 +72,9 @@ void TerminalSession::Leave() {
 }
 
 bool TerminalSession::Resized() {
+  TakeResized();  // the size is read here whatever the signal said
   const TerminalSize size = GetTerminalSize(output_).value_or(size_);
-  if (size.columns == size_.columns && size.rows == size_.rows) {
+  if (size == size_) {
     return false;
   }
   size_ = size;
@@ -69,21 +84,58 @@ bool TerminalSession::Resized() {
   return true;
 }
 
-std::optional<Key> TerminalSession::ReadKey(std::string_view hint) {
+bool TerminalSession::StopIfAsked() {
+  if (!shown_ || !TakeStopRequest()) {
+    return false;
+  }
+  // The shell's "Stopped" and its prompt go on the main screen, with the
+  // terminal's own modes; the keys' single-key mode is not in force between waits.
+  Leave();
+  StopAsAsked();
+  while (!InForeground(output_)) {
+    SleepUnlessBreak(kForegroundLook);
+  }
+  Enter();
+  return true;
+}
+
+std::optional<Key> TerminalSession::ReadKey(std::string_view hint,
+                                            const std::function<void()>& redraw) {
   if (!shown_) {
     return keys_.ReadKey(true);
   }
   Send(StatusLine(size_, hint));
-  const std::optional<Key> key = keys_.ReadKey(false);
-  Send(StatusLine(size_, {}));
-  return key;
+  for (;;) {
+    const std::optional<Key> key = keys_.ReadKey(false, true);
+    if (key || keys_.Ended()) {
+      Send(StatusLine(size_, {}));
+      return key;
+    }
+    const bool stopped = StopIfAsked();
+    if (Resized() || stopped) {
+      redraw();
+      Send(StatusLine(size_, hint));
+    }
+  }
 }
 
-KeyOrWake TerminalSession::ReadKeyOrWake(std::string_view status, int wake) {
-  if (shown_) {
-    Send(StatusLine(size_, status));
+KeyOrWake TerminalSession::ReadKeyOrWake(std::string_view status, int wake,
+                                         const std::function<void()>& redraw) {
+  if (!shown_) {
+    return keys_.ReadKeyOrWake(true, {wake, false});
   }
-  return keys_.ReadKeyOrWake(!shown_, wake);
+  Send(StatusLine(size_, status));
+  for (;;) {
+    const KeyOrWake got = keys_.ReadKeyOrWake(false, {wake, true});
+    if (got.key || got.woken || keys_.Ended()) {
+      return got;
+    }
+    const bool stopped = StopIfAsked();
+    if (Resized() || stopped) {
+      redraw();
+      Send(StatusLine(size_, status));
+    }
+  }
 }
 
 }  // namespace torlin

@@ -100,7 +100,7 @@ std::optional<Key> WindowDisplay::ReadKey() {
 KeyOrWake WindowDisplay::ReadKeyOrWake(int wake, std::string_view status) {
   KeyReader::Wait input(keys_, status);
   if (!shown_) {
-    std::optional<Key> key = input.Read(std::nullopt, wake);
+    std::optional<Key> key = input.Read(std::nullopt, {wake});
     return {key, !key && input.Woken()};
   }
   if (pacer_.Pending()) {
@@ -124,7 +124,7 @@ KeyOrWake WindowDisplay::ReadKeyOrWake(int wake, std::string_view status) {
       }
       continue;
     }
-    if (const std::optional<Key> key = input.Read(kEventInterval, wake)) {
+    if (const std::optional<Key> key = input.Read(kEventInterval, {wake})) {
       return {key, false};
     }
     if (input.Woken()) {

@@ -165,6 +165,7 @@ TEST_F(CaptureFeedbackTest, NextCountRestoresThePictureUnderTheLastOne) {
   Expect(291, 199, kMarker);
   Expect(301, 199, kMarker);
   ExpectWindow();
+  EXPECT_EQ(display_.caption, "11 glyphs captured") << "the count in words too";
 }
 
 TEST_F(CaptureFeedbackTest, BoxReachingIntoTheCounterAreaIsRestoredThere) {

@@ -191,7 +191,13 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
         for (const OptionChoice& choice : row.choices) {
           const CommandLine line =
               ParseCommandLine({std::string(row.name) + "=" + std::string(choice.word)});
-          EXPECT_EQ(line.display, static_cast<DisplayKind>(choice.number)) << choice.word;
+          if (row.name == "--display") {
+            EXPECT_EQ(line.display, static_cast<DisplayKind>(choice.number)) << choice.word;
+          } else {
+            EXPECT_EQ(row.name, "--terminal-graphics");
+            EXPECT_EQ(line.terminalGraphics, static_cast<TerminalGraphics>(choice.number))
+                << choice.word;
+          }
         }
         break;
       case OptionValue::kRange:

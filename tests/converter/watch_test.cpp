@@ -58,7 +58,7 @@ class ScriptedDisplay : public Display {
       step.save();
     }
     return {std::nullopt,
-            ReadByteWaiting(-1, std::chrono::seconds(10), wake).status == ReadStatus::kWoken};
+            ReadByteWaiting(-1, std::chrono::seconds(10), {wake}).status == ReadStatus::kWoken};
   }
 
   int enters = 0;

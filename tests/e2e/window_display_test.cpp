@@ -20,12 +20,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "e2e/font_picture.h"
 #include "e2e/terminal_run.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
+#include "e2e/x_server.h"
 #include "support/png_reader.h"
 
 namespace torlin {
@@ -35,10 +37,12 @@ namespace fs = std::filesystem;
 using testing::Capture;
 using testing::Quoted;
 using testing::ReadText;
+using testing::ReferenceFrame;
 using testing::ScratchDirectory;
 using testing::SourceRoot;
 using testing::TorlinBinary;
 using testing::WaitUntil;
+using testing::XvfbServer;
 
 const std::string kSummary = "\npodane bylo kodow:157 ...zapisano znakow:157 rzedow:4\n";
 
@@ -112,66 +116,6 @@ class TorlinChild {
   pid_t pid_ = -1;
   int keys_ = -1;
   std::optional<int> exitCode_;
-};
-
-// An X server of its own, 1700 x 1300, so the window takes a scale of 5. It must
-// not reset when its last client leaves: the tests poll it with xdotool while
-// torlin may be connecting, and a connection during a reset is refused.
-class XvfbServer {
- public:
-  XvfbServer() {
-    int number[2];
-    if (::pipe(number) != 0) {
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int devnull = ::open("/dev/null", O_RDWR);
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-      ::close(number[0]);
-      const std::string fd = std::to_string(number[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1700x1300x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(number[1]);
-    std::string digits;
-    char c = 0;
-    while (::read(number[0], &c, 1) == 1 && c != '\n') {
-      digits += c;
-    }
-    ::close(number[0]);
-    if (!digits.empty()) {
-      display_ = ":" + digits;
-    }
-  }
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-  ~XvfbServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Name() const { return display_; }
-  // Ends the server at once, as a crash or a lost ssh connection would.
-  void Kill() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  // Runs an X tool against this server.
-  std::string Run(const std::string& command) const {
-    return Capture("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
 };
 
 class WindowDisplayRun : public ::testing::Test {
@@ -251,21 +195,6 @@ TEST_F(WindowDisplayRun, WatchShowsEachSaveAndQInTheWindowEndsIt) {
       << torlin.Out();
 }
 
-// The frame the window must show: the headless run's screenshot at the same wait.
-testing::DecodedPng ReferenceFrame() {
-  ScratchDirectory reference;
-  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", reference.Path() / "FONT.GIF");
-  fs::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", reference.Path() / "FONT.TTT");
-  const auto run =
-      testing::RunTorlin({"--display=none", "--screenshot=shot.png", "FONT"}, reference.Path());
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  const std::string png = ReadText(reference.Path() / "shot.png");
-  testing::DecodedPng frame;
-  EXPECT_TRUE(testing::DecodePng(
-      std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), frame));
-  return frame;
-}
-
 TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
   TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
   torlin.Type("a");  // the first wait comes before the window, from standard input
@@ -303,6 +232,88 @@ TEST_F(WindowDisplayRun, ShowsTheFrameScaledAndAKeyInTheWindowPassesTheWait) {
   EXPECT_EQ(torlin.Err(), "");
   EXPECT_EQ(ReadText(dir_.Path() / "FONT.XQV"), ReadText(SourceRoot() / "samples/SAMPLE.XQV"));
   EXPECT_TRUE(WindowGone()) << "the window closes when the capture ends";
+}
+
+// The 4:3 picture as the window shows it at a size: scaled to fit, centred,
+// black around it.
+struct ShownRect {
+  std::size_t x, y, width, height;
+};
+ShownRect LetterboxIn(std::size_t width, std::size_t height) {
+  if (width * 240 <= height * 320) {
+    const std::size_t shown = width * 240 / 320;
+    return {0, (height - shown) / 2, width, shown};
+  }
+  const std::size_t shown = height * 320 / 240;
+  return {(width - shown) / 2, 0, shown, height};
+}
+
+// The window's size changed by hand, as a window manager does: the picture
+// follows, whole and in its shape, with the count in its corner.
+TEST_F(WindowDisplayRun, ResizedWindowShowsThePictureScaledAndLetterboxed) {
+  TorlinChild torlin({"--display=window", "FONT"}, dir_.Path(), Desktop());
+  torlin.Type("a");
+  const std::string window = WaitingWindow();
+  ASSERT_FALSE(window.empty()) << torlin.Err();
+  const testing::DecodedPng frame = ReferenceFrame();
+  ASSERT_EQ(frame.width, 320U);
+  // In the corner, so that a window larger than 1600 x 1200 still fits the
+  // 1700 x 1300 screen and can be read back whole.
+  x_.Run("xdotool windowmove --sync " + window + " 0 0");
+  for (const std::pair<std::size_t, std::size_t>& windowSize :
+       {std::pair<std::size_t, std::size_t>{800, 450}, {1690, 1290}}) {
+    const std::size_t width = windowSize.first;
+    const std::size_t height = windowSize.second;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    x_.Run("xdotool windowsize --sync " + window + " " + std::to_string(width) + " " +
+           std::to_string(height));
+    const ShownRect rect = LetterboxIn(width, height);
+    const fs::path raw = dir_.Path() / ("window-" + size + ".rgb");
+    std::string shot;
+    std::size_t wrong = 0;
+    std::size_t litOutside = 0;
+    // Drawn again once the window has its new size; a few looks allowed for that.
+    WaitUntil([&] {
+      x_.Run("import -window " + window + " -depth 8 rgb:" + Quoted(raw.string()));
+      shot = ReadText(raw);
+      if (shot.size() != width * height * 3) {
+        return false;
+      }
+      wrong = 0;
+      litOutside = 0;
+      // Every screen pixel at the middle of the block it is scaled to.
+      for (std::size_t y = 0; y < 200; ++y) {
+        for (std::size_t x = 0; x < 320; ++x) {
+          const std::size_t index = frame.pixels[y * 320 + x];
+          const std::size_t px = rect.x + (2 * x + 1) * rect.width / 640;
+          const std::size_t py = rect.y + (2 * y + 1) * rect.height / 400;
+          for (std::size_t c = 0; c < 3; ++c) {
+            if (static_cast<std::uint8_t>(shot[(py * width + px) * 3 + c]) !=
+                frame.palette[index * 3 + c]) {
+              ++wrong;
+            }
+          }
+        }
+      }
+      for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+          const bool inside =
+              x >= rect.x && x < rect.x + rect.width && y >= rect.y && y < rect.y + rect.height;
+          const std::size_t at = (y * width + x) * 3;
+          if (!inside && (shot[at] != 0 || shot[at + 1] != 0 || shot[at + 2] != 0)) {
+            ++litOutside;
+          }
+        }
+      }
+      return wrong == 0 && litOutside == 0;
+    });
+    ASSERT_EQ(shot.size(), width * height * 3) << size;
+    EXPECT_EQ(wrong, 0U) << size << ": components that differ from the frame";
+    EXPECT_EQ(litOutside, 0U) << size << ": pixels lit outside the picture";
+  }
+  x_.Run("xdotool key --window " + window + " x");
+  EXPECT_EQ(torlin.Wait(), 0) << torlin.Err();
+  EXPECT_TRUE(torlin.Out().ends_with(kSummary)) << torlin.Out();
 }
 
 struct PressCase {

@@ -29,6 +29,10 @@ TEST(EnvironmentTest, ReadsEachVariableAndTakesAnUnsetOneAsEmpty) {
       {"WAYLAND_DISPLAY", "w"},
       {"XAUTHORITY", "/a"},
       {"HOME", "/h"},
+      {"TERM_PROGRAM", "WezTerm"},
+      {"KITTY_WINDOW_ID", "3"},
+      {"WEZTERM_EXECUTABLE", "/w"},
+      {"TMUX", "/t,1,0"},
   });
   EXPECT_EQ(environment.term, "xterm");
   EXPECT_EQ(environment.noColor, "1");
@@ -37,6 +41,10 @@ TEST(EnvironmentTest, ReadsEachVariableAndTakesAnUnsetOneAsEmpty) {
   EXPECT_EQ(environment.videoDriver, "");
   EXPECT_EQ(environment.xAuthority, "/a");
   EXPECT_EQ(environment.home, "/h");
+  EXPECT_EQ(environment.termProgram, "WezTerm");
+  EXPECT_EQ(environment.kittyWindowId, "3");
+  EXPECT_EQ(environment.weztermExecutable, "/w");
+  EXPECT_EQ(environment.tmux, "/t,1,0");
 }
 
 struct RuleCase {

@@ -169,16 +169,16 @@ TEST(WakeDescriptor, EndsAKeyWaitWithoutTakingTheKey) {
   ASSERT_EQ(::pipe(keys), 0);
   ASSERT_EQ(::pipe(wake), 0);
   ASSERT_EQ(::write(wake[1], "w", 1), 1);
-  EXPECT_EQ(ReadByteWaiting(keys[0], std::nullopt, wake[0]).status, ReadStatus::kWoken);
+  EXPECT_EQ(ReadByteWaiting(keys[0], std::nullopt, {wake[0]}).status, ReadStatus::kWoken);
   ASSERT_EQ(::write(keys[1], "k", 1), 1);
-  const ReadResult key = ReadByteWaiting(keys[0], std::nullopt, wake[0]);
+  const ReadResult key = ReadByteWaiting(keys[0], std::nullopt, {wake[0]});
   EXPECT_EQ(key.status, ReadStatus::kByte);
   EXPECT_EQ(key.byte, 'k');
   // Keys that have ended still let the wake end the wait.
-  EXPECT_EQ(ReadByteWaiting(-1, std::nullopt, wake[0]).status, ReadStatus::kWoken);
+  EXPECT_EQ(ReadByteWaiting(-1, std::nullopt, {wake[0]}).status, ReadStatus::kWoken);
   char byte = 0;
   ASSERT_EQ(::read(wake[0], &byte, 1), 1);
-  EXPECT_EQ(ReadByteWaiting(keys[0], milliseconds(20), wake[0]).status, ReadStatus::kTimedOut);
+  EXPECT_EQ(ReadByteWaiting(keys[0], milliseconds(20), {wake[0]}).status, ReadStatus::kTimedOut);
   for (const int fd : {keys[0], keys[1], wake[0], wake[1]}) {
     ::close(fd);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/stop.h"
+#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "support/fake_display.h"
@@ -50,12 +51,17 @@ TEST_P(DisplayChoiceTest, Chooses) {
     }
     return std::make_unique<testing::FakeDisplay>();
   };
+  int paintersMade = 0;
+  const PainterMaker maker = [&](KeyReader& /*keys*/) {
+    ++paintersMade;
+    return std::make_unique<HalfBlockPainter>();
+  };
   Got got = Got::kStop;
   std::string line;
   std::vector<std::string> notices;
   try {
     const std::unique_ptr<Display> display =
-        OpenDisplay(c.requested, c.setting, KeyReader(-1, Environment{}), opener, notices);
+        OpenDisplay(c.requested, c.setting, KeyReader(-1, Environment{}), opener, maker, notices);
     if (dynamic_cast<testing::FakeDisplay*>(display.get()) != nullptr) {
       got = Got::kWindow;
     } else if (dynamic_cast<TerminalDisplay*>(display.get()) != nullptr) {
@@ -71,6 +77,8 @@ TEST_P(DisplayChoiceTest, Chooses) {
   EXPECT_EQ(line, c.stopLine);
   EXPECT_EQ(tried, c.windowTried) << "SDL2 is loaded only when a window may open";
   EXPECT_EQ(notices, c.notices);
+  EXPECT_EQ(paintersMade, got == Got::kTerminal ? 1 : 0)
+      << "the terminal is asked how it draws only when it is the display";
 }
 
 // Settings: {input a terminal, output a terminal, output understands escapes, server named}.

@@ -23,99 +23,12 @@
 #include "screen/screenshot.h"
 #include "screen/terminal_display.h"
 #include "screen/terminal_session.h"
+#include "support/mini_terminal.h"
 
 namespace torlin {
 namespace {
 
-// Just enough of a terminal for the painter's output: cursor moves, 24-bit
-// colours, resets, clearing, blanks and upper half blocks.
-class MiniTerminal {
- public:
-  struct Cell {
-    std::uint32_t top = 0xFFFFFFFF;  // never painted
-    std::uint32_t bottom = 0xFFFFFFFF;
-  };
-
-  MiniTerminal(int columns, int rows)
-      : columns_(columns), cells_(static_cast<std::size_t>(columns * rows)) {}
-
-  // Fails the test on anything it does not know.
-  void Feed(const std::string& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      if (bytes[i] == '\x1b') {
-        ASSERT_LT(i + 1, bytes.size());
-        ASSERT_EQ(bytes[i + 1], '[');
-        std::size_t end = i + 2;
-        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) {
-          ++end;
-        }
-        ASSERT_LT(end, bytes.size());
-        Control(bytes.substr(i + 2, end - i - 2), bytes[end]);
-        i = end + 1;
-      } else if (bytes.compare(i, 3, "\xE2\x96\x80") == 0) {
-        Put(Cell{foreground_, background_});
-        i += 3;
-      } else {
-        ASSERT_EQ(bytes[i], ' ') << "at " << i;
-        Put(Cell{background_, background_});
-        ++i;
-      }
-    }
-  }
-  const Cell& At(int column, int row) const {
-    return cells_[static_cast<std::size_t>(row * columns_ + column)];
-  }
-
- private:
-  static std::vector<int> Numbers(const std::string& parameters) {
-    std::vector<int> numbers{0};
-    for (const char c : parameters) {
-      if (c == ';') {
-        numbers.push_back(0);
-      } else {
-        numbers.back() = numbers.back() * 10 + (c - '0');
-      }
-    }
-    return numbers;
-  }
-  void Control(const std::string& parameters, char final) {
-    const std::vector<int> n = Numbers(parameters);
-    if (final == 'H') {
-      row_ = n[0] - 1;
-      column_ = n.size() > 1 ? n[1] - 1 : 0;
-    } else if (final == 'm') {
-      for (std::size_t k = 0; k < n.size(); ++k) {
-        if (n[k] == 0) {
-          foreground_ = background_ = 0xFFFFFFFE;  // the terminal's own colours
-        } else if ((n[k] == 38 || n[k] == 48) && k + 4 < n.size() && n[k + 1] == 2) {
-          const auto rgb =
-              static_cast<std::uint32_t>((n[k + 2] << 16) | (n[k + 3] << 8) | n[k + 4]);
-          (n[k] == 38 ? foreground_ : background_) = rgb;
-          k += 4;
-        } else if (n[k] != 2) {
-          ADD_FAILURE() << "colour " << parameters;
-        }
-      }
-    } else if (final == 'J' || final == 'K') {
-      // Clearing is not used between frames in these tests.
-    } else {
-      ADD_FAILURE() << "sequence " << parameters << final;
-    }
-  }
-  void Put(const Cell& cell) {
-    ASSERT_LT(column_, columns_);
-    cells_[static_cast<std::size_t>(row_ * columns_ + column_)] = cell;
-    ++column_;
-  }
-
-  int columns_;
-  std::vector<Cell> cells_;
-  int row_ = 0;
-  int column_ = 0;
-  std::uint32_t foreground_ = 0xFFFFFFFE;
-  std::uint32_t background_ = 0xFFFFFFFE;
-};
+using testing::MiniTerminal;
 
 std::uint32_t Rgb(const Dac& dac, std::uint8_t index) {
   return (std::uint32_t{WidenComponent(dac[index * 3U])} << 16) |
@@ -136,9 +49,10 @@ void ExpectShows(const MiniTerminal& terminal, const HalfBlockPainter& renderer,
           static_cast<std::size_t>(2 * cy) * kScreenHeight / static_cast<std::size_t>(2 * rows);
       const std::size_t bottom =
           static_cast<std::size_t>(2 * cy + 1) * kScreenHeight / static_cast<std::size_t>(2 * rows);
-      const MiniTerminal::Cell& cell = terminal.At(cx, cy);
-      ASSERT_EQ(cell.top, Rgb(dac, frame[top * kScreenWidth + x])) << cx << "," << cy;
-      ASSERT_EQ(cell.bottom, Rgb(dac, frame[bottom * kScreenWidth + x])) << cx << "," << cy;
+      ASSERT_EQ(terminal.HalfColour(cx, cy, false), Rgb(dac, frame[top * kScreenWidth + x]))
+          << cx << "," << cy;
+      ASSERT_EQ(terminal.HalfColour(cx, cy, true), Rgb(dac, frame[bottom * kScreenWidth + x]))
+          << cx << "," << cy;
     }
   }
 }

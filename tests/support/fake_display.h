@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,11 +45,14 @@ class FakeDisplay : public Display {
     return key;
   }
 
+  void SetCaption(std::string_view text) override { caption = text; }
+
   int enters = 0;
   int leaves = 0;
   int presents = 0;
   int reads = 0;
   bool shown = false;
+  std::string caption;
   // What the display showed at each key read; empty before the first present.
   std::vector<std::vector<std::uint8_t>> framesAtKeys;
 

@@ -1,6 +1,7 @@
 // The window display through SDL2: a 320 x 200 texture drawn into a window
-// scaled by a whole factor, with the 4:3 look of a VGA monitor, and its key
-// events as characters or PC scan codes.
+// scaled by a whole factor, with the 4:3 look of a VGA monitor, scaled again
+// to whatever size the window is given, black beside or above it, and its
+// key events as characters or PC scan codes.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -169,7 +170,7 @@ int Show(void* handle, const char* title, char* error, std::size_t errorSize) {
   }
   const int scale = std::max(1, std::min(usable.w / kWidth, usable.h / kShownHeight));
   w->window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWidth * scale, kShownHeight * scale, 0);
+                               kWidth * scale, kShownHeight * scale, SDL_WINDOW_RESIZABLE);
   if (w->window == nullptr) {
     CopyError(error, errorSize, "no window");
     return 0;
@@ -177,6 +178,14 @@ int Show(void* handle, const char* title, char* error, std::size_t errorSize) {
   w->renderer = SDL_CreateRenderer(w->window, -1, 0);
   if (w->renderer == nullptr) {
     CopyError(error, errorSize, "no renderer");
+    Hide(handle);
+    return 0;
+  }
+  // The renderer keeps the 4:3 shape in a window of any size, centred, the
+  // rest cleared to black; never cropped.
+  SDL_SetRenderDrawColor(w->renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  if (SDL_RenderSetLogicalSize(w->renderer, kWidth, kShownHeight) != 0) {
+    CopyError(error, errorSize, "no scaling");
     Hide(handle);
     return 0;
   }
@@ -206,6 +215,13 @@ std::uint32_t Widen(std::uint8_t component) {
   return torlin::WidenComponent(component);
 }
 
+// The last frame drawn again, for the window's size now.
+void Redraw(Window& w) {
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+}
+
 void Present(void* handle, const std::uint8_t* visible, const std::uint8_t* dac) {
   auto* w = static_cast<Window*>(handle);
   if (w->texture == nullptr) {
@@ -220,9 +236,7 @@ void Present(void* handle, const std::uint8_t* visible, const std::uint8_t* dac)
     w->pixels[i] = colours[visible[i]];
   }
   SDL_UpdateTexture(w->texture, nullptr, w->pixels.data(), kWidth * 4);
-  SDL_RenderClear(w->renderer);
-  SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-  SDL_RenderPresent(w->renderer);
+  Redraw(*w);
 }
 
 std::size_t Poll(void* handle, TorlinWindowKey* keys, std::size_t capacity, int* closed) {
@@ -233,6 +247,11 @@ std::size_t Poll(void* handle, TorlinWindowKey* keys, std::size_t capacity, int*
     if (event.type == SDL_QUIT ||
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       w->closed = true;
+    } else if (event.type == SDL_WINDOWEVENT &&
+               (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED) &&
+               w->texture != nullptr) {
+      Redraw(*w);
     } else if (event.type == SDL_KEYDOWN) {
       const SDL_Keysym& key = event.key.keysym;
       const auto* entry =
