@@ -11,6 +11,7 @@
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
 #include "fontformats/format_messages.h"
+#include "fontformats/hex_digit.h"
 
 namespace torlin {
 namespace {
@@ -114,19 +115,6 @@ struct Box {
 Box BoxOf(const Words& line) {
   const std::vector<long> n = Numbers(line, 4);
   return {n[0], n[1], n[2], n[3]};
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
 }
 
 class BdfReader {
@@ -294,7 +282,7 @@ class BdfReader {
       }
       const std::string_view hex = line.words[0];
       for (const char c : hex) {
-        if (HexValue(c) < 0) {
+        if (HexDigit(c) < 0) {
           MalformedAtLine(line.number, FillIn(text::kBdfNotHex, name, std::string(1, c)));
         }
       }
@@ -302,7 +290,7 @@ class BdfReader {
         MalformedAtLine(line.number, FillIn(text::kBdfShortRow, name, hex.size(), width, digits));
       }
       for (std::size_t x = 0; x < width; ++x) {
-        const int nibble = HexValue(hex[x / 4]);
+        const int nibble = HexDigit(hex[x / 4]);
         pixels[row * width + x] = (nibble >> (3 - x % 4) & 1) != 0 ? 1 : 0;
       }
       ++row;

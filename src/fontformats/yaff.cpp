@@ -13,6 +13,7 @@
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
 #include "fontformats/format_messages.h"
+#include "fontformats/hex_digit.h"
 
 namespace torlin {
 namespace {
@@ -53,19 +54,6 @@ std::string KeyOf(std::string_view key) {
     normal += c == '_' ? '-' : c;
   }
   return normal;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
 }
 
 std::optional<long> Integer(std::string_view word, int base = 10) {

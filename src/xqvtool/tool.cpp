@@ -142,18 +142,8 @@ std::string CharacterText(char32_t character) {
 
 // Any font sheet starts from, its problems named after the file as ReadXqv names them.
 SourceFont ReadSourceFile(const std::string& name) {
-  const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
-  if (file.status == FileStatus::kNoMemory) {
-    throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
-  }
-  if (file.status != FileStatus::kOk) {
-    throw Stop::Refusal(FillIn(text::kCannotOpen, name));
-  }
-  try {
-    return ReadSourceFont(file.bytes, name);
-  } catch (const Stop& stop) {
-    throw Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
-  }
+  return ReadToolInput(
+      name, [&name](std::span<const std::uint8_t> bytes) { return ReadSourceFont(bytes, name); });
 }
 
 std::string CodeName(std::uint8_t code) {

@@ -111,19 +111,23 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
   Malformed(position, FillIn(text::kMissingRecords, records, font.countByte));
 }
 
-XqvFont ReadXqv(const std::string& name) {
-  const FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
+FileContents ReadToolFile(const std::string& name) {
+  FileContents file = ReadWholeFile(name, kMaxXqvtoolInputSize);
   if (file.status == FileStatus::kNoMemory) {
     throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
   }
   if (file.status != FileStatus::kOk) {
     throw Stop::Refusal(FillIn(text::kCannotOpen, name));
   }
-  try {
-    return ParseXqv(file.bytes);
-  } catch (const Stop& stop) {
-    throw Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
-  }
+  return file;
+}
+
+Stop InFile(const std::string& name, const Stop& stop) {
+  return Stop::Refusal(FillIn(text::kInFile, name, stop.Message()));
+}
+
+XqvFont ReadXqv(const std::string& name) {
+  return ReadToolInput(name, [](std::span<const std::uint8_t> bytes) { return ParseXqv(bytes); });
 }
 
 std::vector<std::uint8_t> ColoursUsed(const XqvGlyph& glyph) {
