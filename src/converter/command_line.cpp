@@ -146,7 +146,8 @@ constexpr std::array<OptionRow, 14> kOptions = {{
      0,
      0,
      SetCodePage,
-     "what the codes mean, for the report's characters (any code page iconv knows)"},
+     "what the codes mean, for the report's characters and the --preview text (any code "
+     "page iconv knows)"},
     {"--",
      {},
      OptionValue::kEndOfOptions,
