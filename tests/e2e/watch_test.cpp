@@ -125,6 +125,35 @@ TEST_F(WatchRun, EscapeEndsWith0) {
   testing::ExpectLineModeBack(run.Settings());
 }
 
+// The watch waits as a key wait does: a new size draws the screen again for
+// it, the status on the new last line, and the saves go on being seen.
+TEST_F(WatchRun, ANewSizeDrawsTheScreenAgainAndTheWatchGoesOn) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  run.Pane().Tmux("resize-window -t run -x 100 -y 40");
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    const std::string screen = run.Pane().Text();
+    std::size_t lines = 0;
+    std::size_t lastStart = 0;
+    for (std::size_t at = screen.find('\n'); at != std::string::npos;
+         at = screen.find('\n', at + 1)) {
+      if (at + 1 < screen.size()) {
+        lastStart = at + 1;
+      }
+      ++lines;
+    }
+    return lines == 40 && screen.find(kSampleStatus, lastStart) != std::string::npos;
+  })) << run.Pane().Text();
+  RenameOver(testing::FontPicture({}));
+  ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+  run.Pane().Press("q");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 0);
+  testing::ExpectLineModeBack(run.Settings());
+}
+
 TEST_F(WatchRun, ARemovedDirectoryEndsTheRunWithItsLine) {
   fs::create_directory(Path("fonts"));
   fs::rename(Path("FONT.GIF"), Path("fonts/FONT.GIF"));
