@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include <new>
 
@@ -107,8 +108,15 @@ const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start) {
 }
 
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                          Heap& heap) {
-  return PictureFormatOf(ReadFileStart(fileName, kSniffed)).load(fileName, picture, palette, heap);
+                          Heap& heap, std::span<const std::string> otherNames) {
+  int error = 0;
+  const std::vector<std::uint8_t> start = ReadFileStart(fileName, kSniffed, &error);
+  // The stop the first row gives a missing file, with the other names' case looked at too.
+  if (error == ENOENT && !otherNames.empty()) {
+    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
+        .WithDetail(CannotOpenDetail(fileName, error, otherNames));
+  }
+  return PictureFormatOf(start).load(fileName, picture, palette, heap);
 }
 
 }  // namespace torlin

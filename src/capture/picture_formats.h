@@ -44,8 +44,10 @@ std::span<const PictureFormat> PictureFormats();
 // none recognises, or that cannot be read, so that its loader says why.
 const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start);
 
-// Loads the named font picture with the loader of its format.
+// Loads the named font picture with the loader of its format. otherNames
+// are the names it was looked for under besides (FONT.PNG for FONT.GIF), for
+// a missing file's detail.
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                          Heap& heap);
+                          Heap& heap, std::span<const std::string> otherNames = {});
 
 }  // namespace torlin

@@ -1,6 +1,8 @@
 // Option table, option parsing and name derivation.
 #include "converter/command_line.h"
 
+#include <algorithm>
+
 #include <array>
 #include <optional>
 #include <string>
@@ -340,18 +342,23 @@ std::vector<std::string> HelpLines() {
   return lines;
 }
 
-std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists) {
+std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments) {
   const std::string& name = arguments.at(0);
   if (HasDot(name)) {
-    return name;
+    return {name};
   }
+  std::vector<std::string> candidates;
+  candidates.reserve(kPictureExtensions.size());
   for (const std::string_view extension : kPictureExtensions) {
-    std::string candidate = name + std::string(extension);
-    if (exists(candidate)) {
-      return candidate;
-    }
+    candidates.push_back(name + std::string(extension));
   }
-  return name + std::string(kPictureExtensions.front());
+  return candidates;
+}
+
+std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists) {
+  const std::vector<std::string> candidates = PictureCandidates(arguments);
+  const auto found = std::find_if(candidates.begin(), candidates.end(), exists);
+  return found != candidates.end() ? *found : candidates.front();
 }
 
 std::string CodeListName(const std::vector<std::string>& arguments) {

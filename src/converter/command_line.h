@@ -98,6 +98,9 @@ std::vector<std::string> HelpLines();
 using NameExists = std::function<bool(const std::string& name)>;
 std::string PictureName(const std::vector<std::string>& arguments,
                         const NameExists& exists = FileExists);
+// Every name the picture is looked for under, in order: the name as given
+// when it has an extension, else the name with each picture extension.
+std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);
 

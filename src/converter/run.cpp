@@ -204,8 +204,10 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   state.glyphCount = 0;
   state.pictureBuffer = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   state.outputBuffer = heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer);
+  std::vector<std::string> otherPictureNames = PictureCandidates(line.arguments);
+  std::erase(otherPictureNames, state.pictureName);
   const PictureReport picture =
-      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap);
+      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames);
 
   screen.SetMode13();
   screen.SetPalette(state.palette, 0, kPaletteRegisters);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -194,6 +195,33 @@ mode_t DefaultMode() {
   return 0666 & ~mask;
 }
 
+// A name in name's directory that differs from it only in case, if any.
+std::optional<std::string> CaseVariant(const std::string& name) {
+  // A look at a bounded number of entries, so a huge directory costs little.
+  constexpr std::size_t kEntriesLooked = 10000;
+  const std::filesystem::path path(name);
+  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+  const std::string wanted = path.filename().string();
+  const auto sameButCase = [&wanted](const std::string& other) {
+    return other.size() == wanted.size() && other != wanted &&
+           std::equal(other.begin(), other.end(), wanted.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  std::error_code failed;
+  std::filesystem::directory_iterator entries(directory, failed);
+  for (std::size_t looked = 0;
+       !failed && entries != std::filesystem::directory_iterator() && looked < kEntriesLooked;
+       entries.increment(failed), ++looked) {
+    const std::string other = entries->path().filename().string();
+    if (sameButCase(other)) {
+      return path.has_parent_path() ? (path.parent_path() / other).string() : other;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // A regular file opened for reading, or -1 with the reason in error. A device
@@ -272,10 +300,13 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   return result;
 }
 
-std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count) {
-  int error = 0;
+std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count, int* error) {
+  int openError = 0;
   struct stat info {};
-  const FileDescriptor fd = OpenRegularFile(name, error, info);
+  const FileDescriptor fd = OpenRegularFile(name, openError, info);
+  if (error != nullptr) {
+    *error = fd.Get() >= 0 ? 0 : openError;
+  }
   std::vector<std::uint8_t> start(count);
   ssize_t n = -1;
   while (fd.Get() >= 0 && (n = ::read(fd.Get(), start.data(), count)) < 0 && errno == EINTR) {
@@ -411,35 +442,18 @@ bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error) 
   return false;
 }
 
-std::string CannotOpenDetail(const std::string& name, int error) {
+std::string CannotOpenDetail(const std::string& name, int error,
+                             std::span<const std::string> otherNames) {
   std::string detail = name + ": " + SystemErrorText(error);
   if (error != ENOENT) {
     return detail;
   }
-  // A look at a bounded number of entries, so a huge directory costs little.
-  constexpr std::size_t kEntriesLooked = 10000;
-  const std::filesystem::path path(name);
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-  const std::string wanted = path.filename().string();
-  const auto sameButCase = [&wanted](const std::string& other) {
-    return other.size() == wanted.size() && other != wanted &&
-           std::equal(other.begin(), other.end(), wanted.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) ==
-                    std::tolower(static_cast<unsigned char>(b));
-           });
-  };
-  std::error_code failed;
-  std::filesystem::directory_iterator entries(directory, failed);
-  for (std::size_t looked = 0;
-       !failed && entries != std::filesystem::directory_iterator() && looked < kEntriesLooked;
-       entries.increment(failed), ++looked) {
-    const std::string other = entries->path().filename().string();
-    if (sameButCase(other)) {
-      const std::string shown =
-          path.has_parent_path() ? (path.parent_path() / other).string() : other;
-      detail.append("; ").append(shown).append(messages::kDiffersInCase);
-      return detail;
-    }
+  std::optional<std::string> variant = CaseVariant(name);
+  for (std::size_t i = 0; !variant && i < otherNames.size(); ++i) {
+    variant = CaseVariant(otherNames[i]);
+  }
+  if (variant) {
+    detail.append("; ").append(*variant).append(messages::kDiffersInCase);
   }
   return detail;
 }

@@ -38,8 +38,10 @@ struct FileContents {
 FileContents ReadWholeFile(const std::string& name, std::size_t limit);
 
 // The first count bytes of a regular file, or fewer: as many as it holds, and
-// none when it cannot be read. For telling a format by its first bytes.
-std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count);
+// none when it cannot be read (then *error, when given, says why). For
+// telling a format by its first bytes.
+std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count,
+                                        int* error = nullptr);
 
 // The explanation of a kTooLarge read, for the detail line under its stop.
 std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
@@ -65,8 +67,10 @@ bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error);
 // The detail of an input that cannot be opened: "NAME: reason", and where the
 // name is missing but one that differs from it only in case stands in its
 // directory (font.ttt for FONT.TTT), that name too, as names are never
-// changed in case.
-std::string CannotOpenDetail(const std::string& name, int error);
+// changed in case. otherNames are names looked for in its place (FONT.PNG
+// for FONT.GIF), whose case is looked at too.
+std::string CannotOpenDetail(const std::string& name, int error,
+                             std::span<const std::string> otherNames = {});
 // The replacing write in two steps, for files that go together: each is
 // written and synced beside its target first, and only once all of them are
 // does Commit put each in place, so a failure on the way leaves every old

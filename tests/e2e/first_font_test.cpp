@@ -142,6 +142,10 @@ TEST(FirstFont, AMissingInputNamesTheFileThatDiffersOnlyInCase) {
       {"the picture", "Font.gif", "FONT.TTT",
        "Error while reading file #4\ntorlin: FONT.GIF: No such file or directory; Font.gif is "
        "there, whose name differs only in case (names are never changed in case)\n"},
+      // FONT is looked for as FONT.PNG too, so a font.png is named as well.
+      {"a PNG picture", "font.png", "FONT.TTT",
+       "Error while reading file #4\ntorlin: FONT.GIF: No such file or directory; font.png is "
+       "there, whose name differs only in case (names are never changed in case)\n"},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;
