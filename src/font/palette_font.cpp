@@ -14,29 +14,40 @@ XqvFont FontFromAssembled(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kXqvGlyphsOffset) {
     return font;
   }
+  ReadXqvHeader(bytes, font);
+  std::size_t position = kXqvGlyphsOffset;
+  while (std::optional<XqvGlyph> glyph = ReadGlyphRecord(bytes, position)) {
+    position += kGlyphHeaderSize + glyph->pixels.size();
+    font.glyphs.push_back(*std::move(glyph));
+  }
+  return font;
+}
+
+void ReadXqvHeader(std::span<const std::uint8_t> bytes, XqvFont& font) {
   font.first = bytes[kXqvFirstValueOffset];
   font.second = bytes[kXqvSecondValueOffset];
   font.colourIndex = bytes[kXqvColourIndexOffset];
   font.countByte = bytes[kXqvCountOffset];
   std::copy_n(bytes.begin() + kXqvHeaderSize, kPaletteSize, font.palette.begin());
-  std::size_t position = kXqvGlyphsOffset;
-  while (bytes.size() - position >= kGlyphHeaderSize) {
-    XqvGlyph glyph;
-    glyph.offset = position;
-    glyph.code = bytes[position];
-    glyph.verticalOffset = bytes[position + 1];
-    glyph.width = bytes[position + 2];
-    glyph.height = bytes[position + 3];
-    const std::size_t pixels = std::size_t{glyph.width} * glyph.height;
-    if (pixels > bytes.size() - position - kGlyphHeaderSize) {
-      break;
-    }
-    const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(position + kGlyphHeaderSize);
-    glyph.pixels.assign(start, start + static_cast<std::ptrdiff_t>(pixels));
-    font.glyphs.push_back(std::move(glyph));
-    position += kGlyphHeaderSize + pixels;
+}
+
+std::optional<XqvGlyph> ReadGlyphRecord(std::span<const std::uint8_t> bytes, std::size_t position) {
+  if (position > bytes.size() || bytes.size() - position < kGlyphHeaderSize) {
+    return std::nullopt;
   }
-  return font;
+  XqvGlyph glyph;
+  glyph.offset = position;
+  glyph.code = bytes[position];
+  glyph.verticalOffset = bytes[position + 1];
+  glyph.width = bytes[position + 2];
+  glyph.height = bytes[position + 3];
+  const std::size_t pixels = std::size_t{glyph.width} * glyph.height;
+  if (pixels > bytes.size() - position - kGlyphHeaderSize) {
+    return std::nullopt;
+  }
+  const auto held = bytes.subspan(position + kGlyphHeaderSize, pixels);
+  glyph.pixels.assign(held.begin(), held.end());
+  return glyph;
 }
 
 std::size_t LineHeight(const XqvFont& font) {

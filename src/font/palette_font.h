@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ struct XqvFont {
 // A font the converter has just assembled: its header, palette and every
 // whole glyph record, read without judging (xqvtool's reader judges).
 XqvFont FontFromAssembled(std::span<const std::uint8_t> bytes);
+
+// The header fields and the palette, from bytes that reach the first record.
+void ReadXqvHeader(std::span<const std::uint8_t> bytes, XqvFont& font);
+// The glyph record at position, when the whole of it is there.
+std::optional<XqvGlyph> ReadGlyphRecord(std::span<const std::uint8_t> bytes, std::size_t position);
 
 // The lowest line any glyph reaches: the height of a line of text.
 std::size_t LineHeight(const XqvFont& font);

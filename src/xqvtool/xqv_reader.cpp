@@ -55,11 +55,7 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kXqvGlyphsOffset) {
     Malformed(bytes.size(), std::string(text::kEndsInPalette));
   }
-  font.first = bytes[kXqvFirstValueOffset];
-  font.second = bytes[kXqvSecondValueOffset];
-  font.colourIndex = bytes[kXqvColourIndexOffset];
-  font.countByte = bytes[kXqvCountOffset];
-  std::copy_n(bytes.begin() + kXqvHeaderSize, kPaletteSize, font.palette.begin());
+  ReadXqvHeader(bytes, font);
 
   // The records are counted before they are taken, so that the list is made
   // once at its size: however many a file holds, they cannot be more than
@@ -74,25 +70,13 @@ XqvFont ParseXqv(std::span<const std::uint8_t> bytes) {
   std::size_t agreeingRecords = 0;
   bool broken = false;
   while (position < bytes.size()) {
-    const std::size_t left = bytes.size() - position;
-    std::size_t needed = kGlyphHeaderSize;
-    if (left >= kGlyphHeaderSize) {
-      needed += std::size_t{bytes[position + 2]} * bytes[position + 3];
-    }
-    if (needed > left) {
+    std::optional<XqvGlyph> glyph = ReadGlyphRecord(bytes, position);
+    if (!glyph) {
       broken = true;
       break;
     }
-    XqvGlyph glyph;
-    glyph.offset = position;
-    glyph.code = bytes[position];
-    glyph.verticalOffset = bytes[position + 1];
-    glyph.width = bytes[position + 2];
-    glyph.height = bytes[position + 3];
-    const auto pixels = bytes.subspan(position + kGlyphHeaderSize, needed - kGlyphHeaderSize);
-    glyph.pixels.assign(pixels.begin(), pixels.end());
-    font.glyphs.push_back(std::move(glyph));
-    position += needed;
+    position += kGlyphHeaderSize + glyph->pixels.size();
+    font.glyphs.push_back(*std::move(glyph));
     if (font.glyphs.size() % kCountModulus == font.countByte) {
       lastAgreeing = position;
       agreeingRecords = font.glyphs.size();
