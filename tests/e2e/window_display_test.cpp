@@ -29,6 +29,7 @@
 #include "e2e/torlin_process.h"
 #include "e2e/x_server.h"
 #include "support/png_reader.h"
+#include "support/x_socket.h"
 
 namespace torlin {
 namespace {
@@ -522,22 +523,7 @@ using testing::TerminalRun;
 // first for ":N" (the abstract name of its local socket).
 class SilentXServer {
  public:
-  SilentXServer() {
-    for (number_ = 5200 + ::getpid() % 500; number_ < 6000 && fd_ < 0; ++number_) {
-      fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number_);
-      std::memcpy(address.sun_path + 1, path.data(), path.size());
-      const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), size) != 0 ||
-          ::listen(fd_, 8) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-      }
-    }
-    --number_;
-  }
+  SilentXServer() : fd_(testing::ListenAsXDisplay(5200 + ::getpid() % 500, 6000, number_)) {}
   SilentXServer(const SilentXServer&) = delete;
   SilentXServer& operator=(const SilentXServer&) = delete;
   ~SilentXServer() {
@@ -549,8 +535,8 @@ class SilentXServer {
   std::string Name() const { return ":" + std::to_string(number_); }
 
  private:
+  int number_ = 0;  // before fd_, which sets it
   int fd_ = -1;
-  int number_ = 0;
 };
 
 struct SilentCase {

@@ -22,6 +22,7 @@
 #include "common/stop.h"
 #include "platform/break_flag.h"
 #include "support/scratch.h"
+#include "support/x_socket.h"
 
 namespace torlin {
 namespace {
@@ -125,22 +126,7 @@ TEST(Cookies, TheEntryForThisDisplayIsFound) {
 class FakeServer {
  public:
   // Listens on the abstract socket Xlib tries first for ":number".
-  FakeServer() {
-    for (number_ = 4200 + ::getpid() % 500; number_ < 5000; ++number_) {
-      fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_un address{};
-      address.sun_family = AF_UNIX;
-      const std::string path = "/tmp/.X11-unix/X" + std::to_string(number_);
-      std::memcpy(address.sun_path + 1, path.data(), path.size());
-      const auto size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-      if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), size) == 0 &&
-          ::listen(fd_, 4) == 0) {
-        return;
-      }
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
+  FakeServer() : fd_(testing::ListenAsXDisplay(4200 + ::getpid() % 500, 5000, number_)) {}
   FakeServer(const FakeServer&) = delete;
   FakeServer& operator=(const FakeServer&) = delete;
   ~FakeServer() {
@@ -184,8 +170,8 @@ class FakeServer {
   }
 
  private:
+  int number_ = 0;  // before fd_, which sets it
   int fd_ = -1;
-  int number_ = 0;
   std::thread replier_;
   std::string received_;
 };
