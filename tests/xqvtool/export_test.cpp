@@ -24,11 +24,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
 Bytes Sample() {
   return ReadBytes(SourceRoot() / "samples" / "SAMPLE.XQV");
 }

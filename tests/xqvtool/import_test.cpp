@@ -20,11 +20,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
 struct Ink {
   int top = 0;  // of the ink, from the line's top, or from the baseline
   std::vector<std::string> rows;

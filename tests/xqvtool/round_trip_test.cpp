@@ -24,11 +24,6 @@ void PrintTo(const RoundTripCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  const std::string text = ReadText(path);
-  return {text.begin(), text.end()};
-}
-
 Bytes Sample() {
   return ReadBytes(SourceRoot() / "samples" / "SAMPLE.XQV");
 }
