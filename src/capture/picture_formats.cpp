@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include <new>
 
@@ -18,9 +17,9 @@
 namespace torlin {
 namespace {
 
-PictureReport LoadGifPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                             Heap& heap) {
-  const GifLoadReport report = LoadGif(fileName, picture, palette, false, false, heap);
+PictureReport LoadGifPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& heap) {
+  const GifLoadReport report = LoadGifFile(bytes, fileName, picture, palette, false, false, heap);
   return {report.imageWidth, report.imageHeight, report.inkCutOff};
 }
 
@@ -30,9 +29,8 @@ constexpr int kNumberEndsEarly = 2;
 constexpr int kNumberCorrupt = 3;
 constexpr int kNumberTooLarge = 5;
 
-PictureReport LoadPngPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                             Heap& /*heap*/) {
-  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
+PictureReport LoadPngPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& /*heap*/) {
   const PngHeader header = ReadPngHeader(bytes);
   if (header.status == PngStatus::kNotIndexed) {
     std::string detail = fileName;
@@ -88,9 +86,6 @@ constexpr std::array<PictureFormat, 2> kFormats = {{
     {"PNG", kPngSignature, LoadPngPicture},
 }};
 
-// Enough of the file's start for every row's magic.
-constexpr std::size_t kSniffed = 8;
-
 }  // namespace
 
 std::span<const PictureFormat> PictureFormats() {
@@ -109,14 +104,8 @@ const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start) {
 
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
                           Heap& heap, std::span<const std::string> otherNames) {
-  int error = 0;
-  const std::vector<std::uint8_t> start = ReadFileStart(fileName, kSniffed, &error);
-  // The stop the first row gives a missing file, with the other names' case looked at too.
-  if (error == ENOENT && !otherNames.empty()) {
-    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
-        .WithDetail(CannotOpenDetail(fileName, error, otherNames));
-  }
-  return PictureFormatOf(start).load(fileName, picture, palette, heap);
+  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName, otherNames);
+  return PictureFormatOf(bytes).load(bytes, fileName, picture, palette, heap);
 }
 
 }  // namespace torlin

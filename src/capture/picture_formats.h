@@ -33,15 +33,16 @@ struct PictureFormat {
   std::string_view name;
   std::string_view magic;  // the file's first bytes
   // Fills picture (the run's block) with a record of at most 320 x 200 and
-  // palette with the colours; every failure is the format's own stop.
-  PictureReport (*load)(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                        Heap& heap);
+  // palette with the colours from the file's bytes; every failure is the
+  // format's own stop, naming fileName.
+  PictureReport (*load)(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                        HeapBlock& picture, Palette& palette, Heap& heap);
 };
 
 std::span<const PictureFormat> PictureFormats();
 
 // The row whose magic the file starts with; the first row for a file that
-// none recognises, or that cannot be read, so that its loader says why.
+// none recognises, so that its loader says why.
 const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start);
 
 // Loads the named font picture with the loader of its format. otherNames

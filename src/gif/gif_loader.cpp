@@ -409,7 +409,8 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
   return false;
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName,
+                                          std::span<const std::string> otherNames) {
   FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
   if (contents.status == FileStatus::kNoMemory) {
     throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kLoadGif);
@@ -420,14 +421,20 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName) {
   }
   if (contents.status != FileStatus::kOk) {
     throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
-        .WithDetail(CannotOpenDetail(fileName, contents.error));
+        .WithDetail(CannotOpenDetail(fileName, contents.error, otherNames));
   }
   return std::move(contents.bytes);
 }
 
 GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
                       bool allocate, Heap& heap, const GifOptions& options) {
-  const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName);
+  return LoadGifFile(ReadPictureFile(fileName), fileName, picture, palette, scale, allocate, heap,
+                     options);
+}
+
+GifLoadReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                          HeapBlock& picture, Palette& palette, bool scale, bool allocate,
+                          Heap& heap, const GifOptions& options) {
   const GifStatus status = DecodePicture(bytes, picture, palette, scale, allocate, heap, options);
   if (status != GifStatus::kOk) {
     throw Stop::GifFail(GifFailNumber(status))

@@ -71,13 +71,20 @@ struct GifLoadReport {
 // A font picture file, whole, whatever its format: memory running out is the
 // run-time error 203, a file that cannot be opened or read, or one over
 // kMaxGifFileSize, number 4 with the file name and its reason as the detail.
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
+// otherNames are names the picture was looked for under besides (FONT.PNG
+// for FONT.GIF), whose case a missing file's detail looks at too.
+std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName,
+                                          std::span<const std::string> otherNames = {});
 
 // Loads a GIF file by name. A file that cannot be opened or read: number 4;
 // the other failures as LoadGifFromMemory. Every stop carries the file name
 // and its reason as its detail.
 GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
                       bool allocate, Heap& heap, const GifOptions& options = {});
+// The same for a file already read, its stops naming fileName.
+GifLoadReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                          HeapBlock& picture, Palette& palette, bool scale, bool allocate,
+                          Heap& heap, const GifOptions& options = {});
 
 // Whether a picture larger than 320 x 200 holds a non-zero pixel right of
 // column 319 or below line 199. Decodes the whole picture once more, into a

@@ -300,21 +300,6 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   return result;
 }
 
-std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count, int* error) {
-  int openError = 0;
-  struct stat info {};
-  const FileDescriptor fd = OpenRegularFile(name, openError, info);
-  if (error != nullptr) {
-    *error = fd.Get() >= 0 ? 0 : openError;
-  }
-  std::vector<std::uint8_t> start(count);
-  ssize_t n = -1;
-  while (fd.Get() >= 0 && (n = ::read(fd.Get(), start.data(), count)) < 0 && errno == EINTR) {
-  }
-  start.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return start;
-}
-
 std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
                            std::string_view what) {
   std::string detail = name;

@@ -37,12 +37,6 @@ struct FileContents {
 // while the file is opened or read throws the break stop.
 FileContents ReadWholeFile(const std::string& name, std::size_t limit);
 
-// The first count bytes of a regular file, or fewer: as many as it holds, and
-// none when it cannot be read (then *error, when given, says why). For
-// telling a format by its first bytes.
-std::vector<std::uint8_t> ReadFileStart(const std::string& name, std::size_t count,
-                                        int* error = nullptr);
-
 // The explanation of a kTooLarge read, for the detail line under its stop.
 std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
                            std::string_view what);
