@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "codepage/code_page.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
@@ -17,53 +18,6 @@ constexpr RuntimePlace kPlace = RuntimePlace::kReadCodeList;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// The length and code point of the UTF-8 character that starts text, or
-// nothing when text does not start with a valid multi-byte character.
-struct Utf8Character {
-  std::size_t length = 0;
-  std::uint32_t codePoint = 0;
-};
-
-Utf8Character DecodeUtf8(std::string_view text) {
-  constexpr std::uint8_t kContinuationMask = 0xC0;
-  constexpr std::uint8_t kContinuation = 0x80;
-  if (text.empty()) {
-    return {};
-  }
-  const auto lead = static_cast<std::uint8_t>(text[0]);
-  std::size_t length = 0;
-  std::uint32_t codePoint = 0;
-  std::uint8_t low = kContinuation;  // the range of the second byte
-  std::uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0FU;
-    low = lead == 0xE0 ? 0xA0 : low;    // no overlong form
-    high = lead == 0xED ? 0x9F : high;  // no surrogate
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07U;
-    low = lead == 0xF0 ? 0x90 : low;
-    high = lead == 0xF4 ? 0x8F : high;
-  } else {
-    return {};
-  }
-  if (text.size() < length) {
-    return {};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<std::uint8_t>(text[i]);
-    if ((byte & kContinuationMask) != kContinuation || (i == 1 && (byte < low || byte > high))) {
-      return {};
-    }
-    codePoint = (codePoint << 6U) | (byte & 0x3FU);
-  }
-  return {length, codePoint};
 }
 
 }  // namespace
@@ -108,13 +62,15 @@ std::uint16_t CodeListReader::ReadValue() {
       if (position_ >= line_.size()) {
         return kHashAtLineEnd;
       }
-      if (const Utf8Character character = DecodeUtf8(std::string_view(line_).substr(position_));
-          character.length != 0 && hashUtf8Count_++ < kKeptSlips) {
-        constexpr std::uint32_t kLatin1End = 0x100;
-        hashUtf8_.push_back({lineNumber_, line_.substr(position_, character.length),
+      // A multi-byte character only: a plain byte after '#' is what the rule means.
+      if (const std::optional<Utf8Character> character =
+              FirstUtf8Character(std::string_view(line_).substr(position_));
+          character && character->length > 1 && hashUtf8Count_++ < kKeptSlips) {
+        constexpr char32_t kLatin1End = 0x100;
+        hashUtf8_.push_back({lineNumber_, line_.substr(position_, character->length),
                              static_cast<std::uint8_t>(line_[position_]),
-                             character.codePoint < kLatin1End
-                                 ? static_cast<std::int32_t>(character.codePoint)
+                             character->character < kLatin1End
+                                 ? static_cast<std::int32_t>(character->character)
                                  : -1});
       }
       return static_cast<std::uint8_t>(line_[position_++]);

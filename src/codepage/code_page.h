@@ -50,6 +50,13 @@ struct Utf8Text {
 // Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 Utf8Text DecodeUtf8(std::string_view text);
 
+struct Utf8Character {
+  std::size_t length = 0;  // in bytes
+  char32_t character = 0;
+};
+// The strict UTF-8 character text starts with; nullopt when it starts with none.
+std::optional<Utf8Character> FirstUtf8Character(std::string_view text);
+
 struct CodedText {
   std::string codes;                   // one byte a character, as far as the text is UTF-8
   std::vector<char32_t> uncoded;       // the characters the code page lacks, once each
