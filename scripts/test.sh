@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-jobs=$(nproc)
+# TORLIN_JOBS bounds the parallelism on a shared machine.
+jobs=${TORLIN_JOBS:-$(nproc)}
 
 echo "== GCC build and tests"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ \
@@ -22,6 +23,13 @@ TORLIN_BUILD_DIR="$PWD/build/release-check" TORLIN_WERROR=ON bash scripts/run.sh
 cmp out/SAMPLE.XQV samples/SAMPLE.XQV
 test -s out/SAMPLE.png && test -s out/SAMPLE-overlay.png
 TORLIN_BINARY="$PWD/build/release-check/torlin" build/gcc/tests/e2e/torlin_e2e_tests
+
+echo "== The signal tests as under nohup, with SIGINT and SIGQUIT ignored by the test command"
+# An ignored disposition is inherited across exec, so the tests must give the
+# program its own signals back whatever started them.
+log=$( (trap '' INT QUIT HUP && TORLIN_BINARY="$PWD/build/release-check/torlin" \
+  build/gcc/tests/e2e/torlin_e2e_tests --gtest_filter='Signals/*' </dev/null) 2>&1) \
+  || { printf '%s\n' "$log" >&2; echo "the signal tests fail when started with signals ignored" >&2; exit 1; }
 
 echo "== The Debian package of the Release build, checked by lintian"
 rm -rf build/package

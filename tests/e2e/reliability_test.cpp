@@ -92,7 +92,6 @@ Outcome Launched(const std::vector<std::string>& arguments, const fs::path& dir,
   start.addressSpace = launch.addressSpace;
   start.fileSize = launch.fileSize;
   start.underTracer = !launch.wrapper.empty();
-  start.defaultSignals = true;
   start.ignoredSignals = launch.ignored;
   const pid_t pid = testing::StartChild(command, start);
   if (!launch.keysNever && start.in >= 0) {

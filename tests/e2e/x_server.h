@@ -15,6 +15,7 @@
 #include <string>
 
 #include "e2e/tool_process.h"
+#include "support/child_process.h"
 #include "e2e/torlin_process.h"
 #include "support/png_reader.h"
 
@@ -32,6 +33,7 @@ class XvfbServer {
     }
     pid_ = ::fork();
     if (pid_ == 0) {
+      ResetSignals();
       const int devnull = ::open("/dev/null", O_RDWR);
       ::dup2(devnull, 0);
       ::dup2(devnull, 1);

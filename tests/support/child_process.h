@@ -29,14 +29,27 @@ struct ChildStart {
   std::optional<rlim_t> fileSize;
   // Set, or with no value unset, before the program starts.
   std::map<std::string, std::optional<std::string>> environment;
-  // SIGPIPE and SIGXFSZ as a shell leaves them, not as the test runner has them.
-  bool defaultSignals = false;
-  // Ignored from the start, as under nohup.
+  // Ignored from the start, as under nohup; every other signal has its
+  // default disposition.
   std::vector<int> ignoredSignals;
   // The command runs under another (strace -D): LeakSanitizer cannot work
   // under ptrace, the other sanitizers still do.
   bool underTracer = false;
 };
+
+// Every signal back to its default and none blocked, as a login shell starts
+// a program: the tests then pass the same under nohup, as a background job of
+// a shell without job control, or from a runner that ignores SIGPIPE.
+inline void ResetSignals() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) {
+      ::signal(signal, SIG_DFL);
+    }
+  }
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 // Starts command (a path, or a bare name looked up in PATH); the child's
 // descriptors beyond the three standard ones are closed. Returns its pid.
@@ -73,10 +86,7 @@ inline pid_t StartChild(const std::vector<std::string>& command, const ChildStar
     const std::string asan = std::string(options != nullptr ? options : "") + ":detect_leaks=0";
     ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
   }
-  if (start.defaultSignals) {
-    ::signal(SIGPIPE, SIG_DFL);
-    ::signal(SIGXFSZ, SIG_DFL);
-  }
+  ResetSignals();
   for (const int signal : start.ignoredSignals) {
     ::signal(signal, SIG_IGN);
   }
