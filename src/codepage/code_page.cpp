@@ -30,7 +30,14 @@ class Converter {
     return handle_ != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
   }
 
-  std::optional<char32_t> Convert(std::uint8_t code) {
+  struct Result {
+    std::optional<char32_t> character;
+    // The byte was taken as the start of a longer character, or as a shift
+    // into another state.
+    bool partial = false;
+  };
+
+  Result Convert(std::uint8_t code) {
     ::iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     char in = static_cast<char>(code);
     char out[kCharacterBytes * 2] = {};
@@ -38,20 +45,23 @@ class Converter {
     char* outAt = out;
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof out;
-    if (::iconv(handle_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1) ||
-        inLeft != 0) {
-      return std::nullopt;
+    if (::iconv(handle_, &inAt, &inLeft, &outAt, &outLeft) == static_cast<std::size_t>(-1)) {
+      return {std::nullopt, errno == EINVAL};
+    }
+    if (inLeft != 0) {
+      return {};
     }
     // A shift back to the initial state may still be owed.
     if (::iconv(handle_, nullptr, nullptr, &outAt, &outLeft) == static_cast<std::size_t>(-1)) {
-      return std::nullopt;
+      return {};
     }
-    if (static_cast<std::size_t>(outAt - out) != kCharacterBytes) {
-      return std::nullopt;
+    const auto written = static_cast<std::size_t>(outAt - out);
+    if (written != kCharacterBytes) {
+      return {std::nullopt, written == 0};
     }
     const auto byte = [&](std::size_t i) { return char32_t{static_cast<unsigned char>(out[i])}; };
     const char32_t character = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-    return character <= kMaxCharacter ? std::optional<char32_t>(character) : std::nullopt;
+    return {character <= kMaxCharacter ? std::optional<char32_t>(character) : std::nullopt};
   }
 
  private:
@@ -60,19 +70,29 @@ class Converter {
 
 }  // namespace
 
-std::optional<CodePage> CodePage::Open(std::string_view name) {
+std::optional<CodePage> CodePage::Open(std::string_view name, CodePageFault* fault) {
+  const auto refuse = [&](CodePageFault why) {
+    if (fault != nullptr) {
+      *fault = why;
+    }
+    return std::nullopt;
+  };
   CodePage page;
   page.name_ = std::string(name);
   if (page.name_.empty() || page.name_.find('/') != std::string::npos) {
-    return std::nullopt;  // "//TRANSLIT" and the like are iconv's options, not code pages
+    // "//TRANSLIT" and the like are iconv's options, not code pages
+    return refuse(CodePageFault::kUnknown);
   }
   Converter converter(page.name_);
   if (!converter.Ok()) {
-    return std::nullopt;
+    return refuse(CodePageFault::kUnknown);
   }
   for (std::size_t code = 0; code < kCodes; ++code) {
-    page.characters_[code] =
-        converter.Convert(static_cast<std::uint8_t>(code)).value_or(kUndefined);
+    const Converter::Result result = converter.Convert(static_cast<std::uint8_t>(code));
+    if (result.partial) {
+      return refuse(CodePageFault::kMultiByte);
+    }
+    page.characters_[code] = result.character.value_or(kUndefined);
   }
   return page;
 }

@@ -17,10 +17,20 @@ namespace torlin {
 inline constexpr std::string_view kDefaultCodePage = "ISO-8859-1";
 inline constexpr char32_t kMaxCharacter = 0x10FFFF;
 
+// Why a name gives no code page.
+enum class CodePageFault : std::uint8_t {
+  kUnknown,    // iconv knows no encoding of that name
+  kMultiByte,  // an encoding in which a character may take several bytes
+};
+
 class CodePage {
  public:
-  // nullopt when iconv knows no code page of that name.
-  static std::optional<CodePage> Open(std::string_view name);
+  // nullopt when iconv knows no code page of that name, or when the name is
+  // an encoding that takes some bytes as the start of a longer character
+  // (UTF-8, UTF-16, SHIFT_JIS, ISO-2022-JP): a font's code is one byte, so
+  // such a table would leave most codes without a character. fault, when
+  // given, says which.
+  static std::optional<CodePage> Open(std::string_view name, CodePageFault* fault = nullptr);
 
   const std::string& Name() const { return name_; }
   // nullopt for a code the code page leaves undefined (0x81 in CP1252) or

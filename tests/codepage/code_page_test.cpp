@@ -41,9 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"ISO-8859-2", 0xB1, U'\u0105'},
                       CodeCase{"ISO-8859-15", 0xA4, U'\u20AC'}, CodeCase{"KOI8-R", 0xC1, U'\u0430'},
                       CodeCase{"CP1252", 0x80, U'\u20AC'}, CodeCase{"CP1252", 0x81, std::nullopt},
-                      CodeCase{"ASCII", 0x41, U'A'}, CodeCase{"ASCII", 0x80, std::nullopt},
-                      // A multi-byte encoding's lead byte alone is no character.
-                      CodeCase{"UTF-8", 0xC3, std::nullopt}, CodeCase{"UTF-8", 0x7A, U'z'}),
+                      CodeCase{"ASCII", 0x41, U'A'}, CodeCase{"ASCII", 0x80, std::nullopt}),
     [](const auto& p) {
       std::string name = p.param.page;
       std::erase(name, '-');
@@ -55,6 +53,23 @@ TEST(CodePageTest, NamesIconvDoesNotKnowAreRefused) {
     EXPECT_FALSE(CodePage::Open(name).has_value()) << name;
   }
   EXPECT_EQ(CodePage::Open("cp437")->Name(), "cp437");  // iconv's names are in any case
+}
+
+// A font's code is one byte: an encoding that reads some bytes as the start
+// of a longer character would give most codes none, so it is no code page.
+TEST(CodePageTest, MultiByteEncodingsAreRefusedAsSuch) {
+  for (const char* name : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-32", "UTF-7", "ISO-2022-JP",
+                           "SHIFT_JIS", "GB18030", "EUC-JP", "BIG5"}) {
+    CodePageFault fault = CodePageFault::kUnknown;
+    EXPECT_FALSE(CodePage::Open(name, &fault).has_value()) << name;
+    EXPECT_EQ(fault, CodePageFault::kMultiByte) << name;
+  }
+  for (const char* name : {"CP437", "CP1252", "KOI8-R", "ASCII", "ISO-8859-15", "CP1255"}) {
+    EXPECT_TRUE(CodePage::Open(name).has_value()) << name;
+  }
+  CodePageFault fault = CodePageFault::kMultiByte;
+  EXPECT_FALSE(CodePage::Open("NO-SUCH-PAGE", &fault).has_value());
+  EXPECT_EQ(fault, CodePageFault::kUnknown);
 }
 
 TEST(CodePageTest, ACharacterOfTwoCodesGivesTheLowest) {

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "e2e/tool_process.h"
-#include "support/child_process.h"
 #include "e2e/torlin_process.h"
+#include "support/child_process.h"
 #include "support/png_reader.h"
 
 namespace torlin::testing {
