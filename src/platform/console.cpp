@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -38,15 +39,21 @@ std::string AnsiFor(std::uint8_t attribute) {
 
 }  // namespace
 
-Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal)
-    : out_(out), err_(err), ansi_(ansi), terminal_(terminal) {}
+Console::Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal, int outFd,
+                 int errFd)
+    : out_(out), err_(err), ansi_(ansi), terminal_(terminal), outFd_(outFd), errFd_(errFd) {}
+
+bool Console::Writable(int fd) const {
+  return fd < 0 || !BreakRequested() || TerminalTakesOutput(fd, kOutputWaitOnBreak);
+}
 
 Console Console::ForStandardStreams(bool linesToError, const Environment& environment) {
   // A dumb terminal would print the sequences as they are.
   const bool terminal =
       UnderstandsEscapes(linesToError ? STDERR_FILENO : STDOUT_FILENO, environment);
   const bool ansi = terminal && environment.ColoursWanted();
-  return Console(linesToError ? std::cerr : std::cout, std::cerr, ansi, terminal);
+  return Console(linesToError ? std::cerr : std::cout, std::cerr, ansi, terminal,
+                 linesToError ? STDERR_FILENO : STDOUT_FILENO, STDERR_FILENO);
 }
 
 void Console::Clear() {
@@ -85,12 +92,19 @@ void Console::ApplyAttribute() {
 }
 
 void Console::WriteErrorLine(std::string_view line) {
-  out_.flush();
-  err_ << line << '\n';
-  err_.flush();
+  if (Writable(outFd_)) {
+    out_.flush();
+  }
+  if (Writable(errFd_)) {
+    err_ << line << '\n';
+    err_.flush();
+  }
 }
 
 void Console::Restore() {
+  if (!Writable(outFd_)) {
+    return;
+  }
   if (ansi_ && shown_ != kDefaultAttribute) {
     out_ << AnsiFor(kDefaultAttribute);
     shown_ = kDefaultAttribute;

@@ -18,7 +18,10 @@ class Console {
   // ansi: colour with escape sequences (a terminal without NO_COLOR);
   // terminal: standard output is a terminal that understands escape
   // sequences, so clearing it makes sense.
-  Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal);
+  // outFd and errFd, when known, are the streams' descriptors: a break then
+  // skips what a terminal stopped by Ctrl-S would hold up.
+  Console(std::ostream& out, std::ostream& err, bool ansi, bool terminal, int outFd = -1,
+          int errFd = -1);
 
   // Decides ansi and terminal from the real stream and the environment's
   // TERM and NO_COLOR. With linesToError, the program's lines go to standard
@@ -34,18 +37,23 @@ class Console {
   void SetAttribute(std::uint8_t attribute);
 
   // A whole line on standard error: stop lines and warnings. No break check,
-  // so the break line itself can be written.
+  // so the break line itself can be written; but after a break, a terminal
+  // that takes no output (Ctrl-S) is passed over, so the run still ends.
   void WriteErrorLine(std::string_view line);
   // Brings the terminal's colours back before the program ends.
   void Restore();
 
  private:
   void ApplyAttribute();
+  // Not after a break to a terminal whose output is stopped.
+  bool Writable(int fd) const;
 
   std::ostream& out_;
   std::ostream& err_;
   bool ansi_;
   bool terminal_;
+  int outFd_;
+  int errFd_;
   std::uint8_t attribute_ = kDefaultAttribute;
   std::uint8_t shown_ = kDefaultAttribute;  // the attribute the terminal has now
 };

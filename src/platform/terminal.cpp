@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -176,10 +177,32 @@ void DiscardPendingInput(int fd) {
   }
 }
 
+bool TerminalTakesOutput(int fd, std::chrono::milliseconds wait) {
+  if (!IsTerminal(fd)) {
+    return true;
+  }
+  pollfd request{fd, POLLOUT, 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&request, 1, static_cast<int>(wait.count()));
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (request.revents & POLLOUT) != 0;
+}
+
 bool WriteToTerminal(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    std::size_t size = bytes.size() - done;
+    if (BreakRequested()) {
+      // A terminal that says it has room takes at least this much without
+      // blocking (the line discipline's wake-up mark).
+      constexpr std::size_t kSureRoom = 256;
+      if (!TerminalTakesOutput(fd, kOutputWaitOnBreak)) {
+        return false;
+      }
+      size = std::min(size, kSureRoom);
+    }
+    const ssize_t n = ::write(fd, bytes.data() + done, size);
     if (n < 0 && errno == EINTR) {
       continue;
     }

@@ -92,8 +92,18 @@ void DiscardPendingInput(int fd);
 
 // Writes every byte, going on after interruptions; false on a failed write.
 // Unlike the file writes it never turns a pending break into a stop: the
-// terminal is also restored while a break is on its way out.
+// terminal is also restored while a break is on its way out. Once a break is
+// pending it gives up on a terminal that takes no output (stopped by Ctrl-S),
+// so the run still ends at once.
 bool WriteToTerminal(int fd, std::string_view bytes);
+
+// How long the writes on the way out, after a break, wait for a terminal
+// to take their bytes.
+inline constexpr std::chrono::milliseconds kOutputWaitOnBreak{100};
+
+// Whether fd takes output within wait: always for what is not a terminal; a
+// terminal whose output Ctrl-S stopped takes none until Ctrl-Q.
+bool TerminalTakesOutput(int fd, std::chrono::milliseconds wait);
 
 // The dim hint on the terminal that keys come from (keys, when it is one)
 // while a key is awaited, erased when it goes. Standard output is not

@@ -665,6 +665,30 @@ TEST_P(TerminalSignalTest, AtAKeyWaitRestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignalTest, ::testing::ValuesIn(kSignals),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Ctrl-S stops the terminal's output, so the picture's drawing waits in
+// write(); SIGTERM must end the run all the same, leaving unwritten what the
+// stopped terminal cannot take.
+TEST(TerminalOutputStopped, SigtermEndsTheRunWhileCtrlSHoldsTheDrawing) {
+  if (!TerminalRun::Available()) {
+    GTEST_SKIP() << "needs tmux for a terminal";
+  }
+  ScratchDirectory dir;
+  CopySample(dir.Path());
+  TerminalRun run(dir.Path(), {"--display=terminal", "FONT"});
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(run.Pane().Shows("48\\10\\10"));
+  ASSERT_TRUE(run.Pane().WaitForSingleKeyMode());
+  run.Pane().Press("C-s");
+  run.Pane().Press("Enter");
+  ::usleep(500000);
+  ::kill(run.Pid(), SIGTERM);
+  const std::optional<int> exitCode = run.ExitCode(std::chrono::seconds(5));
+  run.Pane().Press("C-q");
+  ASSERT_TRUE(exitCode.has_value()) << "the run waited for the terminal to take its output";
+  EXPECT_EQ(*exitCode, 143);
+  EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), kOldFont);
+}
+
 // Stopped and continued at a key wait, while the shell put the terminal back
 // into line mode: the wait takes single keys again.
 TEST(TerminalContinue, SingleKeyModeComesBackAfterSigcont) {

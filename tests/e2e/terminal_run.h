@@ -30,11 +30,14 @@ class TerminalRun {
   static bool Available() { return TmuxPane::Available(); }
   const TmuxPane& Pane() const { return pane_; }
   pid_t Pid() const { return static_cast<pid_t>(std::stol("0" + ReadText(dir_ / "pid"))); }
-  // The exit code and the settings the script recorded, once it has ended.
-  std::optional<int> ExitCode() const {
-    if (!WaitUntil([&] {
-          return std::filesystem::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty();
-        })) {
+  // The exit code and the settings the script recorded, once it has ended
+  // (waited for up to timeout).
+  std::optional<int> ExitCode(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    if (!WaitUntil(
+            [&] {
+              return std::filesystem::exists(dir_ / "stty.txt") && !ReadText(dir_ / "rc").empty();
+            },
+            timeout)) {
       return std::nullopt;
     }
     return std::stoi(ReadText(dir_ / "rc"));
