@@ -105,6 +105,10 @@ std::vector<long> Numbers(const Words& line, std::size_t count) {
   return numbers;
 }
 
+// How far from the origin a glyph, the baseline or the next glyph may lie:
+// well past any picture's size, and far inside an int.
+constexpr long kMaxGlyphOffset = 1024;
+
 struct Box {
   long width = 0;
   long height = 0;
@@ -174,7 +178,8 @@ class BdfReader {
     }
     BitmapFont font;
     const long fontAscent = ascent.value_or(fontBox ? fontBox->height + fontBox->y : 0);
-    font.baseline = static_cast<int>(std::clamp<long>(fontAscent, -1024, 1024));
+    font.baseline =
+        static_cast<int>(std::clamp<long>(fontAscent, -kMaxGlyphOffset, kMaxGlyphOffset));
     for (Raw& raw : raws) {
       FontGlyph glyph;
       if (unicode) {
@@ -187,7 +192,7 @@ class BdfReader {
       glyph.width = static_cast<std::size_t>(raw.box.width);
       glyph.height = static_cast<std::size_t>(raw.box.height);
       glyph.top = font.baseline - static_cast<int>(raw.box.y + raw.box.height);
-      glyph.advance = static_cast<std::size_t>(std::clamp<long>(raw.advance, 0, 1024));
+      glyph.advance = static_cast<std::size_t>(std::clamp<long>(raw.advance, 0, kMaxGlyphOffset));
       glyph.pixels = std::move(raw.pixels);
       font.glyphs.push_back(std::move(glyph));
     }
@@ -249,6 +254,13 @@ class BdfReader {
         if (box.width > static_cast<long>(kMaxGlyphSide) ||
             box.height > static_cast<long>(kMaxGlyphSide)) {
           MalformedAtLine(line.number, FillIn(text::kBdfTooLarge, name, box.width, box.height));
+        }
+        // Offsets past any picture's size are no font's: bounding them keeps
+        // the baseline and tops they give well inside an int.
+        if (box.x < -kMaxGlyphOffset || box.x > kMaxGlyphOffset || box.y < -kMaxGlyphOffset ||
+            box.y > kMaxGlyphOffset) {
+          MalformedAtLine(line.number,
+                          FillIn(text::kBdfFarOffset, name, box.x, box.y, kMaxGlyphOffset));
         }
         ReadBitmap(name, box, pixels);
         encoding = *code;

@@ -14,6 +14,8 @@ inline constexpr std::string_view kBdfNoEndChar =
     "glyph {}: \"{}\" where ENDCHAR should follow its {} bitmap lines";
 inline constexpr std::string_view kBdfTooLarge =
     "glyph {} is {} x {}, larger than the 255 x 255 a font picture takes";
+inline constexpr std::string_view kBdfFarOffset =
+    "glyph {} stands {} {} from the origin in its BBX, beyond the {} a glyph can lie";
 inline constexpr std::string_view kBdfNegative = "glyph {} has a negative size in its BBX";
 inline constexpr std::string_view kBdfOutsideGlyph = "{} outside STARTCHAR ... ENDCHAR";
 inline constexpr std::string_view kBdfNestedGlyph = "STARTCHAR inside glyph {}";

@@ -211,6 +211,15 @@ std::vector<BrokenCase> BrokenCases() {
        "line 6: FONT_ASCENT takes whole numbers, 1 of them"},
       {"BdfTooWide", ReadBdf, bdf(Replaced(kSmallBdf, "BBX 3 3 1 0", "BBX 300 3 1 0")),
        "line 14: glyph A is 300 x 3, larger than the 255 x 255 a font picture takes"},
+      // Found by a red team: the sums of such offsets overflowed an int.
+      {"BdfFarOffset", ReadBdf,
+       bdf(Replaced(kSmallBdf, "BBX 3 3 1 0", "BBX 8 8 2147483647 2147483647")),
+       "line 14: glyph A stands 2147483647 2147483647 from the origin in its BBX, beyond the 1024 "
+       "a glyph can lie"},
+      {"BdfFarNegativeOffset", ReadBdf,
+       bdf(Replaced(kSmallBdf, "BBX 3 3 1 0", "BBX 3 3 0 -9223372036854775808")),
+       "line 14: glyph A stands 0 -9223372036854775808 from the origin in its BBX, beyond the "
+       "1024 a glyph can lie"},
       {"BdfNegativeBox", ReadBdf, bdf(Replaced(kSmallBdf, "BBX 3 3 1 0", "BBX 3 -3 1 0")),
        "line 14: glyph A has a negative size in its BBX"},
       {"BdfShortRow", ReadBdf, bdf(Replaced(kSmallBdf, "A0\n", "A\n")),
