@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
@@ -267,10 +268,12 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
   }
   try {
     result.bytes.reserve(static_cast<std::size_t>(result.size));
-    std::vector<std::uint8_t> chunk(kReadChunk);
+    // Not zero-filled: every run reads three files, and clearing a chunk
+    // for each cost more than reading them.
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
     for (;;) {
       CheckBreak();
-      const ssize_t n = ::read(fd.Get(), chunk.data(), chunk.size());
+      const ssize_t n = ::read(fd.Get(), chunk.get(), kReadChunk);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         continue;  // the break check above sees what interrupted it
       }
@@ -288,7 +291,7 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
         result.status = FileStatus::kTooLarge;
         return result;
       }
-      result.bytes.insert(result.bytes.end(), chunk.begin(), chunk.begin() + n);
+      result.bytes.insert(result.bytes.end(), chunk.get(), chunk.get() + n);
     }
   } catch (const std::bad_alloc&) {
     result.bytes = {};
