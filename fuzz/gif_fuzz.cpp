@@ -7,9 +7,9 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/gif_loader.h"
-#include "gif/loader_harness.h"
-#include "gif/reference_loader.h"
+#include "picture/gif_loader.h"
+#include "picture/loader_harness.h"
+#include "picture/reference_loader.h"
 #include "platform/heap.h"
 
 namespace {

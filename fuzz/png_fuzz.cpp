@@ -12,7 +12,7 @@
 
 #include "common/records.h"
 #include "fuzz_input.h"
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 namespace {
 

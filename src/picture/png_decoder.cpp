@@ -4,7 +4,7 @@
 // interface, with no transformation but the unpacking of small depths. Its
 // setjmp error path stays inside plain functions whose locals need no
 // destructor, so its longjmp never crosses a C++ frame that has one.
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 #include <png.h>
 #include <zlib.h>

@@ -1,7 +1,7 @@
 // The indexed PNG reader against what the fixture holds and against libpng's
 // simplified reader, over each depth, palette size, tRNS and interlacing;
 // and every damaged or cut file read to a clean status.
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

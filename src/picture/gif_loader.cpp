@@ -1,6 +1,6 @@
 // The GIF container: header and colour tables, the record, the interlace
 // passes, the 320 x 200 cut and scale mode; the pixels come from the code stream.
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
-#include "gif/code_stream.h"
+#include "picture/code_stream.h"
 #include "platform/files.h"
 
 namespace torlin {

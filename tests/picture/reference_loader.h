@@ -12,8 +12,8 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/code_stream.h"
-#include "gif/gif_loader.h"
+#include "picture/code_stream.h"
+#include "picture/gif_loader.h"
 
 namespace torlin::testing {
 

@@ -1,7 +1,7 @@
 // GIF is the first row, and so also the one that explains a file no row
 // recognises ("not a GIF file"). A PNG takes the GIF loader's numbers and
 // limits, so a picture fails alike whatever its format.
-#include "capture/picture_formats.h"
+#include "picture/picture_formats.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
-#include "gif/gif_loader.h"
-#include "image/png_decoder.h"
+#include "picture/gif_loader.h"
+#include "picture/png_decoder.h"
 #include "platform/files.h"
 
 namespace torlin {

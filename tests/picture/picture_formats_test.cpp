@@ -1,6 +1,6 @@
 // The picture formats table: a file's first bytes pick its loader, and a file
 // no row recognises goes to the first row, whose loader says why.
-#include "capture/picture_formats.h"
+#include "picture/picture_formats.h"
 
 #include <gtest/gtest.h>
 
