@@ -41,7 +41,7 @@ void LoadAllocating(std::span<const std::uint8_t> file) {
   try {
     torlin::LoadGifFromMemory(file, picture, palette, false, true, heap);
   } catch (const torlin::Stop& stop) {
-    Check(stop.Kind() == torlin::StopKind::kGifFail);
+    Check(stop.Kind() == torlin::StopKind::kPictureFail);
     return;
   }
   const std::size_t pixels =

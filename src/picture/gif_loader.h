@@ -10,39 +10,14 @@
 #include <vector>
 
 #include "common/records.h"
+#include "picture/picture_reader.h"
+#include "picture/picture_status.h"
 #include "platform/heap.h"
 
 namespace torlin {
 
-inline constexpr std::uint16_t kMaxGifSide = 1024;
-// The largest picture file read. A 1,024 x 1,024 picture that stores every
-// pixel in its own 12-bit code needs about 1.6 MB with its sub-block lengths;
-// 4 MB leaves room for colour tables and extension blocks.
-inline constexpr std::size_t kMaxGifFileSize = std::size_t{4} << 20;
-// The caller's block must hold w' x h' + kPictureSlack bytes: the header,
-// the pixels and the 0 byte after them.
-inline constexpr std::size_t kPictureSlack = 6;
 // What the loader reserves beyond w' x h' when it allocates the block.
 inline constexpr std::size_t kAllocatedSlack = 20;
-
-// How a load ends. The header reader and the code stream report; one table
-// beside the loader gives each failure its number 1 to 5 and its meaning.
-enum class GifStatus : std::uint8_t {
-  kOk,
-  kNotGif,         // the first three bytes are not "GIF"
-  kNotGif87a,      // under the strict signature switch
-  kHeaderEnds,     // the file ends inside its header
-  kCorruptData,    // a code no table entry can stand for yet
-  kBadCodeSize,    // a minimum code size outside 2 to 11
-  kCannotOpen,     // the file cannot be opened or read
-  kDataEndsEarly,  // the image data ends before a refill could be made
-  kTooLarge,       // wider or higher than 1,024
-};
-
-// The number of "Error while reading file #N" for a failure, and its meaning
-// (empty for kCannotOpen, whose meaning is the system's).
-int GifFailNumber(GifStatus status);
-std::string_view GifFailReason(GifStatus status);
 
 struct GifOptions {
   // Refuse (number 1) any signature but "GIF87a". Nothing in a run sets it.
@@ -57,34 +32,22 @@ struct GifHeader {
   std::uint8_t minCodeSize = 0;
   // Offset of the first data sub-block's length byte.
   std::size_t dataOffset = 0;
-  GifStatus status = GifStatus::kOk;  // kNotGif, kNotGif87a or kHeaderEnds when not read
+  PictureStatus status = PictureStatus::kOk;  // kNotGif, kNotGif87a or kHeaderEnds when not read
 };
-
-// What a load by name tells beyond the record: the picture's own size, and
-// whether the part of it that the record leaves out holds ink.
-struct GifLoadReport {
-  std::uint16_t imageWidth = 0;
-  std::uint16_t imageHeight = 0;
-  bool inkCutOff = false;  // only looked at unscaled
-};
-
-// A font picture file, whole, whatever its format: memory running out is the
-// run-time error 203, a file that cannot be opened or read, or one over
-// kMaxGifFileSize, number 4 with the file name and its reason as the detail.
-// otherNames are names the picture was looked for under besides (FONT.PNG
-// for FONT.GIF), whose case a missing file's detail looks at too.
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName,
-                                          std::span<const std::string> otherNames = {});
 
 // Loads a GIF file by name. A file that cannot be opened or read: number 4;
 // the other failures as LoadGifFromMemory. Every stop carries the file name
-// and its reason as its detail.
-GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
+// and its reason as its detail. The report's size is the picture's own, and
+// inkCutOff is only looked at unscaled.
+PictureReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
                       bool allocate, Heap& heap, const GifOptions& options = {});
 // The same for a file already read, its stops naming fileName.
-GifLoadReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
+PictureReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
                           HeapBlock& picture, Palette& palette, bool scale, bool allocate,
                           Heap& heap, const GifOptions& options = {});
+// The GIF row of the picture formats: unscaled, into the caller's block.
+PictureReport LoadGifPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& heap);
 
 // Whether a picture larger than 320 x 200 holds a non-zero pixel right of
 // column 319 or below line 199. Decodes the whole picture once more, into a
@@ -107,7 +70,8 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
 
 // The work of LoadGifFromMemory; a failure comes back as its status, and
 // only memory running out is thrown (run-time error 203).
-GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
-                        bool scale, bool allocate, Heap& heap, const GifOptions& options);
+PictureStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture,
+                            Palette& palette, bool scale, bool allocate, Heap& heap,
+                            const GifOptions& options);
 
 }  // namespace torlin
