@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "common/stop.h"
