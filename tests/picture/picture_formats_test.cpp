@@ -92,17 +92,24 @@ void PrintTo(const Refusal& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The stop line and its details when the run loads the file as FONT.PNG;
-// empty when it loads.
-std::vector<std::string> LoadLines(const Bytes& file) {
+// Loads the file as the run loads FONT.PNG, in a directory of its own whose
+// path goes into name.
+PictureReport LoadAsFontPng(const Bytes& file, std::string& name) {
   testing::ScratchDirectory dir;
-  const std::string name = (dir.Path() / "FONT.PNG").string();
+  name = (dir.Path() / "FONT.PNG").string();
   testing::WriteText(name, std::string(file.begin(), file.end()));
   Heap heap;
   HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   Palette palette{};
+  return LoadPicture(name, picture, palette, heap);
+}
+
+// The stop line and its details when the run loads the file as FONT.PNG;
+// empty when it loads.
+std::vector<std::string> LoadLines(const Bytes& file) {
+  std::string name;
   try {
-    LoadPicture(name, picture, palette, heap);
+    LoadAsFontPng(file, name);
   } catch (const Stop& stop) {
     std::vector<std::string> lines{stop.Line()};
     for (std::string line : stop.DetailLines()) {
@@ -308,13 +315,8 @@ TEST(PictureNotes, AnIndexPastThePaletteIsTheFirstOneWithThePalettesLength) {
   fixture.samples[2 * 6 + 3] = 7;  // (3, 2)
   fixture.samples[2 * 6 + 5] = 8;  // (5, 2): right of it
   const auto notes = [](const Bytes& file) {
-    testing::ScratchDirectory dir;
-    const std::string name = (dir.Path() / "FONT.PNG").string();
-    testing::WriteText(name, std::string(file.begin(), file.end()));
-    Heap heap;
-    HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
-    Palette palette{};
-    return LoadPicture(name, picture, palette, heap).notes;
+    std::string name;
+    return LoadAsFontPng(file, name).notes;
   };
   EXPECT_EQ(notes(testing::WritePng(fixture)),
             (std::vector<PictureNote>{{PictureNoteKind::kIndexPastPalette, {3, 2, 7, 4}}}));
