@@ -17,7 +17,7 @@ enum class RuntimePlace : std::uint8_t {
   kOutputBuffer,       // the 64,500-byte buffer the XQV file is assembled in
   kSystemFont,         // the system font's glyph block
   kInputBuffer,        // the GIF loader's 32,050-byte input buffer
-  kPicture,            // the GIF loader's own picture block and working buffer
+  kPicture,            // a picture reader's own picture block and working buffer
   kLoadFont,           // reading the system font file
   kReadCodeList,       // reading the code list file
   kLoadPicture,        // reading the picture file
