@@ -28,7 +28,7 @@
 
 #include "common/stop.h"
 #include "converter/run.h"
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 #include "platform/environment.h"
 #include "screen/headless_display.h"
 #include "screen/painter_choice.h"

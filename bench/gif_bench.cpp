@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "gif/gif_fixtures.h"
-#include "gif/gif_loader.h"
+#include "picture/gif_fixtures.h"
+#include "picture/gif_loader.h"
 #include "platform/heap.h"
 
 namespace torlin {

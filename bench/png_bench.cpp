@@ -8,9 +8,9 @@
 #include <chrono>
 #include <vector>
 
-#include "gif/gif_fixtures.h"
-#include "gif/gif_loader.h"
-#include "image/png_decoder.h"
+#include "picture/gif_fixtures.h"
+#include "picture/gif_loader.h"
+#include "picture/png_decoder.h"
 #include "platform/heap.h"
 #include "support/png_writer.h"
 

@@ -7,9 +7,9 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/gif_loader.h"
-#include "gif/loader_harness.h"
-#include "gif/reference_loader.h"
+#include "picture/gif_loader.h"
+#include "picture/loader_harness.h"
+#include "picture/reference_loader.h"
 #include "platform/heap.h"
 
 namespace {
@@ -41,7 +41,7 @@ void LoadAllocating(std::span<const std::uint8_t> file) {
   try {
     torlin::LoadGifFromMemory(file, picture, palette, false, true, heap);
   } catch (const torlin::Stop& stop) {
-    Check(stop.Kind() == torlin::StopKind::kGifFail);
+    Check(stop.Kind() == torlin::StopKind::kPictureFail);
     return;
   }
   const std::size_t pixels =

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 #include "support/png_writer.h"
 
 int main(int argc, char** argv) {

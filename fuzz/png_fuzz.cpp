@@ -12,7 +12,7 @@
 
 #include "common/records.h"
 #include "fuzz_input.h"
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ std::vector<std::uint8_t> SimplifiedIndices(std::span<const std::uint8_t> file) 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> file(data, size);
   const torlin::PngHeader header = torlin::ReadPngHeader(file);
-  if (header.status != torlin::PngStatus::kOk) {
-    Check(header.status == torlin::PngStatus::kNotIndexed || !header.detail.empty());
+  if (header.status != torlin::PictureStatus::kOk) {
+    Check(torlin::FindPictureFailure(header.status) != nullptr);
     return 0;
   }
   Check(header.bitDepth <= 8 && (header.colourType == 0 || header.colourType == 3));
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   torlin::Palette palette{};
   const torlin::PngDecodeReport report =
       torlin::DecodeIndexedPng(file, header, kColumns, kRows, pixels, palette);
-  if (report.status != torlin::PngStatus::kOk) {
-    Check(report.status == torlin::PngStatus::kCorruptData);
+  if (report.status != torlin::PictureStatus::kOk) {
+    Check(report.status == torlin::PictureStatus::kCorruptData);
     return 0;
   }
   const unsigned largest = (1U << header.bitDepth) - 1;

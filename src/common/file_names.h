@@ -3,7 +3,6 @@
 // otherwise gets its default one. Names are never changed in case.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,12 +13,6 @@ inline constexpr std::string_view kExtensionPng = ".PNG";
 inline constexpr std::string_view kExtensionTtt = ".TTT";
 inline constexpr std::string_view kExtensionXqv = ".XQV";
 inline constexpr std::string_view kExtensionXqs = ".XQS";
-
-// A picture named without an extension is the first of these that names a
-// file, and the first of all when none does: FONT is FONT.GIF, or FONT.PNG
-// where only that is there.
-inline constexpr std::array<std::string_view, 2> kPictureExtensions = {kExtensionGif,
-                                                                       kExtensionPng};
 
 // Where the last path component starts: dots in directories ("./", "../",
 // "v1.0/") say nothing about the file's own extension.

@@ -17,10 +17,10 @@ enum class RuntimePlace : std::uint8_t {
   kOutputBuffer,       // the 64,500-byte buffer the XQV file is assembled in
   kSystemFont,         // the system font's glyph block
   kInputBuffer,        // the GIF loader's 32,050-byte input buffer
-  kPicture,            // the GIF loader's own picture block and working buffer
+  kPicture,            // a picture reader's own picture block and working buffer
   kLoadFont,           // reading the system font file
   kReadCodeList,       // reading the code list file
-  kLoadGif,            // reading the picture file
+  kLoadPicture,        // reading the picture file
   kMain,               // memory that ran out anywhere else
 };
 
@@ -43,7 +43,7 @@ inline constexpr std::array<RuntimePlaceText, 10> kRuntimePlaces = {{
     {RuntimePlace::kPicture, "picture"},
     {RuntimePlace::kLoadFont, "LoadFont"},
     {RuntimePlace::kReadCodeList, "ReadCodeList"},
-    {RuntimePlace::kLoadGif, "LoadGif"},
+    {RuntimePlace::kLoadPicture, "LoadGif"},
     {RuntimePlace::kMain, "main"},
 }};
 
@@ -62,7 +62,7 @@ inline constexpr std::string_view PlaceText(RuntimePlace place) {
 inline constexpr std::string_view kOwnPrefix = "torlin: ";
 
 inline constexpr std::string_view kFatalPrefix = "MERVASK by QOR > ";
-inline constexpr std::string_view kGifFailPrefix = "Error while reading file #";
+inline constexpr std::string_view kPictureFailPrefix = "Error while reading file #";
 inline constexpr std::string_view kFontFailPrefix = "Error > ";
 inline constexpr std::string_view kNotXqs = " to nie XQS";
 // The detail under a system font's stop: where it was looked for, or what is
@@ -114,37 +114,6 @@ inline constexpr std::string_view kNotWritten = " not written";
 inline constexpr std::string_view kWouldOverwrite = " would overwrite ";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
-
-// What an "Error while reading file #N" means, on the line after it; the
-// loader's table gives each failure its number and one of these.
-inline constexpr std::string_view kGifNotGif = "not a GIF file";
-inline constexpr std::string_view kGifNotGif87a = "not a GIF87a file";
-inline constexpr std::string_view kGifHeaderEnds = "the file ends inside its header";
-inline constexpr std::string_view kGifCorruptData = "the image data is corrupt";
-inline constexpr std::string_view kGifDataEndsEarly = "the image data ends early";
-inline constexpr std::string_view kGifTooLarge = "the picture is wider or higher than 1024 pixels";
-
-// The same line's detail for a PNG picture: what in the file is wrong with it.
-inline constexpr std::string_view kPngNotPng = "not a PNG file";
-inline constexpr std::string_view kPngEndsBeforeIend = "the file ends before its IEND chunk";
-inline constexpr std::string_view kPngEndsInside = "the file ends inside its ";
-inline constexpr std::string_view kPngChunk = " chunk";
-inline constexpr std::string_view kPngIts = "its ";
-inline constexpr std::string_view kPngBadCrc = " chunk is damaged (its CRC does not match)";
-inline constexpr std::string_view kPngTooLong = " chunk claims more than 2^31 - 1 bytes";
-inline constexpr std::string_view kPngFirstChunk = "its first chunk is ";
-inline constexpr std::string_view kPngNotIhdr = ", not IHDR";
-inline constexpr std::string_view kPngBadIhdr =
-    "its IHDR chunk gives no valid size, bit depth or colour type";
-inline constexpr std::string_view kPngNoIdat = "it has no IDAT chunk, so no image data";
-inline constexpr std::string_view kPngIdatApart = "its IDAT chunks do not follow one another";
-inline constexpr std::string_view kPngNoPlte = "its image data comes before any PLTE chunk";
-inline constexpr std::string_view kPngBadPlte = "its PLTE chunk is out of place or of a wrong size";
-inline constexpr std::string_view kPngUnknown = " chunk is critical, and no PNG reader knows it";
-// "NAME is an RGB PNG" and then this, the name once more and ")".
-inline constexpr std::string_view kPngNotIndexed =
-    ", not indexed: save it with indexed colours, 8 bits or fewer (Aseprite: Sprite > Color "
-    "Mode > Indexed; GIMP: Image > Mode > Indexed; ImageMagick: PNG8:";
 
 // Warnings of a completed run, each one line after kOwnPrefix. The numbers
 // and lists between the pieces are filled in by the run.

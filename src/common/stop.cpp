@@ -37,8 +37,8 @@ Stop Stop::Fatal(std::string_view message) {
   return {StopKind::kFatal, 0, std::string(message)};
 }
 
-Stop Stop::GifFail(int number) {
-  return {StopKind::kGifFail, number, {}};
+Stop Stop::PictureFail(int number) {
+  return {StopKind::kPictureFail, number, {}};
 }
 
 Stop Stop::FontFail(std::string_view message) {
@@ -69,8 +69,8 @@ std::string Stop::Line() const {
   switch (kind_) {
     case StopKind::kFatal:
       return std::string(messages::kFatalPrefix) + message_;
-    case StopKind::kGifFail:
-      return std::string(messages::kGifFailPrefix) + std::to_string(number_);
+    case StopKind::kPictureFail:
+      return std::string(messages::kPictureFailPrefix) + std::to_string(number_);
     case StopKind::kFontFail:
       return std::string(messages::kFontFailPrefix) + message_;
     case StopKind::kRuntimeError: {

@@ -14,7 +14,7 @@ namespace torlin {
 
 enum class StopKind : std::uint8_t {
   kFatal,         // the converter's own stop: "MERVASK by QOR > " and a message
-  kGifFail,       // the GIF loader's numbered stop
+  kPictureFail,   // a picture reader's numbered stop, the GIF loader's GifFail
   kFontFail,      // the system font's stop
   kRuntimeError,  // a failure no message of the program covers (100, 203)
   kBreak,         // Ctrl-C or another ending signal, seen at a key wait, a write or a read
@@ -42,7 +42,7 @@ inline constexpr int kInterruptSignal = 2;
 class Stop : public std::runtime_error {
  public:
   static Stop Fatal(std::string_view message);
-  static Stop GifFail(int number);
+  static Stop PictureFail(int number);
   static Stop FontFail(std::string_view message);
   static Stop RuntimeError(int number, RuntimePlace place);
   // signal: the one that asked for the break; SIGINT is Ctrl-C.

@@ -11,6 +11,7 @@
 #include "common/file_names.h"
 #include "common/messages.h"
 #include "common/stop.h"
+#include "picture/picture_formats.h"
 
 namespace torlin {
 namespace {
@@ -348,9 +349,10 @@ std::vector<std::string> PictureCandidates(const std::vector<std::string>& argum
     return {name};
   }
   std::vector<std::string> candidates;
-  candidates.reserve(kPictureExtensions.size());
-  for (const std::string_view extension : kPictureExtensions) {
-    candidates.push_back(name + std::string(extension));
+  for (const PictureFormat& format : PictureFormats()) {
+    for (const std::string_view extension : format.extensions) {
+      candidates.push_back(name + std::string(extension));
+    }
   }
   return candidates;
 }

@@ -99,7 +99,8 @@ using NameExists = std::function<bool(const std::string& name)>;
 std::string PictureName(const std::vector<std::string>& arguments,
                         const NameExists& exists = FileExists);
 // Every name the picture is looked for under, in order: the name as given
-// when it has an extension, else the name with each picture extension.
+// when it has an extension, else the name with each extension of the picture
+// formats, in the order of their table.
 std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments);
 std::string CodeListName(const std::vector<std::string>& arguments);
 std::string OutputName(const std::vector<std::string>& arguments);

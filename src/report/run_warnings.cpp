@@ -423,6 +423,28 @@ void SplitWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
   }
 }
 
+Warning IndexPastPalette(const PictureNote& note) {
+  const auto [x, y, index, entries] = note.numbers;
+  return Make("index_past_palette",
+              std::string(messages::kPixelAt) + std::to_string(x) + ", " + std::to_string(y) +
+                  std::string(messages::kHasIndex) + std::to_string(index) +
+                  std::string(messages::kPastPalette) + std::to_string(entries) +
+                  std::string(messages::kPastPaletteRest))
+      .With("x", x)
+      .With("y", y)
+      .With("index", index)
+      .With("palette_entries", entries);
+}
+
+// The warning of each note a picture reader leaves, from the numbers it gives.
+struct NoteWarning {
+  PictureNoteKind kind;
+  Warning (*make)(const PictureNote& note);
+};
+constexpr std::array<NoteWarning, 1> kNoteWarnings = {{
+    {PictureNoteKind::kIndexPastPalette, IndexPastPalette},
+}};
+
 }  // namespace
 
 std::vector<Warning> CollectWarnings(const WarningInput& input) {
@@ -467,18 +489,12 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     WideGlyphWarnings(log, mergedRows, warnings);
     OutsideBandWarnings(input.capture, warnings);
   }
-  if (input.picture.indexPastPalette) {
-    const PictureReport& picture = input.picture;
-    warnings.push_back(
-        Make("index_past_palette",
-             std::string(messages::kPixelAt) + std::to_string(picture.pastX) + ", " +
-                 std::to_string(picture.pastY) + std::string(messages::kHasIndex) +
-                 std::to_string(picture.pastIndex) + std::string(messages::kPastPalette) +
-                 std::to_string(picture.paletteLength) + std::string(messages::kPastPaletteRest))
-            .With("x", picture.pastX)
-            .With("y", picture.pastY)
-            .With("index", picture.pastIndex)
-            .With("palette_entries", picture.paletteLength));
+  for (const PictureNote& note : input.picture.notes) {
+    for (const NoteWarning& row : kNoteWarnings) {
+      if (row.kind == note.kind) {
+        warnings.push_back(row.make(note));
+      }
+    }
   }
   if (input.picture.inkCutOff) {
     warnings.push_back(

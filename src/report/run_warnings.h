@@ -8,7 +8,7 @@
 
 #include "capture/capture.h"
 #include "capture/code_list.h"
-#include "capture/picture_formats.h"
+#include "picture/picture_formats.h"
 #include "report/warning.h"
 
 namespace torlin {

@@ -10,7 +10,7 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 #include "support/fake_display.h"
 #include "support/scratch.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 
 namespace torlin::testing {
 

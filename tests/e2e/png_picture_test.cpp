@@ -11,7 +11,7 @@
 
 #include "e2e/font_picture.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 #include "support/png_writer.h"
 
 namespace torlin {

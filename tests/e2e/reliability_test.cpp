@@ -23,7 +23,7 @@
 
 #include "e2e/terminal_run.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 #include "support/sanitizers.h"
 
 namespace torlin {

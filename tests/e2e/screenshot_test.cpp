@@ -8,7 +8,7 @@
 #include "capture/glyph_extraction.h"
 #include "common/records.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 #include "support/png_reader.h"
 
 namespace torlin {

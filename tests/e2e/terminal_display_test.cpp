@@ -11,7 +11,7 @@
 #include "e2e/tmux_pane.h"
 #include "e2e/tool_process.h"
 #include "e2e/torlin_process.h"
-#include "gif/gif_fixtures.h"
+#include "picture/gif_fixtures.h"
 
 namespace torlin {
 namespace {

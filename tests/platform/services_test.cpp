@@ -32,7 +32,7 @@ TEST(Stops, LinesAndExitCodes) {
   };
   const Case cases[] = {
       {Stop::Fatal("bad parameters"), "MERVASK by QOR > bad parameters", 1},
-      {Stop::GifFail(3), "Error while reading file #3", 1},
+      {Stop::PictureFail(3), "Error while reading file #3", 1},
       {Stop::FontFail("system.xqs to nie XQS"), "Error > system.xqs to nie XQS", 1},
       {Stop::RuntimeError(203, RuntimePlace::kOutputBuffer), "Runtime error 203 at OutputBuffer.",
        203},

@@ -236,14 +236,14 @@ const WarningCase kCases[] = {
      {"torlin: the picture is 400 x 250 pixels; only its top-left 320 x 200 are used, and the "
       "part cut off holds ink"},
      0,
-     {400, 250, true}},
+     {400, 250, true, {}}},
     {"index_past_palette",
      TwoGoodRows,
      6,
      {"torlin: the picture's pixel (4, 2) has index 9, past the 8 entries of its palette; the "
       "index is kept and its colour is black (a palette cut short?)"},
      0,
-     {40, 30, false, true, 4, 2, 9, 8}},
+     {40, 30, false, {{PictureNoteKind::kIndexPastPalette, {4, 2, 9, 8}}}}},
 };
 
 class RunWarnings : public ::testing::TestWithParam<WarningCase> {};

@@ -1,6 +1,7 @@
 // The formats a font picture may come in, as rows of a table: the first
-// bytes that tell each one, and its loader into the run's picture record. A
-// new format is one loader and one row.
+// bytes that tell each one, the extensions a picture named without one is
+// looked for under, and its loader into the run's picture record. A new
+// format is its reader's own file and one row.
 #pragma once
 
 #include <cstdint>
@@ -9,36 +10,26 @@
 #include <string_view>
 
 #include "common/records.h"
+#include "picture/picture_reader.h"
 #include "platform/heap.h"
 
 namespace torlin {
 
-// What a loaded picture tells beyond the record: its own size, and whether
-// the part of it that the record leaves out holds ink.
-struct PictureReport {
-  std::uint16_t imageWidth = 0;
-  std::uint16_t imageHeight = 0;
-  bool inkCutOff = false;
-  // A pixel whose index is at or past the number of colours the file gives
-  // (a PNG's PLTE may be shorter than its indices reach): the first one, top
-  // to bottom, left to right, anywhere in the picture.
-  bool indexPastPalette = false;
-  std::uint16_t pastX = 0;
-  std::uint16_t pastY = 0;
-  std::uint8_t pastIndex = 0;
-  std::uint16_t paletteLength = 0;
-};
-
 struct PictureFormat {
   std::string_view name;
   std::string_view magic;  // the file's first bytes
+  // In the case torlin gives them to a name without an extension; the
+  // completion offers each in both cases.
+  std::span<const std::string_view> extensions;
   // Fills picture (the run's block) with a record of at most 320 x 200 and
-  // palette with the colours from the file's bytes; every failure is the
-  // format's own stop, naming fileName.
+  // palette with the colours from the file's bytes; every failure is a
+  // numbered stop naming fileName.
   PictureReport (*load)(std::span<const std::uint8_t> bytes, const std::string& fileName,
                         HeapBlock& picture, Palette& palette, Heap& heap);
 };
 
+// In the order a picture named without an extension is looked for: FONT is
+// FONT.GIF, or FONT.PNG where only that is there.
 std::span<const PictureFormat> PictureFormats();
 
 // The row whose magic the file starts with; the first row for a file that

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "gif/gif_fixtures.h"
-#include "gif/loader_harness.h"
-#include "gif/reference_loader.h"
+#include "picture/gif_fixtures.h"
+#include "picture/loader_harness.h"
+#include "picture/reference_loader.h"
 
 namespace torlin {
 namespace {

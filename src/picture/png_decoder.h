@@ -11,30 +11,25 @@
 #include <string_view>
 
 #include "common/records.h"
+#include "picture/picture_reader.h"
+#include "picture/picture_status.h"
+#include "platform/heap.h"
 
 namespace torlin {
 
 inline constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
 
-enum class PngStatus : std::uint8_t {
-  kOk,
-  kNotIndexed,    // colour type 2, 4 or 6, or 16 bits a sample
-  kEndsEarly,     // the file ends before its IEND chunk
-  kBadCrc,        // a chunk whose CRC does not match its bytes
-  kBadStructure,  // no IHDR first, no PLTE or IDAT where one must be, chunks out of order
-  kBadHeader,     // an IHDR with a size, depth or colour type PNG does not have
-  kCorruptData,   // the compressed rows do not inflate to the picture
-};
-
 // What the chunks say before any pixel is read.
 struct PngHeader {
-  PngStatus status = PngStatus::kOk;
+  PictureStatus status = PictureStatus::kOk;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint8_t bitDepth = 0;
   std::uint8_t colourType = 0;
   bool interlaced = false;
-  std::string detail;  // what is wrong, when status is neither kOk nor kNotIndexed
+  // The type of the chunk a failure names, as the file has it; empty when
+  // the failure names none.
+  std::string chunk;
 };
 
 // Reads the chunk layout: signature, IHDR first, every chunk whole with its
@@ -45,7 +40,7 @@ PngHeader ReadPngHeader(std::span<const std::uint8_t> file);
 
 // What a decode found beyond the pixels.
 struct PngDecodeReport {
-  PngStatus status = PngStatus::kOk;
+  PictureStatus status = PictureStatus::kOk;  // kCorruptData when the rows do not decode
   // A non-zero pixel right of the kept columns or below the kept rows.
   bool inkCutOff = false;
   // The number of entries the file's palette has (2^depth for greyscale).
@@ -70,5 +65,13 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
 // How a refused file's colours are described: "an RGB PNG", "a 16-bit
 // greyscale PNG", ...
 std::string PngKind(const PngHeader& header);
+
+// The PNG row of the picture formats: the top-left 320 x 200 into the
+// caller's block, its colours into palette; an index past the file's palette
+// is the reader's note. Every failure is a numbered stop naming fileName; a
+// PNG takes the GIF loader's numbers and limits, so a picture fails alike
+// whatever its format.
+PictureReport LoadPngPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& heap);
 
 }  // namespace torlin

@@ -12,8 +12,8 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/code_stream.h"
-#include "gif/gif_loader.h"
+#include "picture/code_stream.h"
+#include "picture/gif_loader.h"
 
 namespace torlin::testing {
 
@@ -32,7 +32,7 @@ class ReferenceStream {
 
   void InitLzw(int initWidth, int maxWidth) {
     if (initWidth > 12 || initWidth < 3) {
-      throw Stop::GifFail(3);
+      throw Stop::PictureFail(3);
     }
     initWidth_ = codeWidth_ = initWidth;
     clearCode_ = 1 << (initWidth - 1);
@@ -76,7 +76,7 @@ class ReferenceStream {
     if (oldCode_ == -1) {
       // No table entry exists yet.
       if (code >= firstFree_) {
-        throw Stop::GifFail(3);
+        throw Stop::PictureFail(3);
       }
       firstChar_ = oldCode_ = code;
       return code;
@@ -85,7 +85,7 @@ class ReferenceStream {
       stack_.push_back(firstChar_);
       Expand(oldCode_);
     } else if (code > freeCode_) {
-      throw Stop::GifFail(3);
+      throw Stop::PictureFail(3);
     } else {
       Expand(code);
     }
@@ -113,7 +113,7 @@ class ReferenceStream {
   void Expand(int code) {
     while (code >= firstFree_) {
       if (stack_.size() >= 4096) {
-        throw Stop::GifFail(3);
+        throw Stop::PictureFail(3);
       }
       stack_.push_back(suffix_[static_cast<std::size_t>(code)]);
       code = prefix_[static_cast<std::size_t>(code)];
@@ -154,7 +154,7 @@ class ReferenceStream {
     bitPos_ %= 8;
     for (;;) {
       if (filePos_ >= blocks_.size()) {
-        throw Stop::GifFail(4);
+        throw Stop::PictureFail(4);
       }
       const std::size_t length = blocks_[filePos_++];
       if (length == 0) {
@@ -162,7 +162,7 @@ class ReferenceStream {
       } else {
         for (std::size_t i = 0; i < length; ++i) {
           if (filePos_ >= blocks_.size()) {
-            throw Stop::GifFail(4);
+            throw Stop::PictureFail(4);
           }
           buffer_[static_cast<std::size_t>(keep) + i] = blocks_[filePos_++];
         }
@@ -206,13 +206,13 @@ inline ReferenceResult ReferenceLoad(std::span<const std::uint8_t> file, bool sc
   result.record.assign(blockSize, fill);
   try {
     const GifHeader header = ReadHeader(file, result.palette, GifOptions{});
-    if (header.status != GifStatus::kOk) {
-      throw Stop::GifFail(GifFailNumber(header.status));
+    if (header.status != PictureStatus::kOk) {
+      throw Stop::PictureFail(PictureFailNumber(header.status));
     }
     const int width = header.imageWidth;
     const int height = header.imageHeight;
     if (width > 1024 || height > 1024) {
-      throw Stop::GifFail(5);
+      throw Stop::PictureFail(5);
     }
     const int w = std::min(width, 320);
     const int h = std::min(height, 200);

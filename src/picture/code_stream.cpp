@@ -1,6 +1,6 @@
 // The GIF code stream: refills of the input buffer from the data sub-blocks,
 // the code reader and the LZW decoder that emits whole strings.
-#include "gif/code_stream.h"
+#include "picture/code_stream.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 
 #include "common/records.h"
 #include "common/stop.h"
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 #include "platform/heap.h"
 
 namespace torlin::testing {
@@ -45,7 +45,7 @@ inline LoadResult RunLoader(std::span<const std::uint8_t> file, bool scale = fal
   try {
     LoadGifFromMemory(file, picture, result.palette, scale, false, heap, options);
   } catch (const Stop& stop) {
-    if (stop.Kind() != StopKind::kGifFail) {
+    if (stop.Kind() != StopKind::kPictureFail) {
       throw;
     }
     result.gifFail = stop.Number();

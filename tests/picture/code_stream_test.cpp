@@ -1,15 +1,15 @@
 // Hand-built code streams for what encoders rarely write: codes across
 // sub-blocks, missing or extra Clear codes, the table's edges, early ends.
-#include "gif/code_stream.h"
+#include "picture/code_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 #include <vector>
 
-#include "gif/gif_fixtures.h"
-#include "gif/loader_harness.h"
-#include "gif/reference_loader.h"
+#include "picture/gif_fixtures.h"
+#include "picture/loader_harness.h"
+#include "picture/reference_loader.h"
 
 namespace torlin {
 namespace {

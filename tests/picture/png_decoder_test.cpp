@@ -1,7 +1,7 @@
 // The indexed PNG reader against what the fixture holds and against libpng's
 // simplified reader, over each depth, palette size, tRNS and interlacing;
 // and every damaged or cut file read to a clean status.
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -90,7 +90,7 @@ struct Decoded {
 Decoded Decode(const Bytes& file, std::uint32_t columns = 320, std::uint32_t rows = 200) {
   Decoded out;
   out.header = ReadPngHeader(file);
-  if (out.header.status != PngStatus::kOk) {
+  if (out.header.status != PictureStatus::kOk) {
     return out;
   }
   out.pixels.assign(
@@ -130,8 +130,8 @@ TEST_P(PngAgreement, KeepsEveryIndexAndNarrowsThePalette) {
   const PngFixture fixture = SpecOf(c);
   const Bytes file = WritePng(fixture);
   const Decoded ours = Decode(file, c.width, c.height);
-  ASSERT_EQ(ours.header.status, PngStatus::kOk) << ours.header.detail;
-  ASSERT_EQ(ours.report.status, PngStatus::kOk);
+  ASSERT_EQ(ours.header.status, PictureStatus::kOk) << ours.header.chunk;
+  ASSERT_EQ(ours.report.status, PictureStatus::kOk);
   EXPECT_EQ(ours.header.interlaced, c.interlaced);
   EXPECT_FALSE(ours.report.indexPastPalette);
   EXPECT_FALSE(ours.report.inkCutOff);
@@ -210,7 +210,7 @@ TEST(PngDecoder, KeepsTheTopLeftPartAndTellsInkBeyondIt) {
       const bool beyond = x >= 320 || y >= 200;
       fixture.samples[y * fixture.width + x] = 7;
       const Decoded decoded = Decode(WritePng(fixture));
-      ASSERT_EQ(decoded.report.status, PngStatus::kOk);
+      ASSERT_EQ(decoded.report.status, PictureStatus::kOk);
       EXPECT_EQ(decoded.report.inkCutOff, beyond) << x << "," << y << " " << interlaced;
       ASSERT_EQ(decoded.pixels.size(), 320U * 200U);
       for (std::uint32_t row = 0; row < 200; ++row) {
@@ -239,7 +239,7 @@ TEST(PngDecoder, TellsTheFirstIndexPastThePalette) {
     fixture.samples[8 * fixture.width + 0] = 31;     // row 8 comes in pass 1
     fixture.samples[230 * fixture.width + 1] = 21;
     const Decoded decoded = Decode(WritePng(fixture));
-    ASSERT_EQ(decoded.report.status, PngStatus::kOk);
+    ASSERT_EQ(decoded.report.status, PictureStatus::kOk);
     EXPECT_TRUE(decoded.report.indexPastPalette);
     EXPECT_EQ(decoded.report.pastX, 250U) << interlaced;
     EXPECT_EQ(decoded.report.pastY, 5U);
@@ -269,7 +269,7 @@ TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
     fixture.bitDepth = c.bitDepth;
     fixture.samples.assign(12U * static_cast<std::size_t>(testing::Channels(c.colourType)), 1000);
     const PngHeader header = ReadPngHeader(WritePng(fixture));
-    EXPECT_EQ(header.status, PngStatus::kNotIndexed) << c.kind;
+    EXPECT_EQ(header.status, PictureStatus::kNotIndexed) << c.kind;
     EXPECT_EQ(PngKind(header), c.kind);
   }
 }
@@ -299,7 +299,7 @@ TEST(PngDecoder, EveryCutAndChangedByteEndsCleanly) {
     for (std::size_t size = 0; size < good.size(); ++size) {
       const Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
       const Decoded decoded = Decode(cut);
-      ASSERT_NE(decoded.header.status, PngStatus::kOk) << "cut at " << size;
+      ASSERT_NE(decoded.header.status, PictureStatus::kOk) << "cut at " << size;
     }
     const auto chunks = testing::PngChunks(good);
     for (std::size_t at = 8; at < good.size(); ++at) {

@@ -1,6 +1,6 @@
 // The loader against giflib: files from giflib's encoder must give the
 // pixels and colours giflib's decoder reads from them, cut to 320 x 200.
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "gif/code_stream.h"
-#include "gif/gif_fixtures.h"
-#include "gif/loader_harness.h"
-#include "gif/reference_loader.h"
+#include "picture/code_stream.h"
+#include "picture/gif_fixtures.h"
+#include "picture/loader_harness.h"
+#include "picture/reference_loader.h"
 #include "platform/heap.h"
 #include "support/scratch.h"
 

@@ -4,7 +4,7 @@
 // interface, with no transformation but the unpacking of small depths. Its
 // setjmp error path stays inside plain functions whose locals need no
 // destructor, so its longjmp never crosses a C++ frame that has one.
-#include "image/png_decoder.h"
+#include "picture/png_decoder.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -17,7 +17,7 @@
 #include <new>
 #include <vector>
 
-#include "common/messages.h"
+#include "common/stop.h"
 
 namespace torlin {
 namespace {
@@ -70,28 +70,29 @@ class ChunkWalker {
  public:
   explicit ChunkWalker(std::span<const std::uint8_t> file) : file_(file) {}
 
-  // The next chunk, or a status saying why there is none.
-  PngStatus Next() {
+  // The next chunk, or a status saying why there is none; Type() is the
+  // chunk's whenever its length and type could be read.
+  PictureStatus Next() {
     type_.clear();
     if (file_.size() - pos_ < kChunkHeaderSize) {
-      return PngStatus::kEndsEarly;
+      return PictureStatus::kEndsBeforeIend;
     }
     const std::uint32_t length = BigEndian32(file_, pos_);
     type_.assign(reinterpret_cast<const char*>(file_.data() + pos_ + 4), 4);
     if (length > kMaxChunkLength) {
-      return PngStatus::kBadStructure;
+      return PictureStatus::kChunkTooLong;
     }
     if (file_.size() - pos_ - kChunkHeaderSize < std::size_t{length} + kChunkCrcSize) {
-      return PngStatus::kEndsEarly;
+      return PictureStatus::kEndsInsideChunk;
     }
     const auto typeAndData = file_.subspan(pos_ + 4, 4 + std::size_t{length});
     data_ = typeAndData.subspan(4);
     const std::uint32_t stored = BigEndian32(file_, pos_ + kChunkHeaderSize + length);
     if (Crc(typeAndData) != stored) {
-      return PngStatus::kBadCrc;
+      return PictureStatus::kBadCrc;
     }
     pos_ += kChunkHeaderSize + length + kChunkCrcSize;
-    return PngStatus::kOk;
+    return PictureStatus::kOk;
   }
   const std::string& Type() const { return type_; }
   std::span<const std::uint8_t> Data() const { return data_; }
@@ -103,10 +104,82 @@ class ChunkWalker {
   std::span<const std::uint8_t> data_;
 };
 
-PngHeader Failed(PngHeader header, PngStatus status, std::string detail) {
+PngHeader Failed(PngHeader header, PictureStatus status, std::string chunk = {}) {
   header.status = status;
-  header.detail = std::move(detail);
+  header.chunk = std::move(chunk);
   return header;
+}
+
+// The first chunk, which must be IHDR, and what it says. A header whose
+// colours hold no indices comes back kNotIndexed.
+PngHeader ReadIhdr(ChunkWalker& walker) {
+  PngHeader header;
+  const PictureStatus status = walker.Next();
+  if (status != PictureStatus::kOk) {
+    return Failed(header, status, walker.Type());
+  }
+  if (walker.Type() != "IHDR") {
+    return Failed(header, PictureStatus::kFirstChunkNotIhdr, walker.Type());
+  }
+  if (walker.Data().size() != kIhdrSize) {
+    return Failed(header, PictureStatus::kBadIhdr);
+  }
+  const auto ihdr = walker.Data();
+  header.width = BigEndian32(ihdr, 0);
+  header.height = BigEndian32(ihdr, 4);
+  header.bitDepth = ihdr[8];
+  header.colourType = ihdr[9];
+  header.interlaced = ihdr[12] == 1;
+  if (header.width == 0 || header.height == 0 || header.width > kMaxChunkLength ||
+      header.height > kMaxChunkLength || !ValidDepth(header.colourType, header.bitDepth) ||
+      ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) {
+    return Failed(header, PictureStatus::kBadIhdr);
+  }
+  if ((header.colourType != kColourGrey && header.colourType != kColourPalette) ||
+      header.bitDepth == kSixteenBits) {
+    header.status = PictureStatus::kNotIndexed;
+  }
+  return header;
+}
+
+// The chunks after IHDR up to IEND: each whole, PLTE (in a palette file and
+// only there) before the IDATs, the IDATs one after another, and no critical
+// chunk that PNG does not have.
+PngHeader CheckChunkOrder(ChunkWalker& walker, const PngHeader& header) {
+  bool palette = false;
+  bool imageData = false;
+  bool imageDataEnded = false;
+  for (;;) {
+    const PictureStatus status = walker.Next();
+    if (status != PictureStatus::kOk) {
+      return Failed(header, status, walker.Type());
+    }
+    const std::string& type = walker.Type();
+    if (type == "IEND") {
+      return imageData ? header : Failed(header, PictureStatus::kNoIdat);
+    }
+    if (type == "IDAT") {
+      if (imageDataEnded) {
+        return Failed(header, PictureStatus::kIdatApart);
+      }
+      if (header.colourType == kColourPalette && !palette) {
+        return Failed(header, PictureStatus::kIdatBeforePlte);
+      }
+      imageData = true;
+      continue;
+    }
+    imageDataEnded = imageData;
+    if (type == "PLTE") {
+      const std::size_t size = walker.Data().size();
+      if (palette || imageData || header.colourType != kColourPalette || size == 0 ||
+          size % 3 != 0 || size > kPaletteSize) {
+        return Failed(header, PictureStatus::kBadPlte);
+      }
+      palette = true;
+    } else if (IsCritical(type)) {
+      return Failed(header, PictureStatus::kUnknownCritical, type);
+    }
+  }
 }
 
 // Everything a libpng read of one file works with, as plain data: the
@@ -263,97 +336,45 @@ PngDecodeReport Corrupt(const ReadSession& session) {
     throw std::bad_alloc();
   }
   PngDecodeReport report;
-  report.status = PngStatus::kCorruptData;
+  report.status = PictureStatus::kCorruptData;
   return report;
+}
+
+// The file's colours into palette as 6-bit entries: its PLTE, or the grey
+// levels of its depth; the entries past them stay black. Returns how many
+// entries the file gives.
+std::size_t ReadColours(const ReadSession& session, const PngHeader& header, Palette& palette) {
+  palette.fill(0);
+  if (header.colourType == kColourPalette) {
+    const auto length = static_cast<std::size_t>(session.plteCount);
+    for (std::size_t i = 0; i < length && i < kPaletteEntries; ++i) {
+      palette[i * 3] = static_cast<std::uint8_t>(session.plte[i].red >> 2);
+      palette[i * 3 + 1] = static_cast<std::uint8_t>(session.plte[i].green >> 2);
+      palette[i * 3 + 2] = static_cast<std::uint8_t>(session.plte[i].blue >> 2);
+    }
+    return length;
+  }
+  const std::size_t length = std::size_t{1} << header.bitDepth;
+  const unsigned top = static_cast<unsigned>(length) - 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto grey = static_cast<std::uint8_t>(i * kFullComponent / top >> 2);
+    std::fill_n(palette.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, grey);
+  }
+  return length;
 }
 
 }  // namespace
 
 PngHeader ReadPngHeader(std::span<const std::uint8_t> file) {
-  PngHeader header;
-  if (file.size() < kPngSignature.size() ||
-      !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin(),
-                  [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; })) {
-    return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNotPng));
+  if (!StartsWith(file, kPngSignature)) {
+    return Failed({}, PictureStatus::kNotPng);
   }
   ChunkWalker walker(file);
-  // The reason a chunk could not be had, for the detail line.
-  const auto unread = [&walker](PngStatus status) {
-    const std::string& type = walker.Type();
-    switch (status) {
-      case PngStatus::kEndsEarly:
-        return type.empty() ? std::string(messages::kPngEndsBeforeIend)
-                            : std::string(messages::kPngEndsInside) + type +
-                                  std::string(messages::kPngChunk);
-      case PngStatus::kBadCrc:
-        return std::string(messages::kPngIts) + type + std::string(messages::kPngBadCrc);
-      default:
-        return std::string(messages::kPngIts) + type + std::string(messages::kPngTooLong);
-    }
-  };
-  PngStatus status = walker.Next();
-  if (status != PngStatus::kOk) {
-    return Failed(header, status, unread(status));
-  }
-  if (walker.Type() != "IHDR" || walker.Data().size() != kIhdrSize) {
-    return Failed(header, PngStatus::kBadStructure,
-                  walker.Type() != "IHDR" ? std::string(messages::kPngFirstChunk) + walker.Type() +
-                                                std::string(messages::kPngNotIhdr)
-                                          : std::string(messages::kPngBadIhdr));
-  }
-  const auto ihdr = walker.Data();
-  header.width = BigEndian32(ihdr, 0);
-  header.height = BigEndian32(ihdr, 4);
-  header.bitDepth = ihdr[8];
-  header.colourType = ihdr[9];
-  header.interlaced = ihdr[12] == 1;
-  if (header.width == 0 || header.height == 0 || header.width > kMaxChunkLength ||
-      header.height > kMaxChunkLength || !ValidDepth(header.colourType, header.bitDepth) ||
-      ihdr[10] != 0 || ihdr[11] != 0 || ihdr[12] > 1) {
-    return Failed(header, PngStatus::kBadHeader, std::string(messages::kPngBadIhdr));
-  }
-  if ((header.colourType != kColourGrey && header.colourType != kColourPalette) ||
-      header.bitDepth == kSixteenBits) {
-    header.status = PngStatus::kNotIndexed;
+  PngHeader header = ReadIhdr(walker);
+  if (header.status != PictureStatus::kOk) {
     return header;
   }
-  bool palette = false;
-  bool imageData = false;
-  bool imageDataEnded = false;
-  for (;;) {
-    status = walker.Next();
-    if (status != PngStatus::kOk) {
-      return Failed(header, status, unread(status));
-    }
-    const std::string& type = walker.Type();
-    if (type == "IEND") {
-      return imageData
-                 ? header
-                 : Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNoIdat));
-    }
-    if (type == "IDAT") {
-      if (imageDataEnded) {
-        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngIdatApart));
-      }
-      if (header.colourType == kColourPalette && !palette) {
-        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngNoPlte));
-      }
-      imageData = true;
-      continue;
-    }
-    imageDataEnded = imageData;
-    if (type == "PLTE") {
-      const std::size_t size = walker.Data().size();
-      if (palette || imageData || header.colourType != kColourPalette || size == 0 ||
-          size % 3 != 0 || size > kPaletteSize) {
-        return Failed(header, PngStatus::kBadStructure, std::string(messages::kPngBadPlte));
-      }
-      palette = true;
-    } else if (IsCritical(type)) {
-      return Failed(header, PngStatus::kBadStructure,
-                    std::string(messages::kPngIts) + type + std::string(messages::kPngUnknown));
-    }
-  }
+  return CheckChunkOrder(walker, header);
 }
 
 PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
@@ -368,7 +389,7 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
   session.rows = std::min(rows, header.height);
   if (pixels.size() / std::max<std::uint32_t>(session.columns, 1) < session.rows) {
     PngDecodeReport report;
-    report.status = PngStatus::kCorruptData;
+    report.status = PictureStatus::kCorruptData;
     return report;
   }
   session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, OnError, OnWarning,
@@ -385,23 +406,7 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
     return Corrupt(session);
   }
 
-  palette.fill(0);
-  if (header.colourType == kColourPalette) {
-    session.paletteLength = static_cast<std::size_t>(session.plteCount);
-    for (std::size_t i = 0; i < session.paletteLength && i < kPaletteEntries; ++i) {
-      palette[i * 3] = static_cast<std::uint8_t>(session.plte[i].red >> 2);
-      palette[i * 3 + 1] = static_cast<std::uint8_t>(session.plte[i].green >> 2);
-      palette[i * 3 + 2] = static_cast<std::uint8_t>(session.plte[i].blue >> 2);
-    }
-  } else {
-    session.paletteLength = std::size_t{1} << header.bitDepth;
-    const unsigned top = static_cast<unsigned>(session.paletteLength) - 1;
-    for (std::size_t i = 0; i < session.paletteLength; ++i) {
-      const auto grey = static_cast<std::uint8_t>(i * kFullComponent / top >> 2);
-      std::fill_n(palette.begin() + static_cast<std::ptrdiff_t>(i * 3), 3, grey);
-    }
-  }
-
+  session.paletteLength = ReadColours(session, header, palette);
   std::vector<std::uint8_t> scratch(header.width);
   std::vector<std::uint8_t> work;
   if (session.passes > 1 && header.width > session.columns) {
@@ -449,6 +454,53 @@ std::string PngKind(const PngHeader& header) {
     kind += " with alpha";
   }
   return kind;
+}
+
+PictureReport LoadPngPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& /*heap*/) {
+  const PngHeader header = ReadPngHeader(bytes);
+  if (header.status == PictureStatus::kNotIndexed) {
+    throw PictureStop(header.status, fileName, PngKind(header), fileName);
+  }
+  // The size an IHDR gives is refused before what is wrong with the rest.
+  if (header.width > kMaxPictureSide || header.height > kMaxPictureSide) {
+    throw PictureStop(PictureStatus::kTooLarge, fileName);
+  }
+  if (header.status != PictureStatus::kOk) {
+    throw PictureStop(header.status, fileName, header.chunk);
+  }
+  const auto storedWidth =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(header.width, kMaxPictureWidth));
+  const auto storedHeight =
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(header.height, kMaxPictureHeight));
+  const std::size_t pixelCount = std::size_t{storedWidth} * storedHeight;
+  if (picture.Size() < pixelCount + kPictureSlack) {
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kPicture);
+  }
+  const std::span<std::uint8_t> record = picture.Bytes();
+  std::fill_n(record.data(), kPictureHeaderSize, std::uint8_t{0});
+  record[kPictureHeaderSize + pixelCount] = 0;
+  PngDecodeReport decoded;
+  try {
+    decoded = DecodeIndexedPng(bytes, header, kMaxPictureWidth, kMaxPictureHeight,
+                               record.subspan(kPictureHeaderSize, pixelCount), palette);
+  } catch (const std::bad_alloc&) {
+    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kPicture);
+  }
+  if (decoded.status != PictureStatus::kOk) {
+    throw PictureStop(decoded.status, fileName);
+  }
+  SetPictureSize(record, storedWidth, storedHeight);
+  PictureReport report;
+  report.imageWidth = static_cast<std::uint16_t>(header.width);
+  report.imageHeight = static_cast<std::uint16_t>(header.height);
+  report.inkCutOff = decoded.inkCutOff;
+  if (decoded.indexPastPalette) {
+    report.notes.push_back({PictureNoteKind::kIndexPastPalette,
+                            {decoded.pastX, decoded.pastY, decoded.pastIndex,
+                             static_cast<std::uint32_t>(decoded.paletteLength)}});
+  }
+  return report;
 }
 
 }  // namespace torlin

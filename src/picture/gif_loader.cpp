@@ -1,17 +1,16 @@
 // The GIF container: header and colour tables, the record, the interlace
 // passes, the 320 x 200 cut and scale mode; the pixels come from the code stream.
-#include "gif/gif_loader.h"
+#include "picture/gif_loader.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
+#include <string_view>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/stop.h"
-#include "gif/code_stream.h"
-#include "platform/files.h"
+#include "picture/code_stream.h"
+#include "picture/picture_file.h"
 
 namespace torlin {
 namespace {
@@ -35,42 +34,16 @@ struct InterlacePass {
 };
 constexpr std::array<InterlacePass, 4> kInterlacePasses = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 
-// Each failure's number and meaning, in one place.
-struct GifFailure {
-  GifStatus status;
-  int number;
-  std::string_view reason;
-};
-constexpr std::array<GifFailure, 8> kGifFailures = {{
-    {GifStatus::kNotGif, 1, messages::kGifNotGif},
-    {GifStatus::kNotGif87a, 1, messages::kGifNotGif87a},
-    {GifStatus::kHeaderEnds, 2, messages::kGifHeaderEnds},
-    {GifStatus::kCorruptData, 3, messages::kGifCorruptData},
-    {GifStatus::kBadCodeSize, 3, messages::kGifCorruptData},
-    {GifStatus::kCannotOpen, 4, {}},
-    {GifStatus::kDataEndsEarly, 4, messages::kGifDataEndsEarly},
-    {GifStatus::kTooLarge, 5, messages::kGifTooLarge},
-}};
-
-const GifFailure* FindFailure(GifStatus status) {
-  for (const GifFailure& failure : kGifFailures) {
-    if (failure.status == status) {
-      return &failure;
-    }
-  }
-  return nullptr;
-}
-
-GifStatus FromStream(StreamStatus status) {
+PictureStatus FromStream(StreamStatus status) {
   switch (status) {
     case StreamStatus::kCorruptCode:
-      return GifStatus::kCorruptData;
+      return PictureStatus::kCorruptData;
     case StreamStatus::kDataEndedEarly:
-      return GifStatus::kDataEndsEarly;
+      return PictureStatus::kDataEndsEarly;
     case StreamStatus::kBadCodeSize:
-      return GifStatus::kBadCodeSize;
+      return PictureStatus::kBadCodeSize;
     default:
-      return GifStatus::kOk;
+      return PictureStatus::kOk;
   }
 }
 
@@ -124,7 +97,7 @@ void SkipExtension(HeaderReader& reader) {
 // Which columns and rows scale mode keeps, spread evenly from the first on.
 // The real arithmetic is double; index i + 1 stands for column or row i.
 template <std::size_t kCount>
-void MarkKept(std::array<bool, kMaxGifSide + 1>& keep, std::uint16_t side) {
+void MarkKept(std::array<bool, kMaxPictureSide + 1>& keep, std::uint16_t side) {
   const double step = static_cast<double>(side) / static_cast<double>(kCount);
   double pos = 1.0;
   for (std::size_t i = 0; i < kCount; ++i) {
@@ -251,23 +224,13 @@ class PictureDecoder {
   bool interlaced_;
   std::span<std::uint8_t> pixels_;
   bool scale_;
-  std::array<bool, kMaxGifSide + 1> colKeep_{};
-  std::array<bool, kMaxGifSide + 1> rowKeep_{};
-  std::array<std::uint16_t, kMaxGifSide> rowMap_{};
+  std::array<bool, kMaxPictureSide + 1> colKeep_{};
+  std::array<bool, kMaxPictureSide + 1> rowKeep_{};
+  std::array<std::uint16_t, kMaxPictureSide> rowMap_{};
   std::array<std::uint16_t, kMaxPictureWidth> keptColumns_{};
 };
 
 }  // namespace
-
-int GifFailNumber(GifStatus status) {
-  const GifFailure* failure = FindFailure(status);
-  return failure != nullptr ? failure->number : 0;
-}
-
-std::string_view GifFailReason(GifStatus status) {
-  const GifFailure* failure = FindFailure(status);
-  return failure != nullptr ? failure->reason : std::string_view();
-}
 
 GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
                      const GifOptions& options) {
@@ -275,14 +238,14 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
   if (options.strictSignature &&
       (file.size() < kSignatureSize ||
        std::memcmp(file.data(), kSignature87.data(), kSignatureSize) != 0)) {
-    header.status = GifStatus::kNotGif87a;
+    header.status = PictureStatus::kNotGif87a;
     return header;
   }
   // A PNG, a ZIP or a picture of any other kind named ".GIF" is refused
   // right away; a file too short to tell ends inside its header.
   if (file.size() >= kSignatureStart.size() &&
       std::memcmp(file.data(), kSignatureStart.data(), kSignatureStart.size()) != 0) {
-    header.status = GifStatus::kNotGif;
+    header.status = PictureStatus::kNotGif;
     return header;
   }
   HeaderReader reader(file);
@@ -307,19 +270,20 @@ GifHeader ReadHeader(std::span<const std::uint8_t> file, Palette& palette,
   header.minCodeSize = reader.ReadByte();
   header.dataOffset = reader.Position();
   if (reader.CutShort()) {
-    header.status = GifStatus::kHeaderEnds;
+    header.status = PictureStatus::kHeaderEnds;
   }
   return header;
 }
 
-GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
-                        bool scale, bool allocate, Heap& heap, const GifOptions& options) {
+PictureStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture,
+                            Palette& palette, bool scale, bool allocate, Heap& heap,
+                            const GifOptions& options) {
   const GifHeader header = ReadHeader(file, palette, options);
-  if (header.status != GifStatus::kOk) {
+  if (header.status != PictureStatus::kOk) {
     return header.status;
   }
-  if (header.imageWidth > kMaxGifSide || header.imageHeight > kMaxGifSide) {
-    return GifStatus::kTooLarge;
+  if (header.imageWidth > kMaxPictureSide || header.imageHeight > kMaxPictureSide) {
+    return PictureStatus::kTooLarge;
   }
   const std::uint16_t storedWidth = std::min(header.imageWidth, kMaxPictureWidth);
   const std::uint16_t storedHeight = std::min(header.imageHeight, kMaxPictureHeight);
@@ -350,14 +314,15 @@ GifStatus DecodePicture(std::span<const std::uint8_t> file, HeapBlock& picture, 
     }
   }
   SetPictureSize(record, storedWidth, storedHeight);
-  return GifStatus::kOk;
+  return PictureStatus::kOk;
 }
 
 void LoadGifFromMemory(std::span<const std::uint8_t> file, HeapBlock& picture, Palette& palette,
                        bool scale, bool allocate, Heap& heap, const GifOptions& options) {
-  const GifStatus status = DecodePicture(file, picture, palette, scale, allocate, heap, options);
-  if (status != GifStatus::kOk) {
-    throw Stop::GifFail(GifFailNumber(status));
+  const PictureStatus status =
+      DecodePicture(file, picture, palette, scale, allocate, heap, options);
+  if (status != PictureStatus::kOk) {
+    throw Stop::PictureFail(PictureFailNumber(status));
   }
 }
 
@@ -366,9 +331,9 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
   const GifHeader header = ReadHeader(file, ignored, {});
   const std::uint16_t width = header.imageWidth;
   const std::uint16_t height = header.imageHeight;
-  if (header.status != GifStatus::kOk ||
-      (width <= kMaxPictureWidth && height <= kMaxPictureHeight) || width > kMaxGifSide ||
-      height > kMaxGifSide) {
+  if (header.status != PictureStatus::kOk ||
+      (width <= kMaxPictureWidth && height <= kMaxPictureHeight) || width > kMaxPictureSide ||
+      height > kMaxPictureSide) {
     return false;
   }
   const std::size_t total = std::size_t{width} * height;
@@ -409,44 +374,32 @@ bool InkBeyondRecord(std::span<const std::uint8_t> file, Heap& heap) {
   return false;
 }
 
-std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName,
-                                          std::span<const std::string> otherNames) {
-  FileContents contents = ReadWholeFile(fileName, kMaxGifFileSize);
-  if (contents.status == FileStatus::kNoMemory) {
-    throw Stop::RuntimeError(kRuntimeOutOfMemory, RuntimePlace::kLoadGif);
-  }
-  if (contents.status == FileStatus::kTooLarge) {
-    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
-        .WithDetail(TooLargeDetail(fileName, contents, kMaxGifFileSize, messages::kLimitPicture));
-  }
-  if (contents.status != FileStatus::kOk) {
-    throw Stop::GifFail(GifFailNumber(GifStatus::kCannotOpen))
-        .WithDetail(CannotOpenDetail(fileName, contents.error, otherNames));
-  }
-  return std::move(contents.bytes);
-}
-
-GifLoadReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
+PictureReport LoadGif(const std::string& fileName, HeapBlock& picture, Palette& palette, bool scale,
                       bool allocate, Heap& heap, const GifOptions& options) {
   return LoadGifFile(ReadPictureFile(fileName), fileName, picture, palette, scale, allocate, heap,
                      options);
 }
 
-GifLoadReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
+PictureReport LoadGifFile(std::span<const std::uint8_t> bytes, const std::string& fileName,
                           HeapBlock& picture, Palette& palette, bool scale, bool allocate,
                           Heap& heap, const GifOptions& options) {
-  const GifStatus status = DecodePicture(bytes, picture, palette, scale, allocate, heap, options);
-  if (status != GifStatus::kOk) {
-    throw Stop::GifFail(GifFailNumber(status))
-        .WithDetail(fileName + ": " + std::string(GifFailReason(status)));
+  const PictureStatus status =
+      DecodePicture(bytes, picture, palette, scale, allocate, heap, options);
+  if (status != PictureStatus::kOk) {
+    throw PictureStop(status, fileName);
   }
-  GifLoadReport report;
+  PictureReport report;
   Palette ignored{};
   const GifHeader header = ReadHeader(bytes, ignored, options);
   report.imageWidth = header.imageWidth;
   report.imageHeight = header.imageHeight;
   report.inkCutOff = !scale && InkBeyondRecord(bytes, heap);
   return report;
+}
+
+PictureReport LoadGifPicture(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                             HeapBlock& picture, Palette& palette, Heap& heap) {
+  return LoadGifFile(bytes, fileName, picture, palette, false, false, heap);
 }
 
 }  // namespace torlin

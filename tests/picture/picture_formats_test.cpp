@@ -1,10 +1,14 @@
 // The picture formats table: a file's first bytes pick its loader, and a file
 // no row recognises goes to the first row, whose loader says why.
-#include "capture/picture_formats.h"
+#include "picture/picture_formats.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,34 @@ TEST(PictureFormats, TheFirstBytesPickTheLoader) {
   EXPECT_EQ(PictureFormats().front().name, "GIF");
 }
 
+// The completion offers for the picture each extension of each row, as the
+// name rule gives it and in lower case, in the order of the rows.
+TEST(PictureFormats, TheCompletionOffersEveryRowsExtensions) {
+  const std::string completion =
+      testing::ReadText(std::filesystem::path(TORLIN_SOURCE_DIR) / "data/completions/torlin");
+  const std::string_view branch = "0) extensions=(";
+  const std::size_t at = completion.find(branch);
+  ASSERT_NE(at, std::string::npos) << "no branch for the picture";
+  const std::size_t open = at + branch.size();
+  std::istringstream list(completion.substr(open, completion.find(')', open) - open));
+  std::vector<std::string> offered;
+  for (std::string word; list >> word;) {
+    offered.push_back(word);
+  }
+  std::vector<std::string> expected;
+  for (const PictureFormat& format : PictureFormats()) {
+    for (const std::string_view extension : format.extensions) {
+      ASSERT_TRUE(extension.starts_with('.')) << extension;
+      std::string word(extension.substr(1));
+      expected.push_back(word);
+      std::transform(word.begin(), word.end(), word.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      expected.push_back(word);
+    }
+  }
+  EXPECT_EQ(offered, expected);
+}
+
 using Bytes = std::vector<std::uint8_t>;
 
 // A 12 x 6 palette file as an editor saves one: gAMA, sRGB, pHYs, tEXt, tRNS.
@@ -60,17 +92,24 @@ void PrintTo(const Refusal& c, std::ostream* out) {
   *out << c.name;
 }
 
-// The stop line and its details when the run loads the file as FONT.PNG;
-// empty when it loads.
-std::vector<std::string> LoadLines(const Bytes& file) {
+// Loads the file as the run loads FONT.PNG, in a directory of its own whose
+// path goes into name.
+PictureReport LoadAsFontPng(const Bytes& file, std::string& name) {
   testing::ScratchDirectory dir;
-  const std::string name = (dir.Path() / "FONT.PNG").string();
+  name = (dir.Path() / "FONT.PNG").string();
   testing::WriteText(name, std::string(file.begin(), file.end()));
   Heap heap;
   HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
   Palette palette{};
+  return LoadPicture(name, picture, palette, heap);
+}
+
+// The stop line and its details when the run loads the file as FONT.PNG;
+// empty when it loads.
+std::vector<std::string> LoadLines(const Bytes& file) {
+  std::string name;
   try {
-    LoadPicture(name, picture, palette, heap);
+    LoadAsFontPng(file, name);
   } catch (const Stop& stop) {
     std::vector<std::string> lines{stop.Line()};
     for (std::string line : stop.DetailLines()) {
@@ -261,6 +300,27 @@ TEST(PngRefusals, EveryCutIsTheFileEndingEarly) {
 
 TEST(PngRefusals, AGoodFileLoadsWithItsPalette) {
   EXPECT_TRUE(LoadLines(testing::WritePng(IndexedFixture())).empty());
+}
+
+// The PNG reader's note for an index past a short PLTE is the first such
+// pixel, top to bottom, left to right, with the palette's length; a file
+// whose indices all have a colour leaves none.
+TEST(PictureNotes, AnIndexPastThePaletteIsTheFirstOneWithThePalettesLength) {
+  testing::PngFixture fixture;
+  fixture.width = 6;
+  fixture.height = 4;
+  fixture.palette = Bytes(3 * 4, 200);
+  fixture.samples.assign(24, 1);
+  fixture.samples[3 * 6 + 0] = 9;  // (0, 3): below the first one
+  fixture.samples[2 * 6 + 3] = 7;  // (3, 2)
+  fixture.samples[2 * 6 + 5] = 8;  // (5, 2): right of it
+  const auto notes = [](const Bytes& file) {
+    std::string name;
+    return LoadAsFontPng(file, name).notes;
+  };
+  EXPECT_EQ(notes(testing::WritePng(fixture)),
+            (std::vector<PictureNote>{{PictureNoteKind::kIndexPastPalette, {3, 2, 7, 4}}}));
+  EXPECT_EQ(notes(testing::WritePng(IndexedFixture())), std::vector<PictureNote>{});
 }
 
 }  // namespace
