@@ -16,6 +16,7 @@
 #include "capture/picture_formats.h"
 #include "capture/xqv_file.h"
 #include "codepage/code_page.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -53,12 +54,8 @@ struct RunState {
 
 void WriteSummary(Console& console, const RunState& state) {
   console.EndLine();
-  console.Write(messages::kSummaryCodes);
-  console.WriteNumber(state.codeList.list.count);
-  console.Write(messages::kSummaryGlyphs);
-  console.WriteNumber(state.glyphCount);
-  console.Write(messages::kSummaryRows);
-  console.WriteNumber(state.rowCount);
+  console.Write(
+      FillIn(messages::kSummary, state.codeList.list.count, state.glyphCount, state.rowCount));
   console.EndLine();
 }
 
@@ -78,9 +75,10 @@ std::string WriteJsonReport(const std::string& name, const std::string& text) {
 // as lines for after the summary, and the run goes on.
 class OptionalOutputs {
  public:
-  // save returns empty when the output was written, else the reason.
+  // save returns empty when the output was written, else the reason;
+  // notWritten is the line's text, with the name and the reason to fill in.
   template <typename Saver>
-  void Save(std::string_view what, const std::string& name, Saver save) {
+  void Save(std::string_view notWritten, const std::string& name, Saver save) {
     std::string reason;
     try {
       reason = save();
@@ -88,8 +86,7 @@ class OptionalOutputs {
       reason = messages::kOutOfMemory;
     }
     if (!reason.empty()) {
-      failures_.push_back(std::string(messages::kOwnPrefix) + std::string(what) + name + ": " +
-                          reason);
+      failures_.push_back(OwnLine(FillIn(notWritten, name, reason)));
     }
   }
   // Writes the lines of the outputs that failed; false when one did.
@@ -146,8 +143,7 @@ std::vector<RunFile> OutputsOf(const CommandLine& line, const std::string& outpu
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
-  return std::string(messages::kOwnPrefix) + std::string(messages::kNoGlyphCaptured) + outputName +
-         std::string(messages::kNotWritten);
+  return OwnLine(FillIn(messages::kNoGlyphCaptured, outputName));
 }
 
 void WriteBanner(Console& console) {
