@@ -54,6 +54,15 @@ struct WarningCase {
   std::function<void(CodeListFile&)> slips = [](CodeListFile&) {};
 };
 
+// 318 glyphs, more than the 256 codes a code list keeps, on one-line bars.
+Sheet TwoRowsOf159Dots() {
+  Sheet sheet(320, 10);
+  sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
+  Dots(sheet, 1, 159);
+  Dots(sheet, 4, 159);
+  return sheet;
+}
+
 // One row of one-column glyphs, then four 8-wide ones, on a band of 3 lines.
 Sheet FourWideGlyphs() {
   Sheet sheet(80, 6);
@@ -150,25 +159,13 @@ const WarningCase kCases[] = {
       "line 12)"}},
     {"fewer_glyphs_than_codes", TwoGoodRows, 7, {"torlin: 6 glyphs but 7 codes: 1 code left over"}},
     {"as_many_codes_as_glyphs_past_the_256th",
-     [] {
-       Sheet sheet(320, 10);
-       sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
-       Dots(sheet, 1, 159);
-       Dots(sheet, 4, 159);
-       return sheet;
-     },
+     TwoRowsOf159Dots,
      318,
      {"torlin: rows on lines 1, 4: the bar in column 1 is one line high",
       "torlin: 318 glyphs and 318 codes: 62 glyphs got code 0, from glyph 257 on (glyph 98 of "
       "the row on line 4); codes past the 256th are not kept"}},
     {"codes_past_the_256th",
-     [] {
-       Sheet sheet(320, 10);
-       sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
-       Dots(sheet, 1, 159);
-       Dots(sheet, 4, 159);
-       return sheet;
-     },
+     TwoRowsOf159Dots,
      300,
      {"torlin: rows on lines 1, 4: the bar in column 1 is one line high",
       "torlin: 318 glyphs but 300 codes: 62 glyphs got code 0, from glyph 257 on (glyph 98 of "
