@@ -200,7 +200,7 @@ inline constexpr std::string_view kCannotWatchMore =
 inline constexpr std::string_view kWatchLost = "stopped watching: {} was removed or moved away";
 // The watch's status line: what the keys do, and what a failed conversion left.
 inline constexpr std::string_view kWatchKeys = "q quit  w warnings  o overlay";
-inline constexpr std::string_view kWatchFontKept = "the font on disk is unchanged";
+inline constexpr std::string_view kWatchFontKept = "(the font on disk is unchanged)";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 
