@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
@@ -49,7 +50,8 @@ void XqvOutput::WriteFont(std::string_view name) const {
   const std::string completed = WithExtension(name, kExtensionXqv);
   int error = 0;
   if (!WriteFileReplacing(completed, Bytes(), &error)) {
-    throw Stop::Fatal(messages::kWriteError).WithDetail(completed + ": " + SystemErrorText(error));
+    throw Stop::Fatal(messages::kWriteError)
+        .WithDetail(FillIn(messages::kFileReason, completed, SystemErrorText(error)));
   }
 }
 

@@ -1,5 +1,8 @@
 // The exact texts the user sees: prefixes of the stop lines and the messages
-// of the program's own stops, kept in one place so tests and code agree.
+// of the program's own stops, kept in one place so tests and code agree. Each
+// message is a whole sentence whose "{}" places are filled in order (FillIn)
+// with a name, a number or the system's reason. The warnings stand beside
+// their ids in report/warning_texts.h.
 #pragma once
 
 #include <array>
@@ -64,29 +67,35 @@ inline constexpr std::string_view kOwnPrefix = "torlin: ";
 inline constexpr std::string_view kFatalPrefix = "MERVASK by QOR > ";
 inline constexpr std::string_view kPictureFailPrefix = "Error while reading file #";
 inline constexpr std::string_view kFontFailPrefix = "Error > ";
-inline constexpr std::string_view kNotXqs = " to nie XQS";
-// The detail under a system font's stop: where it was looked for, or what is
-// wrong with the file found.
-inline constexpr std::string_view kFontLookedFor = " was looked for in: ";
+// The system font's stop, for the name it was asked for.
+inline constexpr std::string_view kNotXqs = "{} to nie XQS";
+// The detail under a system font's stop: where it was looked for (the places
+// one after another), or what is wrong with the file found.
+inline constexpr std::string_view kFontLookedFor = "{} was looked for in: {}";
 inline constexpr std::string_view kFontNoMagic =
     "no \"QORFONT\" at its start, so it is not an XQS font";
 inline constexpr std::string_view kFontFewerRecords =
     "the file ends before the last of the glyph records its header counts";
 inline constexpr std::string_view kFontBlockTooLarge = "its glyphs take more than 64 KB";
-inline constexpr std::string_view kRuntimeErrorPrefix = "Runtime error ";
+// The number in three digits, then the place.
+inline constexpr std::string_view kRuntimeErrorLine = "Runtime error {} at {}.";
 inline constexpr std::string_view kBreakLine = "^C";
-// SIGTERM, SIGHUP and SIGQUIT end a run like Ctrl-C, with this line and the signal.
-inline constexpr std::string_view kEndedBySignal = "ended by signal ";
+// SIGTERM, SIGHUP and SIGQUIT end a run like Ctrl-C, with this line: the
+// signal's number, and its name where it has one.
+inline constexpr std::string_view kEndedBySignal = "ended by signal {}";
+inline constexpr std::string_view kEndedBySignalNamed = "ended by signal {} ({})";
+// A file and what is wrong with it: the detail under a stop, and the end of
+// the lines of outputs not written.
+inline constexpr std::string_view kFileReason = "{}: {}";
 // The reason given for an input that is a FIFO, a device or a socket.
 inline constexpr std::string_view kNotRegularFile = "not a regular file";
-// After the name found beside a missing input: "; font.ttt" and this.
+// A missing input, its reason, and the name found beside it.
 inline constexpr std::string_view kDiffersInCase =
-    " is there, whose name differs only in case (names are never changed in case)";
-// The detail under the stop line of an input file larger than its reader takes:
-// NAME is SIZE bytes, over the LIMIT-byte limit for WHAT.
-inline constexpr std::string_view kTooLargeIs = " is ";
-inline constexpr std::string_view kTooLargeOver = " bytes, over the ";
-inline constexpr std::string_view kTooLargeLimit = "-byte limit for ";
+    "{}: {}; {} is there, whose name differs only in case (names are never changed in case)";
+// The detail under the stop line of an input file larger than its reader
+// takes: its name, its size, the limit, and what the limit is for (one of
+// the kLimit texts).
+inline constexpr std::string_view kTooLarge = "{} is {} bytes, over the {}-byte limit for {}";
 inline constexpr std::string_view kLimitPicture = "a font picture";
 inline constexpr std::string_view kLimitCodeList = "a code list";
 inline constexpr std::string_view kLimitSystemFont = "a system font";
@@ -94,95 +103,36 @@ inline constexpr std::string_view kLimitSystemFont = "a system font";
 inline constexpr std::string_view kBadParameters = "bad parameters";
 inline constexpr std::string_view kTttNotFound = "TTT file not found";
 inline constexpr std::string_view kWriteError = "write error";
-inline constexpr std::string_view kUnknownOption = "unknown option ";
-inline constexpr std::string_view kBadOptionValue = "bad value for option ";
+// The word as given.
+inline constexpr std::string_view kUnknownOption = "unknown option {}";
+inline constexpr std::string_view kBadOptionValue = "bad value for option {}";
+// The line under kBadOptionValue: the option and what its value may be.
+inline constexpr std::string_view kOptionTakes = "{} takes {}";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // The screenshot, the overlay and the report, when they cannot be written:
-// after kOwnPrefix, "WHAT not written: NAME: reason"; the font is written all
+// after kOwnPrefix, the file's name and the reason; the font is written all
 // the same and the exit code says the run was not whole.
-inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: ";
-inline constexpr std::string_view kOverlayNotWritten = "overlay not written: ";
-inline constexpr std::string_view kReportNotWritten = "report not written: ";
+inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: {}: {}";
+inline constexpr std::string_view kOverlayNotWritten = "overlay not written: {}: {}";
+inline constexpr std::string_view kReportNotWritten = "report not written: {}: {}";
 inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
 inline constexpr std::string_view kOutOfMemory = "out of memory";
-// A run that captured no glyph writes no font, so a good old one survives:
-// "no glyph was captured, NAME not written".
-inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, ";
-inline constexpr std::string_view kNotWritten = " not written";
+// A run that captured no glyph writes no font, so a good old one survives;
+// the hole is the font's name.
+inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, {} not written";
 // An output that names an input or another output: "OUTPUT would overwrite
 // INPUT", each a role and its name; nothing is read or written then.
 inline constexpr std::string_view kWouldOverwrite = " would overwrite ";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
 
-// Warnings of a completed run, each one line after kOwnPrefix. The numbers
-// and lists between the pieces are filled in by the run.
-inline constexpr std::string_view kNoRowFound =
-    "no row found: column 0 holds no pixel of the marker colour ";
-inline constexpr std::string_view kColumnZeroEmpty = " (column 0 is empty)";
-inline constexpr std::string_view kColumnZeroHolds = ", but ";
-inline constexpr std::string_view kRenumberedPalette =
-    " (a renumbered palette or a wrong marker colour?)";
-inline constexpr std::string_view kNoBar = ": no bar in column 1 on the top line, so no glyph";
-inline constexpr std::string_view kOneLineBar = ": the bar in column 1 is one line high";
-inline constexpr std::string_view kNoGlyphInRows = "no glyph in the ";
-inline constexpr std::string_view kEmptyLineEnded = ": the empty line ";
-inline constexpr std::string_view kEmptyLineEndedRest =
-    " ended the code list, but more values follow it";
-inline constexpr std::string_view kGlyphsBut = " but ";
-inline constexpr std::string_view kGotCodeZero = " got code 0, from glyph ";
-inline constexpr std::string_view kCodesNotKept = "; codes past the 256th are not kept";
-inline constexpr std::string_view kCodesLeftOver = " left over";
-inline constexpr std::string_view kWideGlyph = ": the glyph at columns ";
-inline constexpr std::string_view kWideGlyphRest = " columns wide, where the row's median is ";
-inline constexpr std::string_view kTouching = " (two glyphs touching?)";
-inline constexpr std::string_view kMoreWideGlyphs =
-    " more glyphs far wider than their rows' others";
-inline constexpr std::string_view kInkOutside =
-    "ink outside every band, running on from a glyph past its band's edge: ";
-inline constexpr std::string_view kInkOutsideHint =
-    " (a bar in column 1 too short, or a marker below the glyphs' tops?)";
-inline constexpr std::string_view kBarWithoutRow = "a bar in column 1 outside every band, on ";
-inline constexpr std::string_view kBarWithoutRowHint = " (a marker missing in column 0?)";
-inline constexpr std::string_view kMarkerZero =
-    "the marker colour is 0, the background colour; the code list's third value is the marker "
-    "(its first two are read and ignored)";
-inline constexpr std::string_view kBackground =
-    "colour 0 is the background and must fill the empty columns; this picture's background is "
-    "colour ";
-inline constexpr std::string_view kLoneLf =
-    " ends in a line feed alone; with DOS line ends it is part of the line, so the line after it "
-    "is read as part of line ";
-inline constexpr std::string_view kMoreLoneLf = " more lines end in a line feed alone";
-inline constexpr std::string_view kHashUtf8Gives = " bytes of UTF-8 and gives code ";
-inline constexpr std::string_view kHashUtf8Write = "; write ";
-inline constexpr std::string_view kInLatin1 = " in ISO-8859-1";
-inline constexpr std::string_view kNotInLatin1 = " has no code in ISO-8859-1";
-inline constexpr std::string_view kMoreHashUtf8 =
-    " more \"#\" values take the first byte of a UTF-8 character";
-inline constexpr std::string_view kSplitGlyph =
-    " stand one column apart; if they are one character, the gap needs ink (glyphs are cut at "
-    "empty columns)";
-inline constexpr std::string_view kMoreSplitGlyphs =
-    " more pairs of glyphs stand one column apart, one of them narrow";
-inline constexpr std::string_view kMergedBar = "the bar in column 1 runs from line ";
-inline constexpr std::string_view kMergedBarOne = " through the marker of 1 row";
-inline constexpr std::string_view kMergedBarMany = " through the markers of ";
-inline constexpr std::string_view kMergedBarHint = "; leave a line without bar between rows";
-inline constexpr std::string_view kPictureIs = "the picture is ";
-// "the picture's pixel (X, Y) has index I, past the N entries" and the rest.
-inline constexpr std::string_view kPixelAt = "the picture's pixel (";
-inline constexpr std::string_view kHasIndex = ") has index ";
-inline constexpr std::string_view kPastPalette = ", past the ";
-inline constexpr std::string_view kPastPaletteRest =
-    " entries of its palette; the index is kept and its colour is black (a palette cut short?)";
-inline constexpr std::string_view kCutOffInk =
-    " pixels; only its top-left 320 x 200 are used, and the part cut off holds ink";
 
 // The displays' own texts.
 inline constexpr std::string_view kKeyHint = "press a key to go on, Ctrl-C to stop";
 inline constexpr std::string_view kWindowTitle = "TORLIN";
 inline constexpr std::string_view kWindowTitleAtWait = "TORLIN - press a key to go on";
+// The window's title while the watch shows its status line there.
+inline constexpr std::string_view kWindowTitleWithStatus = "TORLIN - {}";
 inline constexpr std::string_view kTerminalNeedsOutput =
     "the terminal display needs standard output to be a terminal";
 inline constexpr std::string_view kTerminalNeedsEscapes =
@@ -212,14 +162,15 @@ inline constexpr std::string_view kDisplayServerGone = "the display server went 
 inline constexpr std::string_view kWatchNeedsDisplay =
     "--watch needs a window or the terminal display: it shows each new conversion there "
     "(--display=none, or standard input is not a terminal)";
-inline constexpr std::string_view kCannotWatch = "cannot watch ";
-inline constexpr std::string_view kWatchLimitHint =
-    " (too many watches; raise fs.inotify.max_user_watches)";
-inline constexpr std::string_view kWatchLost = "stopped watching: ";
-inline constexpr std::string_view kWatchLostRest = " was removed or moved away";
+// The system's reason, then the directory that could not be watched and it.
+inline constexpr std::string_view kCannotWatchFiles = "cannot watch files: {}";
+inline constexpr std::string_view kCannotWatch = "cannot watch {}: {}";
+inline constexpr std::string_view kCannotWatchMore =
+    "cannot watch {}: {} (too many watches; raise fs.inotify.max_user_watches)";
+inline constexpr std::string_view kWatchLost = "stopped watching: {} was removed or moved away";
 // The watch's status line: what the keys do, and what a failed conversion left.
 inline constexpr std::string_view kWatchKeys = "q quit  w warnings  o overlay";
-inline constexpr std::string_view kWatchFontKept = "the font on disk is unchanged";
+inline constexpr std::string_view kWatchFontKept = "(the font on disk is unchanged)";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 
@@ -245,8 +196,7 @@ inline constexpr std::array<std::string_view, 9> kHelpExitCodes = {
 };
 inline constexpr std::string_view kHelpManual = "manual: man torlin";
 
-inline constexpr std::string_view kSummaryCodes = "podane bylo kodow:";
-inline constexpr std::string_view kSummaryGlyphs = " ...zapisano znakow:";
-inline constexpr std::string_view kSummaryRows = " rzedow:";
+// The summary line: the codes listed, the glyphs written, the rows found.
+inline constexpr std::string_view kSummary = "podane bylo kodow:{} ...zapisano znakow:{} rzedow:{}";
 
 }  // namespace torlin::messages

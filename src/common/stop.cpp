@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 
 namespace torlin {
@@ -13,16 +14,16 @@ namespace {
 static_assert(kInterruptSignal == SIGINT);
 
 // The name shown beside the number for the signals that end a run.
-std::string SignalName(int signal) {
+std::string_view SignalName(int signal) {
   switch (signal) {
     case SIGINT:
-      return " (SIGINT)";
+      return "SIGINT";
     case SIGHUP:
-      return " (SIGHUP)";
+      return "SIGHUP";
     case SIGQUIT:
-      return " (SIGQUIT)";
+      return "SIGQUIT";
     case SIGTERM:
-      return " (SIGTERM)";
+      return "SIGTERM";
     default:
       return {};
   }
@@ -62,7 +63,9 @@ Stop Stop::Refusal(std::string_view message) {
 }
 
 std::string Stop::EndedBySignal(int signal) {
-  return std::string(messages::kEndedBySignal) + std::to_string(signal) + SignalName(signal);
+  const std::string_view name = SignalName(signal);
+  return name.empty() ? FillIn(messages::kEndedBySignal, signal)
+                      : FillIn(messages::kEndedBySignalNamed, signal, name);
 }
 
 std::string Stop::Line() const {
@@ -77,15 +80,15 @@ std::string Stop::Line() const {
       // The number always shows three digits, as the DOS run time wrote it.
       char digits[8];
       std::snprintf(digits, sizeof digits, "%03d", number_ % 1000);
-      return std::string(messages::kRuntimeErrorPrefix) + digits + " at " + message_ + ".";
+      return FillIn(messages::kRuntimeErrorLine, digits, message_);
     }
     case StopKind::kBreak:
       if (number_ == kInterruptSignal) {
         return std::string(messages::kBreakLine);
       }
-      return std::string(messages::kOwnPrefix) + EndedBySignal(number_);
+      return OwnLine(EndedBySignal(number_));
     case StopKind::kTool:
-      return std::string(messages::kOwnPrefix) + message_;
+      return OwnLine(message_);
     case StopKind::kRefusal:
       return message_;
   }
@@ -103,9 +106,13 @@ Stop Stop::WithDetail(std::string_view detail) const {
 std::vector<std::string> Stop::DetailLines() const {
   std::vector<std::string> lines;
   for (const std::string& detail : details_) {
-    lines.push_back(std::string(messages::kOwnPrefix) + detail);
+    lines.push_back(OwnLine(detail));
   }
   return lines;
+}
+
+std::string OwnLine(std::string_view text) {
+  return std::string(messages::kOwnPrefix).append(text);
 }
 
 int Stop::ExitCode() const {

@@ -39,6 +39,9 @@ inline constexpr int kRuntimeUnexpected = 217;
 // SIGINT's number, spelled out so that this header needs no signal header.
 inline constexpr int kInterruptSignal = 2;
 
+// A line of the program's own, on standard error: "torlin: " and the text.
+std::string OwnLine(std::string_view text);
+
 class Stop : public std::runtime_error {
  public:
   static Stop Fatal(std::string_view message);

@@ -9,6 +9,7 @@
 
 #include "codepage/code_page.h"
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "picture/picture_formats.h"
@@ -191,8 +192,8 @@ const OptionRow* FindRow(std::string_view word) {
 
 // A usage stop: its line, then what the option takes, then where help is.
 Stop BadValue(const OptionRow& row, std::string_view word) {
-  return Stop::Fatal(std::string(messages::kBadOptionValue) + std::string(word))
-      .WithDetail(std::string(row.name) + " takes " + OptionTakes(row))
+  return Stop::Fatal(FillIn(messages::kBadOptionValue, word))
+      .WithDetail(FillIn(messages::kOptionTakes, row.name, OptionTakes(row)))
       .WithDetail(messages::kSeeHelp);
 }
 
@@ -293,8 +294,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
     const std::size_t equals = word.find('=');
     const OptionRow* row = FindRow(word);
     if (row == nullptr || TakesValue(*row) != (equals != std::string::npos)) {
-      throw Stop::Fatal(std::string(messages::kUnknownOption) + word)
-          .WithDetail(messages::kSeeHelp);
+      throw Stop::Fatal(FillIn(messages::kUnknownOption, word)).WithDetail(messages::kSeeHelp);
     }
     if (row->value == OptionValue::kEndOfOptions) {
       positionalOnly = true;

@@ -15,6 +15,7 @@
 #include "capture/glyph_extraction.h"
 #include "capture/xqv_file.h"
 #include "codepage/code_page.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -53,12 +54,8 @@ struct RunState {
 
 void WriteSummary(Console& console, const RunState& state) {
   console.EndLine();
-  console.Write(messages::kSummaryCodes);
-  console.WriteNumber(state.codeList.list.count);
-  console.Write(messages::kSummaryGlyphs);
-  console.WriteNumber(state.glyphCount);
-  console.Write(messages::kSummaryRows);
-  console.WriteNumber(state.rowCount);
+  console.Write(
+      FillIn(messages::kSummary, state.codeList.list.count, state.glyphCount, state.rowCount));
   console.EndLine();
 }
 
@@ -78,9 +75,10 @@ std::string WriteJsonReport(const std::string& name, const std::string& text) {
 // as lines for after the summary, and the run goes on.
 class OptionalOutputs {
  public:
-  // save returns empty when the output was written, else the reason.
+  // save returns empty when the output was written, else the reason;
+  // notWritten is the line's text, with the name and the reason to fill in.
   template <typename Saver>
-  void Save(std::string_view what, const std::string& name, Saver save) {
+  void Save(std::string_view notWritten, const std::string& name, Saver save) {
     std::string reason;
     try {
       reason = save();
@@ -88,8 +86,7 @@ class OptionalOutputs {
       reason = messages::kOutOfMemory;
     }
     if (!reason.empty()) {
-      failures_.push_back(std::string(messages::kOwnPrefix) + std::string(what) + name + ": " +
-                          reason);
+      failures_.push_back(OwnLine(FillIn(notWritten, name, reason)));
     }
   }
   // Writes the lines of the outputs that failed; false when one did.
@@ -143,11 +140,84 @@ std::vector<RunFile> OutputsOf(const CommandLine& line, const std::string& outpu
   return outputs;
 }
 
+// The picture on the capture screen, and every row scanned there, the
+// counter and the progress dot drawn as each glyph is taken.
+Capture CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
+  screen.SetMode13();
+  screen.SetPalette(state.palette, 0, kPaletteRegisters);
+  screen.PutImage(0, 0, state.pictureBuffer.Bytes());
+  CaptureFeedback feedback(screen, state.font, state.counterBackground.Bytes(),
+                           state.codeList.marker);
+  feedback.SaveCounterArea();
+
+  GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
+                           output, &feedback);
+  extractor.FindRows();
+  output.StartOutput(state.palette);
+  for (const std::uint16_t top : extractor.RowList()) {
+    extractor.ScanRow(top);
+  }
+  state.glyphCount = extractor.GlyphCount();
+  state.rowCount = extractor.RowCount();
+  return extractor.Result();
+}
+
+// The screenshot and the overlay, saved at the capture screen's key wait, and
+// the JSON report, made now while the picture buffer that gives each glyph's
+// colours is held and written once the font is: its text, unless it was not
+// asked for or could not be made.
+std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& state,
+                                      const Capture& capture, const RunReport& report,
+                                      Screen& screen, OptionalOutputs& extras) {
+  if (!line.screenshot.empty()) {
+    extras.Save(messages::kScreenshotNotWritten, line.screenshot,
+                [&] { return SaveScreenshot(screen, line.screenshot).reason; });
+  }
+  if (!line.overlay.empty()) {
+    extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {
+      return SaveOverlay({capture, state.palette, state.codeList.marker, state.codeList.list,
+                          line.overlayScale},
+                         line.overlay)
+          .reason;
+    });
+  }
+  std::optional<std::string> jsonReport;
+  if (!line.report.empty()) {
+    extras.Save(messages::kReportNotWritten, line.report, [&] {
+      // The name was checked with the command line.
+      const std::optional<CodePage> page =
+          line.codePage.empty() ? std::nullopt : CodePage::Open(line.codePage);
+      jsonReport =
+          JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
+                      capture, report.warnings, report.fontWritten, page ? &*page : nullptr});
+      return std::string();
+    });
+  }
+  return jsonReport;
+}
+
+// What the run made goes into its report, for a view of it afterwards, and
+// the run's buffers go back to the heap.
+void HandBack(RunState& state, XqvOutput& output, const Capture& capture, RunReport& report) {
+  report.codeCount = state.codeList.list.count;
+  report.glyphCount = state.glyphCount;
+  report.rowCount = state.rowCount;
+  const std::span<const std::uint8_t> font = output.Bytes();
+  report.font.assign(font.begin(), font.end());
+  const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
+  report.picture.assign(captured.begin(), captured.end());
+  report.palette = state.palette;
+  report.codes = state.codeList.list;
+  report.capture = capture;
+  report.capture.picture = {};
+  state.pictureBuffer = HeapBlock();
+  output.ReleaseBuffer();
+}
+
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
-  return std::string(messages::kOwnPrefix) + std::string(messages::kNoGlyphCaptured) + outputName +
-         std::string(messages::kNotWritten);
+  return OwnLine(FillIn(messages::kNoGlyphCaptured, outputName));
 }
 
 void WriteBanner(Console& console) {
@@ -209,24 +279,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   const PictureReport picture =
       LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames);
 
-  screen.SetMode13();
-  screen.SetPalette(state.palette, 0, kPaletteRegisters);
-  screen.PutImage(0, 0, state.pictureBuffer.Bytes());
-  CaptureFeedback feedback(screen, state.font, state.counterBackground.Bytes(),
-                           state.codeList.marker);
-  feedback.SaveCounterArea();
-
   XqvOutput output(std::move(state.outputBuffer));
-  GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
-                           output, &feedback);
-  extractor.FindRows();
-  output.StartOutput(state.palette);
-  for (const std::uint16_t top : extractor.RowList()) {
-    extractor.ScanRow(top);
-  }
-  state.glyphCount = extractor.GlyphCount();
-  state.rowCount = extractor.RowCount();
-  const Capture& capture = extractor.Result();
+  const Capture capture = CaptureGlyphs(screen, state, output);
   report.warnings = CollectWarnings(
       {capture, state.codeList.marker, state.codeList, state.codeListName, picture});
   // An empty capture would replace a good old font with a useless one.
@@ -235,34 +289,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
 
   OptionalOutputs extras;
-  if (!line.screenshot.empty()) {
-    extras.Save(messages::kScreenshotNotWritten, line.screenshot,
-                [&] { return SaveScreenshot(screen, line.screenshot).reason; });
-  }
-  if (!line.overlay.empty()) {
-    extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {
-      return SaveOverlay({capture, state.palette, state.codeList.marker, state.codeList.list,
-                          line.overlayScale},
-                         line.overlay)
-          .reason;
-    });
-  }
-  // Made now, while the picture buffer that gives each glyph's colours is held;
-  // written once the font is.
-  std::string jsonReport;
-  bool reportMade = false;
-  if (!line.report.empty()) {
-    extras.Save(messages::kReportNotWritten, line.report, [&] {
-      // The name was checked with the command line.
-      const std::optional<CodePage> page =
-          line.codePage.empty() ? std::nullopt : CodePage::Open(line.codePage);
-      jsonReport =
-          JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
-                      capture, report.warnings, report.fontWritten, page ? &*page : nullptr});
-      reportMade = true;
-      return std::string();
-    });
-  }
+  const std::optional<std::string> jsonReport =
+      SaveExtras(line, state, capture, report, screen, extras);
   if (!style.watched) {
     screen.WaitKey();
   }
@@ -276,23 +304,11 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
       DisarmBreak();
     }
   }
-  report.codeCount = state.codeList.list.count;
-  report.glyphCount = state.glyphCount;
-  report.rowCount = state.rowCount;
-  const std::span<const std::uint8_t> font = output.Bytes();
-  report.font.assign(font.begin(), font.end());
-  const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
-  report.picture.assign(captured.begin(), captured.end());
-  report.palette = state.palette;
-  report.codes = state.codeList.list;
-  report.capture = capture;
-  report.capture.picture = {};
-  state.pictureBuffer = HeapBlock();
-  output.ReleaseBuffer();
+  HandBack(state, output, capture, report);
   WriteSummary(console, state);
-  if (reportMade) {
+  if (jsonReport) {
     extras.Save(messages::kReportNotWritten, line.report,
-                [&] { return WriteJsonReport(line.report, jsonReport); });
+                [&] { return WriteJsonReport(line.report, *jsonReport); });
   }
   report.extrasWritten = extras.Report(console);
   return report;

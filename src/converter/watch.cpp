@@ -12,6 +12,7 @@
 
 #include "capture/capture_feedback.h"
 #include "codepage/code_page.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "converter/watch_status.h"
@@ -204,9 +205,7 @@ bool Settle(FileWatch& files, std::chrono::milliseconds settle) {
     }
   }
   if (!changes.lost.empty()) {
-    std::string line(messages::kWatchLost);
-    line.append(changes.lost).append(messages::kWatchLostRest);
-    throw Stop::Tool(line);
+    throw Stop::Tool(FillIn(messages::kWatchLost, changes.lost));
   }
   return changed;
 }

@@ -51,7 +51,7 @@ WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string 
   for (const std::string& line : stopLines) {
     counts_.append(kGap).append(WithoutPrefix(line));
   }
-  counts_.append(kGap).append("(").append(messages::kWatchFontKept).append(")");
+  counts_.append(kGap).append(messages::kWatchFontKept);
 }
 
 std::string WatchStatus::Text() const {

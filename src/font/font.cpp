@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/file_names.h"
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -54,7 +55,7 @@ FoundFont FindFontFile(const std::string& name, std::span<const std::string> dat
       case FileStatus::kCannotOpen:
         break;  // not here (or not a regular file): the next place
       case FileStatus::kTooLarge:
-        throw Stop::FontFail(name + std::string(messages::kNotXqs))
+        throw Stop::FontFail(FillIn(messages::kNotXqs, name))
             .WithDetail(
                 TooLargeDetail(candidate, contents, kMaxXqsFileSize, messages::kLimitSystemFont));
       case FileStatus::kReadFailed:
@@ -67,12 +68,12 @@ FoundFont FindFontFile(const std::string& name, std::span<const std::string> dat
   for (const std::string& candidate : candidates) {
     places += (places.empty() ? "" : ", ") + candidate;
   }
-  throw Stop::FontFail(name).WithDetail(name + std::string(messages::kFontLookedFor) + places);
+  throw Stop::FontFail(name).WithDetail(FillIn(messages::kFontLookedFor, name, places));
 }
 
 Stop NotXqs(const std::string& name, std::string_view path, std::string_view reason) {
-  return Stop::FontFail(name + std::string(messages::kNotXqs))
-      .WithDetail(std::string(path) + ": " + std::string(reason));
+  return Stop::FontFail(FillIn(messages::kNotXqs, name))
+      .WithDetail(FillIn(messages::kFileReason, path, reason));
 }
 
 // Walks the n records as the loader will read them: run-time error 100 for a

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/files.h"
@@ -39,18 +40,16 @@ std::pair<std::string, std::string> SplitName(const std::string& file) {
 FileWatch::FileWatch(const std::vector<std::string>& files) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) {
-    throw Stop::Tool(std::string(messages::kCannotWatch) + "files: " + SystemErrorText(errno));
+    throw Stop::Tool(FillIn(messages::kCannotWatchFiles, SystemErrorText(errno)));
   }
   for (const std::string& file : files) {
     const auto [path, name] = SplitName(file);
     const int wd = ::inotify_add_watch(fd_, path.c_str(), kFileEvents | kDirectoryEvents);
     if (wd < 0) {
       const int error = errno;
-      std::string line(messages::kCannotWatch);
-      line.append(path).append(": ").append(SystemErrorText(error));
-      if (error == ENOSPC) {
-        line.append(messages::kWatchLimitHint);
-      }
+      const std::string line =
+          FillIn(error == ENOSPC ? messages::kCannotWatchMore : messages::kCannotWatch, path,
+                 SystemErrorText(error));
       ::close(fd_);
       fd_ = -1;
       throw Stop::Tool(line);

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "platform/break_flag.h"
 
@@ -305,11 +306,7 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
 
 std::string TooLargeDetail(const std::string& name, const FileContents& contents, std::size_t limit,
                            std::string_view what) {
-  std::string detail = name;
-  detail.append(messages::kTooLargeIs).append(std::to_string(contents.size));
-  detail.append(messages::kTooLargeOver).append(std::to_string(limit));
-  detail.append(messages::kTooLargeLimit).append(what);
-  return detail;
+  return FillIn(messages::kTooLarge, name, contents.size, limit, what);
 }
 
 PreparedFile::PreparedFile(std::string name, std::span<const std::uint8_t> bytes)
@@ -432,18 +429,16 @@ bool WriteToDescriptor(int fd, std::span<const std::uint8_t> bytes, int* error) 
 
 std::string CannotOpenDetail(const std::string& name, int error,
                              std::span<const std::string> otherNames) {
-  std::string detail = name + ": " + SystemErrorText(error);
-  if (error != ENOENT) {
-    return detail;
+  const std::string reason = SystemErrorText(error);
+  std::optional<std::string> variant;
+  if (error == ENOENT) {
+    variant = CaseVariant(name);
+    for (std::size_t i = 0; !variant && i < otherNames.size(); ++i) {
+      variant = CaseVariant(otherNames[i]);
+    }
   }
-  std::optional<std::string> variant = CaseVariant(name);
-  for (std::size_t i = 0; !variant && i < otherNames.size(); ++i) {
-    variant = CaseVariant(otherNames[i]);
-  }
-  if (variant) {
-    detail.append("; ").append(*variant).append(messages::kDiffersInCase);
-  }
-  return detail;
+  return variant ? FillIn(messages::kDiffersInCase, name, reason, *variant)
+                 : FillIn(messages::kFileReason, name, reason);
 }
 
 std::string SystemErrorText(int error) {

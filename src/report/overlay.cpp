@@ -90,6 +90,7 @@ class Canvas {
         rgb_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kChannels),
         kept_(kVisibleSize, false) {}
 
+  int Scale() const { return scale_; }
   int Width() const { return width_; }
   int PictureHeight() const { return pictureHeight_; }
   int Height() const { return height_; }
@@ -227,6 +228,170 @@ int TextSize(int scale) {
   return std::max(1, 2 * scale / 3);
 }
 
+// Where each piece of the legend goes: it wraps between its pieces when a
+// line would run past the right edge.
+struct LegendLayout {
+  int margin = 0;
+  int lines = 1;
+  std::vector<std::pair<int, int>> placed;  // per piece: x, line
+};
+
+LegendLayout LayOutLegend(const std::vector<LegendPiece>& pieces, const TextStyle& legend,
+                          int scale) {
+  LegendLayout layout;
+  layout.margin = 2 * legend.size;
+  int pen = layout.margin;
+  for (const LegendPiece& piece : pieces) {
+    const std::size_t shown = piece.text.find_last_not_of(' ') + 1;
+    if (pen > layout.margin &&
+        pen + legend.Width(piece.text.substr(0, shown)) > kScreenWidth * scale - layout.margin) {
+      ++layout.lines;
+      pen = layout.margin;
+    }
+    layout.placed.emplace_back(pen, layout.lines - 1);
+    pen += static_cast<int>(piece.text.size()) * legend.Advance();
+  }
+  return layout;
+}
+
+// The box colour lies farthest from every colour the picture uses, the
+// warning colour farthest from those and the box colour.
+void ChooseColours(const Capture& capture, const Palette& palette, OverlayImage& image) {
+  std::vector<Rgb> used;
+  std::array<bool, kPaletteEntries> seen{};
+  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
+    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
+      seen[capture.GetPixel(x, y)] = true;
+    }
+  }
+  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
+    if (seen[i]) {
+      used.push_back(PaletteColour(palette, static_cast<std::uint8_t>(i)));
+    }
+  }
+  image.boxColour = FarthestFrom(used);
+  used.push_back(image.boxColour);
+  image.warningColour = FarthestFrom(used);
+}
+
+// The picture, enlarged, its bands shaded outside the glyph boxes; the boxes
+// are kept from all that is drawn later.
+void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, const Rgb& shade) {
+  const int scale = canvas.Scale();
+  const std::vector<bool> inBand = capture.LinesInBands();
+  for (const CapturedGlyph& glyph : capture.Log().glyphs) {
+    canvas.Keep(glyph.box);
+  }
+  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
+    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
+      Rgb colour = PaletteColour(palette, capture.GetPixel(x, y));
+      if (inBand[y] && !canvas.Kept(x, y)) {
+        for (std::size_t c = 0; c < colour.size(); ++c) {
+          colour[c] = static_cast<std::uint8_t>(
+              (colour[c] * kShadeKeep + shade[c] * (kShadeParts - kShadeKeep)) / kShadeParts);
+        }
+      }
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          canvas.SetAlways(x * scale + dx, y * scale + dy, colour);
+        }
+      }
+    }
+  }
+}
+
+// Each glyph's colour. Glyphs that look like one character cut at an empty
+// column show in the warning colour too, where the counts say something went
+// wrong.
+std::vector<Rgb> GlyphColours(const CaptureLog& log, const CodeList& codes,
+                              const OverlayImage& image) {
+  std::vector<bool> warned(log.glyphs.size(), false);
+  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
+    warned[i] = IsWarningGlyph(log.glyphs[i], codes);
+  }
+  if (log.glyphs.size() != codes.count) {
+    for (const std::size_t first : LikelySplits(log)) {
+      warned[first] = warned[first + 1] = true;
+    }
+  }
+  std::vector<Rgb> colours;
+  colours.reserve(warned.size());
+  for (const bool warning : warned) {
+    colours.push_back(warning ? image.warningColour : image.boxColour);
+  }
+  return colours;
+}
+
+// How the glyphs' marks are drawn: outlines of a thickness that grows with
+// the scale, codes in their text style, each in its glyph's colour.
+struct MarkStyle {
+  int thickness;
+  TextStyle text;
+  std::vector<Rgb> colours;  // per glyph of the log
+};
+
+void OutlineBoxes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks) {
+  const int scale = canvas.Scale();
+  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
+    const GlyphBox& box = log.glyphs[i].box;
+    canvas.Frame(box.left * scale, box.top * scale, box.width * scale, box.height * scale,
+                 marks.thickness, marks.colours[i]);
+  }
+}
+
+// Each code below its box, or above it at the picture's foot, and one line
+// lower where the code before would be overlapped.
+void LabelCodes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks) {
+  const int scale = canvas.Scale();
+  const TextStyle& text = marks.text;
+  std::array<int, 2> lastRight = {-1, -1};
+  std::uint16_t lastRow = std::numeric_limits<std::uint16_t>::max();
+  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
+    const CapturedGlyph& glyph = log.glyphs[i];
+    if (glyph.row != lastRow) {
+      lastRight = {-1, -1};
+      lastRow = glyph.row;
+    }
+    const std::string label = CodeText(glyph.code);
+    const int x = glyph.box.left * scale;
+    const std::size_t level = x > lastRight[0] + text.size   ? 0
+                              : x > lastRight[1] + text.size ? 1
+                                                             : 0;
+    lastRight[level] = x + text.Width(label);
+    int y = (glyph.box.top + glyph.box.height) * scale + marks.thickness + text.size +
+            static_cast<int>(level) * text.LineHeight();
+    if (y + text.LineHeight() > canvas.PictureHeight()) {
+      y = glyph.box.top * scale - marks.thickness - text.size - text.LineHeight() -
+          static_cast<int>(level) * text.LineHeight();
+    }
+    DrawText(canvas, x, y, label, marks.colours[i], text, true);
+  }
+}
+
+// Nothing captured: circle what column 0 holds instead of the marker colour.
+void CircleColumnZero(Canvas& canvas, const Capture& capture, std::uint8_t marker,
+                      const MarkStyle& marks, const Rgb& colour) {
+  const int scale = canvas.Scale();
+  for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
+    const std::uint8_t found = capture.GetPixel(kMarkerColumn, y);
+    if (found != 0 && found != marker) {
+      canvas.Ring(scale / 2, y * scale + scale / 2, kCircleRadius * scale, marks.thickness, colour);
+    }
+  }
+}
+
+void DrawLegend(Canvas& canvas, const std::vector<LegendPiece>& pieces, const LegendLayout& layout,
+                const TextStyle& legend, const OverlayImage& image) {
+  canvas.Fill(0, canvas.PictureHeight(), canvas.Width(), canvas.Height() - canvas.PictureHeight(),
+              kLegendBackground);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    DrawText(canvas, layout.placed[i].first,
+             canvas.PictureHeight() + layout.margin + layout.placed[i].second * legend.LineHeight(),
+             pieces[i].text, pieces[i].warning ? image.warningColour : image.boxColour, legend,
+             false);
+  }
+}
+
 }  // namespace
 
 bool IsWarningGlyph(const CapturedGlyph& glyph, const CodeList& codes) {
@@ -245,132 +410,22 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   const Capture& capture = input.capture;
   const CaptureLog& log = capture.Log();
   const int scale = std::max<int>(1, input.scale);
-  const TextStyle text{TextSize(scale)};
-  const TextStyle legend{std::max(kLegendTextSize, text.size)};
-  const int thickness = std::max(1, scale / 3);
-
-  // The legend wraps between its pieces when a line would run past the right edge.
-  const int margin = 2 * legend.size;
+  const TextStyle legend{std::max(kLegendTextSize, TextSize(scale))};
   const std::vector<LegendPiece> pieces = LegendPieces(input);
-  std::vector<std::pair<int, int>> placed;  // per piece: x, line
-  int lines = 1;
-  int pen = margin;
-  for (const LegendPiece& piece : pieces) {
-    const std::size_t shown = piece.text.find_last_not_of(' ') + 1;
-    if (pen > margin &&
-        pen + legend.Width(piece.text.substr(0, shown)) > kScreenWidth * scale - margin) {
-      ++lines;
-      pen = margin;
-    }
-    placed.emplace_back(pen, lines - 1);
-    pen += static_cast<int>(piece.text.size()) * legend.Advance();
-  }
-  Canvas canvas(scale, lines * legend.LineHeight() + 2 * margin);
+  const LegendLayout layout = LayOutLegend(pieces, legend, scale);
+  Canvas canvas(scale, layout.lines * legend.LineHeight() + 2 * layout.margin);
 
-  std::vector<Rgb> used;
-  std::array<bool, kPaletteEntries> seen{};
-  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
-    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
-      seen[capture.GetPixel(x, y)] = true;
-    }
-  }
-  for (std::size_t i = 0; i < kPaletteEntries; ++i) {
-    if (seen[i]) {
-      used.push_back(PaletteColour(input.palette, static_cast<std::uint8_t>(i)));
-    }
-  }
   OverlayImage image;
-  image.boxColour = FarthestFrom(used);
-  used.push_back(image.boxColour);
-  image.warningColour = FarthestFrom(used);
-
-  // The picture, its bands shaded outside the glyph boxes.
-  const std::vector<bool> inBand = capture.LinesInBands();
-  for (const CapturedGlyph& glyph : log.glyphs) {
-    canvas.Keep(glyph.box);
-  }
-  for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
-    for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
-      Rgb colour = PaletteColour(input.palette, capture.GetPixel(x, y));
-      if (inBand[y] && !canvas.Kept(x, y)) {
-        for (std::size_t c = 0; c < colour.size(); ++c) {
-          colour[c] = static_cast<std::uint8_t>(
-              (colour[c] * kShadeKeep + image.boxColour[c] * (kShadeParts - kShadeKeep)) /
-              kShadeParts);
-        }
-      }
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          canvas.SetAlways(x * scale + dx, y * scale + dy, colour);
-        }
-      }
-    }
-  }
-
-  // Glyphs that look like one character cut at an empty column show in the
-  // warning colour too, where the counts say something went wrong.
-  std::vector<bool> warned(log.glyphs.size(), false);
-  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
-    warned[i] = IsWarningGlyph(log.glyphs[i], input.codes);
-  }
-  if (log.glyphs.size() != input.codes.count) {
-    for (const std::size_t first : LikelySplits(log)) {
-      warned[first] = warned[first + 1] = true;
-    }
-  }
-  const auto colourOf = [&](const CapturedGlyph& glyph) -> const Rgb& {
-    return warned[static_cast<std::size_t>(&glyph - log.glyphs.data())] ? image.warningColour
-                                                                        : image.boxColour;
-  };
-
-  // Outlines, then the codes: below the box, or above it at the picture's
-  // foot, and one line lower where the code before would be overlapped.
-  for (const CapturedGlyph& glyph : log.glyphs) {
-    const Rgb& colour = colourOf(glyph);
-    canvas.Frame(glyph.box.left * scale, glyph.box.top * scale, glyph.box.width * scale,
-                 glyph.box.height * scale, thickness, colour);
-  }
-  std::array<int, 2> lastRight = {-1, -1};
-  std::uint16_t lastRow = std::numeric_limits<std::uint16_t>::max();
-  for (const CapturedGlyph& glyph : log.glyphs) {
-    if (glyph.row != lastRow) {
-      lastRight = {-1, -1};
-      lastRow = glyph.row;
-    }
-    const std::string label = CodeText(glyph.code);
-    const int x = glyph.box.left * scale;
-    const std::size_t level = x > lastRight[0] + text.size   ? 0
-                              : x > lastRight[1] + text.size ? 1
-                                                             : 0;
-    lastRight[level] = x + text.Width(label);
-    int y = (glyph.box.top + glyph.box.height) * scale + thickness + text.size +
-            static_cast<int>(level) * text.LineHeight();
-    if (y + text.LineHeight() > canvas.PictureHeight()) {
-      y = glyph.box.top * scale - thickness - text.size - text.LineHeight() -
-          static_cast<int>(level) * text.LineHeight();
-    }
-    DrawText(canvas, x, y, label, colourOf(glyph), text, true);
-  }
-
-  // Nothing captured: circle what column 0 holds instead of the marker colour.
+  ChooseColours(capture, input.palette, image);
+  ShadeBands(canvas, capture, input.palette, image.boxColour);
+  const MarkStyle marks = {std::max(1, scale / 3), TextStyle{TextSize(scale)},
+                           GlyphColours(log, input.codes, image)};
+  OutlineBoxes(canvas, log, marks);
+  LabelCodes(canvas, log, marks);
   if (log.glyphs.empty()) {
-    for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
-      const std::uint8_t colour = capture.GetPixel(kMarkerColumn, y);
-      if (colour != 0 && colour != input.marker) {
-        canvas.Ring(scale / 2, y * scale + scale / 2, kCircleRadius * scale, thickness,
-                    image.warningColour);
-      }
-    }
+    CircleColumnZero(canvas, capture, input.marker, marks, image.warningColour);
   }
-
-  canvas.Fill(0, canvas.PictureHeight(), canvas.Width(), canvas.Height() - canvas.PictureHeight(),
-              kLegendBackground);
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    DrawText(canvas, placed[i].first,
-             canvas.PictureHeight() + margin + placed[i].second * legend.LineHeight(),
-             pieces[i].text, pieces[i].warning ? image.warningColour : image.boxColour, legend,
-             false);
-  }
+  DrawLegend(canvas, pieces, layout, legend, image);
 
   image.width = static_cast<std::uint32_t>(canvas.Width());
   image.height = static_cast<std::uint32_t>(canvas.Height());

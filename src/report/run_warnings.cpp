@@ -9,10 +9,13 @@
 #include <utility>
 
 #include "capture/capture_checks.h"
-#include "common/messages.h"
+#include "common/fill_in.h"
+#include "report/warning_texts.h"
 
 namespace torlin {
 namespace {
+
+namespace text = messages::warnings;
 
 constexpr std::size_t kListedLines = 4;    // lines named before "and N more"
 constexpr std::size_t kListedColours = 3;  // colours of column 0 named
@@ -24,8 +27,10 @@ constexpr std::uint16_t kWideMargin = 3;
 constexpr std::size_t kWideMinimumGlyphs = 3;
 constexpr std::size_t kListedSplits = 3;
 
-Warning Make(std::string_view id, std::string text) {
-  return Warning{std::string(id), std::move(text), {}};
+// The warning of a row, its text filled in with the values in order.
+template <typename... Values>
+Warning Make(const text::WarningText& row, const Values&... values) {
+  return Warning{std::string(row.id), FillIn(row.text, values...), {}};
 }
 
 std::vector<std::int64_t> Numbers(const std::vector<std::uint16_t>& values) {
@@ -68,28 +73,25 @@ Warning NoRowFound(const Capture& capture, std::uint8_t marker) {
     }
     found->second.push_back(y);
   }
-  std::string text = std::string(messages::kNoRowFound) + std::to_string(marker);
   std::vector<std::int64_t> found;
   found.reserve(colours.size());
   for (const auto& entry : colours) {
     found.push_back(entry.first);
   }
   if (colours.empty()) {
-    return Make("no_row", text + std::string(messages::kColumnZeroEmpty))
+    return Make(text::kNoRowColumnEmpty, marker)
         .With("marker", marker)
         .With("column_0_colours", found);
   }
-  text += messages::kColumnZeroHolds;
+  std::string held;
   for (std::size_t i = 0; i < colours.size() && i < kListedColours; ++i) {
-    text += (i > 0 ? ", " : "") + std::string("colour ") + std::to_string(colours[i].first) +
+    held += (i > 0 ? ", " : "") + std::string("colour ") + std::to_string(colours[i].first) +
             " on " + LineList(colours[i].second);
   }
   if (colours.size() > kListedColours) {
-    text += ", and " + Count(colours.size() - kListedColours, "more colour", "more colours");
+    held += ", and " + Count(colours.size() - kListedColours, "more colour", "more colours");
   }
-  return Make("no_row", text + std::string(messages::kRenumberedPalette))
-      .With("marker", marker)
-      .With("column_0_colours", found);
+  return Make(text::kNoRow, marker, held).With("marker", marker).With("column_0_colours", found);
 }
 
 void BarWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
@@ -103,13 +105,11 @@ void BarWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
     }
   }
   if (!noBar.empty()) {
-    warnings.push_back(Make("no_bar", RowsOnLines(noBar) + std::string(messages::kNoBar))
-                           .With("lines", Numbers(noBar)));
+    warnings.push_back(Make(text::kNoBar, RowsOnLines(noBar)).With("lines", Numbers(noBar)));
   }
   if (!oneLine.empty()) {
     warnings.push_back(
-        Make("one_line_bar", RowsOnLines(oneLine) + std::string(messages::kOneLineBar))
-            .With("lines", Numbers(oneLine)));
+        Make(text::kOneLineBar, RowsOnLines(oneLine)).With("lines", Numbers(oneLine)));
   }
 }
 
@@ -119,25 +119,19 @@ void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warn
   const std::size_t kept = std::min<std::size_t>(listed, kCodeListEntries);
   if (glyphs > kept) {
     const CapturedGlyph& first = log.glyphs[kept];
-    std::string text = Count(glyphs, "glyph", "glyphs") + (glyphs == listed ? " and " : " but ") +
-                       Count(listed, "code", "codes") + ": " +
-                       Count(glyphs - kept, "glyph", "glyphs") +
-                       std::string(messages::kGotCodeZero) + std::to_string(first.number) +
-                       " on (glyph " + std::to_string(first.position) + " of the row on line " +
-                       std::to_string(log.rows[first.row].top) + ")";
-    if (listed > kCodeListEntries) {
-      text += messages::kCodesNotKept;
-    }
-    warnings.push_back(Make("codes_short", text)
+    const text::WarningText& row = glyphs == listed            ? text::kCodesPast256
+                                   : listed > kCodeListEntries ? text::kCodesShortPast256
+                                                               : text::kCodesShort;
+    warnings.push_back(Make(row, Count(glyphs, "glyph", "glyphs"), Count(listed, "code", "codes"),
+                            Count(glyphs - kept, "glyph", "glyphs"), first.number, first.position,
+                            log.rows[first.row].top)
                            .With("glyphs", static_cast<std::int64_t>(glyphs))
                            .With("codes", static_cast<std::int64_t>(listed))
                            .With("first_glyph", first.number)
                            .With("row_line", log.rows[first.row].top));
   } else if (listed > glyphs) {
-    warnings.push_back(Make("codes_left_over", Count(glyphs, "glyph", "glyphs") + " but " +
-                                                   Count(listed, "code", "codes") + ": " +
-                                                   Count(listed - glyphs, "code", "codes") +
-                                                   std::string(messages::kCodesLeftOver))
+    warnings.push_back(Make(text::kCodesLeftOver, Count(glyphs, "glyph", "glyphs"),
+                            Count(listed, "code", "codes"), Count(listed - glyphs, "code", "codes"))
                            .With("glyphs", static_cast<std::int64_t>(glyphs))
                            .With("codes", static_cast<std::int64_t>(listed)));
   }
@@ -160,22 +154,16 @@ void WideGlyphWarnings(const CaptureLog& log, const std::vector<bool>& mergedRow
       if (++found <= kWideGlyphLines) {
         const std::uint16_t top = log.rows[log.glyphs[i].row].top;
         const int right = box.left + box.width - 1;
-        warnings.push_back(
-            Make("wide_glyph",
-                 "row on line " + std::to_string(top) + std::string(messages::kWideGlyph) +
-                     std::to_string(box.left) + " to " + std::to_string(right) + " is " +
-                     std::to_string(box.width) + std::string(messages::kWideGlyphRest) +
-                     std::to_string(median) + std::string(messages::kTouching))
-                .With("line", top)
-                .With("columns", std::vector<std::int64_t>{box.left, right})
-                .With("width", box.width)
-                .With("median", median));
+        warnings.push_back(Make(text::kWideGlyph, top, box.left, right, box.width, median)
+                               .With("line", top)
+                               .With("columns", std::vector<std::int64_t>{box.left, right})
+                               .With("width", box.width)
+                               .With("median", median));
       }
     }
   });
   if (found > kWideGlyphLines) {
-    warnings.push_back(Make("more_wide_glyphs", std::to_string(found - kWideGlyphLines) +
-                                                    std::string(messages::kMoreWideGlyphs))
+    warnings.push_back(Make(text::kMoreWideGlyphs, found - kWideGlyphLines)
                            .With("count", static_cast<std::int64_t>(found - kWideGlyphLines)));
   }
 }
@@ -227,10 +215,7 @@ void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
   }
   if (pixels > 0) {
     warnings.push_back(
-        Make("ink_outside", std::string(messages::kInkOutside) + Count(pixels, "pixel", "pixels") +
-                                ", the first at column " + std::to_string(firstColumn) +
-                                " of line " + std::to_string(firstLine) +
-                                std::string(messages::kInkOutsideHint))
+        Make(text::kInkOutside, Count(pixels, "pixel", "pixels"), firstColumn, firstLine)
             .With("pixels", static_cast<std::int64_t>(pixels))
             .With("column", firstColumn)
             .With("line", firstLine));
@@ -261,14 +246,14 @@ void BarWithoutRow(const Capture& capture, const std::vector<bool>& inBand,
   if (count == 0) {
     return;
   }
-  std::string text(messages::kBarWithoutRow);
+  std::string lines;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    text += (i > 0 ? ", " : "") + runs[i];
+    lines += (i > 0 ? ", " : "") + runs[i];
   }
   if (count > kListedLines) {
-    text += " and " + std::to_string(count - kListedLines) + " more";
+    lines += " and " + std::to_string(count - kListedLines) + " more";
   }
-  warnings.push_back(Make("bar_without_row", text + std::string(messages::kBarWithoutRowHint))
+  warnings.push_back(Make(text::kBarWithoutRow, lines)
                          .With("first_lines", firstLines)
                          .With("count", static_cast<std::int64_t>(count)));
 }
@@ -300,16 +285,11 @@ void MergedBarWarnings(const CaptureLog& log, std::vector<bool>& mergedRows,
       mergedRows[j] = true;
     }
     const auto last = static_cast<std::int64_t>(end - 1);
-    warnings.push_back(
-        Make("merged_bars",
-             std::string(messages::kMergedBar) + std::to_string(row.top) + " to line " +
-                 std::to_string(last) +
-                 (held == 1 ? std::string(messages::kMergedBarOne)
-                            : std::string(messages::kMergedBarMany) + Count(held, "row", "rows")) +
-                 std::string(messages::kMergedBarHint))
-            .With("first_line", row.top)
-            .With("last_line", last)
-            .With("rows", static_cast<std::int64_t>(held)));
+    warnings.push_back((held == 1 ? Make(text::kMergedBarOne, row.top, last)
+                                  : Make(text::kMergedBarMany, row.top, last, held))
+                           .With("first_line", row.top)
+                           .With("last_line", last)
+                           .With("rows", static_cast<std::int64_t>(held)));
   }
 }
 
@@ -346,9 +326,7 @@ void BackgroundWarning(const Capture& capture, std::vector<Warning>& warnings) {
     });
   }
   if (colour && *colour != 0) {
-    warnings.push_back(
-        Make("background", std::string(messages::kBackground) + std::to_string(*colour))
-            .With("colour", *colour));
+    warnings.push_back(Make(text::kBackground, *colour).With("colour", *colour));
   }
 }
 
@@ -357,15 +335,11 @@ void LoneLineFeedWarnings(const LoneLineFeeds& found, std::vector<Warning>& warn
     if (warnings.size() >= kListedLines) {
       break;
     }
-    const std::string number = std::to_string(line);
-    std::string text = "line " + number;
-    text.append(messages::kLoneLf).append(number);
-    warnings.push_back(Make("lone_line_feed", std::move(text)).With("line", line));
+    warnings.push_back(Make(text::kLoneLineFeed, line, line).With("line", line));
   }
   const std::size_t shown = std::min(found.lines.size(), kListedLines);
   if (found.count > shown) {
-    warnings.push_back(Make("more_lone_line_feeds", std::to_string(found.count - shown) +
-                                                        std::string(messages::kMoreLoneLf))
+    warnings.push_back(Make(text::kMoreLoneLineFeeds, found.count - shown)
                            .With("count", static_cast<std::int64_t>(found.count - shown)));
   }
 }
@@ -376,16 +350,12 @@ void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnin
     if (shown++ == kListedLines) {
       break;
     }
-    std::string text = "line " + std::to_string(hash.line) + ": #" + hash.character + " is " +
-                       std::to_string(hash.character.size()) +
-                       std::string(messages::kHashUtf8Gives) + std::to_string(hash.code);
-    if (hash.latin1 >= 0) {
-      text += std::string(messages::kHashUtf8Write) + std::to_string(hash.latin1) + " for " +
-              hash.character + std::string(messages::kInLatin1);
-    } else {
-      text += "; " + hash.character + std::string(messages::kNotInLatin1);
-    }
-    Warning warning = Make("hash_utf8", text).With("line", hash.line).With("code", hash.code);
+    Warning warning = hash.latin1 >= 0
+                          ? Make(text::kHashUtf8, hash.line, hash.character, hash.character.size(),
+                                 hash.code, hash.latin1, hash.character)
+                          : Make(text::kHashUtf8NoLatin1, hash.line, hash.character,
+                                 hash.character.size(), hash.code, hash.character);
+    warning.With("line", hash.line).With("code", hash.code);
     if (hash.latin1 >= 0) {
       warning.With("latin1", hash.latin1);
     }
@@ -394,8 +364,7 @@ void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnin
   const std::size_t listed = std::min(codeList.hashUtf8.size(), kListedLines);
   if (codeList.hashUtf8Count > listed) {
     warnings.push_back(
-        Make("more_hash_utf8",
-             std::to_string(codeList.hashUtf8Count - listed) + std::string(messages::kMoreHashUtf8))
+        Make(text::kMoreHashUtf8, codeList.hashUtf8Count - listed)
             .With("count", static_cast<std::int64_t>(codeList.hashUtf8Count - listed)));
   }
 }
@@ -407,29 +376,21 @@ void SplitWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
     const CapturedGlyph& right = log.glyphs[splits[i] + 1];
     const int last = right.box.left + right.box.width - 1;
     warnings.push_back(
-        Make("split_glyph", "row " + std::to_string(left.row + 1) + ", columns " +
-                                std::to_string(left.box.left) + "\u2013" + std::to_string(last) +
-                                ": glyphs " + std::to_string(left.number) + " and " +
-                                std::to_string(right.number) + std::string(messages::kSplitGlyph))
+        Make(text::kSplitGlyph, left.row + 1, left.box.left, last, left.number, right.number)
             .With("row", left.row + 1)
             .With("columns", std::vector<std::int64_t>{left.box.left, last})
             .With("glyphs", std::vector<std::int64_t>{left.number, right.number}));
   }
   if (splits.size() > kListedSplits) {
     warnings.push_back(
-        Make("more_split_glyphs", std::to_string(splits.size() - kListedSplits) +
-                                      std::string(messages::kMoreSplitGlyphs))
+        Make(text::kMoreSplitGlyphs, splits.size() - kListedSplits)
             .With("count", static_cast<std::int64_t>(splits.size() - kListedSplits)));
   }
 }
 
 Warning IndexPastPalette(const PictureNote& note) {
   const auto [x, y, index, entries] = note.numbers;
-  return Make("index_past_palette",
-              std::string(messages::kPixelAt) + std::to_string(x) + ", " + std::to_string(y) +
-                  std::string(messages::kHasIndex) + std::to_string(index) +
-                  std::string(messages::kPastPalette) + std::to_string(entries) +
-                  std::string(messages::kPastPaletteRest))
+  return Make(text::kIndexPastPalette, x, y, index, entries)
       .With("x", x)
       .With("y", y)
       .With("index", index)
@@ -452,7 +413,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
   const CaptureLog& log = input.capture.Log();
   const bool rowsFound = input.capture.RowCount() > 0;
   if (input.marker == 0) {
-    warnings.push_back(Make("marker_zero", std::string(messages::kMarkerZero)));
+    warnings.push_back(Make(text::kMarkerZero));
   }
   BackgroundWarning(input.capture, warnings);
   {
@@ -468,16 +429,12 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     BarWarnings(log, warnings);
     if (log.glyphs.empty()) {
       warnings.push_back(
-          Make("no_glyph_in_rows", std::string(messages::kNoGlyphInRows) +
-                                       Count(log.rows.size(), "marked row", "marked rows"))
+          Make(text::kNoGlyphInRows, Count(log.rows.size(), "marked row", "marked rows"))
               .With("rows", static_cast<std::int64_t>(log.rows.size())));
     }
   }
   if (input.codeList.emptyLineEnd != 0) {
-    warnings.push_back(Make("empty_line_end", input.codeListName +
-                                                  std::string(messages::kEmptyLineEnded) +
-                                                  std::to_string(input.codeList.emptyLineEnd) +
-                                                  std::string(messages::kEmptyLineEndedRest))
+    warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
                            .With("line", input.codeList.emptyLineEnd));
   }
   HashUtf8Warnings(input.codeList, warnings);
@@ -498,9 +455,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
   }
   if (input.picture.inkCutOff) {
     warnings.push_back(
-        Make("picture_cut_off",
-             std::string(messages::kPictureIs) + std::to_string(input.picture.imageWidth) + " x " +
-                 std::to_string(input.picture.imageHeight) + std::string(messages::kCutOffInk))
+        Make(text::kPictureCutOff, input.picture.imageWidth, input.picture.imageHeight)
             .With("width", input.picture.imageWidth)
             .With("height", input.picture.imageHeight));
   }

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/messages.h"
+#include "common/stop.h"
 
 namespace torlin {
 
@@ -32,7 +32,7 @@ struct Warning {
     return *this;
   }
   // The line on standard error.
-  std::string Line() const { return std::string(messages::kOwnPrefix) + text; }
+  std::string Line() const { return OwnLine(text); }
 };
 
 inline std::vector<std::string> WarningLines(const std::vector<Warning>& warnings) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "platform/break_flag.h"
@@ -106,9 +107,7 @@ KeyOrWake WindowDisplay::ReadKeyOrWake(int wake, std::string_view status) {
   if (pacer_.Pending()) {
     Draw();
   }
-  std::string title(messages::kWindowTitle);
-  title.append(" - ").append(status);
-  window_->SetTitle(title);
+  window_->SetTitle(FillIn(messages::kWindowTitleWithStatus, status));
   for (;;) {
     Poll();
     CheckBreak();

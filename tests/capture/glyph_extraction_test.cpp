@@ -396,7 +396,7 @@ TEST(ExtractionTest, RecordsThatDoNotFitStopTheRun) {
     FAIL() << "no stop";
   } catch (const Stop& stop) {
     EXPECT_EQ(stop.Kind(), StopKind::kFatal);
-    EXPECT_EQ(stop.Message(), messages::kFontTooLarge);
+    EXPECT_EQ(stop.Message(), "font larger than 64 KB");
   }
   // Only whole records were stored, and none past the buffer.
   EXPECT_LE(output.Bytes().size(), kOutputBufferSize);

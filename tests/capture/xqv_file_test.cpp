@@ -89,7 +89,7 @@ TEST_F(XqvOutputTest, NothingIsStoredPastTheBuffer) {
     output.AppendByte(1);
     FAIL() << "no stop";
   } catch (const Stop& stop) {
-    EXPECT_EQ(stop.Line(), std::string(messages::kFatalPrefix) + "font larger than 64 KB");
+    EXPECT_EQ(stop.Line(), "MERVASK by QOR > font larger than 64 KB");
     EXPECT_EQ(stop.ExitCode(), kExitOwnStop);
   }
   EXPECT_EQ(output.OutputPosition(), kOutputBufferSize + 1);

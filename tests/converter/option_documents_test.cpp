@@ -1,6 +1,6 @@
-// The manual's option list, the bash completion and the command line's fuzz
-// dictionary read against the option table, so none of them drifts from what
-// the parser takes.
+// The manual's option list, the README's table of options, the bash
+// completion and the command line's fuzz dictionary read against the option
+// table, so none of them drifts from what the parser takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fill_in.h"
 #include "converter/command_line.h"
 #include "support/scratch.h"
 
@@ -70,16 +71,27 @@ std::vector<std::string> Between(const std::string& text, char delimiter) {
   return pieces;
 }
 
-// One entry of the manual's OPTIONS section: a term line and its description.
+// One option as a document gives it: the manual's term line and its
+// description, or a row of the README's table.
 struct ManualEntry {
   std::vector<std::string> names;   // "-h", "--help"
-  std::vector<std::string> values;  // the underlined words after "=": "window", "terminal"
+  std::vector<std::string> values;  // the words after "=": "window", "terminal"
   std::string description;
 };
 
-// The entries of the OPTIONS section, by every name they give.
-std::map<std::string, ManualEntry> ManualOptions() {
+// The entries by every name they give.
+std::map<std::string, ManualEntry> ByName(const std::vector<ManualEntry>& found) {
   std::map<std::string, ManualEntry> entries;
+  for (const ManualEntry& entry : found) {
+    for (const std::string& name : entry.names) {
+      entries[name] = entry;
+    }
+  }
+  return entries;
+}
+
+// The entries of the OPTIONS section.
+std::map<std::string, ManualEntry> ManualOptions() {
   bool inOptions = false;
   std::vector<ManualEntry> found;
   for (const std::string& line : Lines(SourceFile("docs/torlin.1.scd"))) {
@@ -103,25 +115,86 @@ std::map<std::string, ManualEntry> ManualOptions() {
       found.back().description += line.substr(1) + " ";
     }
   }
-  for (const ManualEntry& entry : found) {
-    for (const std::string& name : entry.names) {
-      entries[name] = entry;
-    }
-  }
-  return entries;
+  return ByName(found);
 }
 
-TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
-  const std::map<std::string, ManualEntry> manual = ManualOptions();
+// A table row's cells, split at the bars that "\|" does not escape.
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '|') {
+      cell += '|';
+      ++i;
+    } else if (line[i] == '|') {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += line[i];
+    }
+  }
+  return cells;
+}
+
+// The README's table after "Options may stand anywhere": each row's first
+// cell gives its names in backquotes ("`--display=window\|terminal\|none`",
+// "`-h`"), the second what the option does.
+std::map<std::string, ManualEntry> ReadmeOptions() {
+  std::vector<ManualEntry> found;
+  bool inTable = false;
+  for (const std::string& line : Lines(SourceFile("README.md"))) {
+    if (line.starts_with("Options may stand anywhere")) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable || line.starts_with("| Option") || line.starts_with("|---")) {
+      continue;
+    }
+    if (!line.starts_with('|')) {
+      if (!found.empty()) {
+        break;
+      }
+      continue;
+    }
+    const std::vector<std::string> cells = Cells(line);
+    if (cells.size() != 2) {
+      ADD_FAILURE() << "not a row of two cells: " << line;
+      continue;
+    }
+    ManualEntry entry;
+    for (const std::string& term : Between(cells[0], '`')) {
+      if (!term.starts_with('-')) {
+        continue;
+      }
+      const std::size_t equals = term.find('=');
+      entry.names.push_back(term.substr(0, equals));
+      for (std::size_t start = equals; start != std::string::npos;) {
+        const std::size_t bar = term.find('|', start + 1);
+        entry.values.push_back(term.substr(start + 1, bar - start - 1));
+        start = bar;
+      }
+    }
+    entry.description = cells[1];
+    found.push_back(entry);
+  }
+  EXPECT_FALSE(found.empty()) << "no table of options in the README";
+  return ByName(found);
+}
+
+// Every option of the table in a document, its short form beside it, with the
+// values it takes, and nothing else; defaultText says how the document gives
+// a range's default ("3 by default").
+void ExpectEveryOption(const std::map<std::string, ManualEntry>& document,
+                       std::string_view defaultText) {
   std::set<std::string> names;
   for (const OptionRow& row : OptionTable()) {
     const std::string name(row.name);
     names.insert(name);
-    if (!manual.contains(name)) {
-      ADD_FAILURE() << name << " is not in the manual";
+    if (!document.contains(name)) {
+      ADD_FAILURE() << name << " is not there";
       continue;
     }
-    const ManualEntry& entry = manual.at(name);
+    const ManualEntry& entry = document.at(name);
     if (!row.alias.empty()) {
       names.insert(std::string(row.alias));
       EXPECT_NE(std::find(entry.names.begin(), entry.names.end(), row.alias), entry.names.end())
@@ -135,8 +208,7 @@ TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
         EXPECT_EQ(entry.values, std::vector<std::string>{std::string(row.placeholder)}) << name;
         EXPECT_NE(entry.description.find(OptionTakes(row)), std::string::npos)
             << name << ": " << entry.description;
-        EXPECT_NE(entry.description.find(std::to_string(row.fallback) + " by default"),
-                  std::string::npos)
+        EXPECT_NE(entry.description.find(FillIn(defaultText, row.fallback)), std::string::npos)
             << name << ": " << entry.description;
         break;
       case OptionValue::kFileName:
@@ -152,10 +224,18 @@ TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
     }
   }
   std::set<std::string> listed;
-  for (const auto& [name, entry] : manual) {
+  for (const auto& [name, entry] : document) {
     listed.insert(name);
   }
-  EXPECT_EQ(listed, names) << "the manual lists an option the table does not have";
+  EXPECT_EQ(listed, names) << "the options there are not the table's";
+}
+
+TEST(OptionDocuments, TheManualListsEveryOptionWithWhatItTakes) {
+  ExpectEveryOption(ManualOptions(), "{} by default");
+}
+
+TEST(OptionDocuments, TheReadmeTableListsEveryOptionWithWhatItTakes) {
+  ExpectEveryOption(ReadmeOptions(), "(default {})");
 }
 
 // The completion's "case" branches: each pattern ("--display=*") and the

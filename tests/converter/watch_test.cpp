@@ -319,7 +319,9 @@ TEST_F(WatchTest, NeedsADisplayThatShows) {
     Watch(display);
     ADD_FAILURE() << "watched on a display that shows nothing";
   } catch (const Stop& stop) {
-    EXPECT_EQ(stop.Line(), std::string("torlin: ") + std::string(messages::kWatchNeedsDisplay));
+    EXPECT_EQ(stop.Line(),
+              "torlin: --watch needs a window or the terminal display: it shows each new "
+              "conversion there (--display=none, or standard input is not a terminal)");
   }
   EXPECT_FALSE(fs::exists(Font("XQV"))) << "stopped before converting";
 }

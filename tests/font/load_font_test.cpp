@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "common/stop.h"
 #include "font/font.h"
 #include "support/temp_directory.h"
@@ -19,8 +18,9 @@ namespace {
 using testing::TempDirectory;
 using testing::XqsBuilder;
 
+// The stop's message as the user reads it after "Error > ".
 std::string NotXqs(const std::string& name) {
-  return name + std::string(messages::kNotXqs);
+  return name + " to nie XQS";
 }
 
 // How a load ends: loaded, FontFail with a message, or a run-time error number.

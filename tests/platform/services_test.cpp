@@ -44,6 +44,7 @@ TEST(Stops, LinesAndExitCodes) {
       {Stop::Break(SIGTERM), "torlin: ended by signal 15 (SIGTERM)", 143},
       {Stop::Break(SIGHUP), "torlin: ended by signal 1 (SIGHUP)", 129},
       {Stop::Break(SIGQUIT), "torlin: ended by signal 3 (SIGQUIT)", 131},
+      {Stop::Break(SIGUSR1), "torlin: ended by signal 10", 138},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.stop.Line(), c.line);

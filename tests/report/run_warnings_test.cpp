@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "capture/glyph_extraction.h"
 #include "capture/xqv_file.h"
 #include "platform/heap.h"
+#include "report/warning_texts.h"
+#include "support/scratch.h"
 #include "support/sheet.h"
 
 namespace torlin {
@@ -46,7 +50,46 @@ struct WarningCase {
   std::uint32_t emptyLineEnd = 0;
   PictureReport picture = {};
   std::uint8_t marker = kMarker;
+  // The code list's slips that the reader found: lone line feeds, "#" values.
+  std::function<void(CodeListFile&)> slips = [](CodeListFile&) {};
 };
+
+// 318 glyphs, more than the 256 codes a code list keeps, on one-line bars.
+Sheet TwoRowsOf159Dots() {
+  Sheet sheet(320, 10);
+  sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
+  Dots(sheet, 1, 159);
+  Dots(sheet, 4, 159);
+  return sheet;
+}
+
+// One row of one-column glyphs, then four 8-wide ones, on a band of 3 lines.
+Sheet FourWideGlyphs() {
+  Sheet sheet(80, 6);
+  sheet.Row(0, 3, kMarker).Draw(2, 0, {"1.1.1.1.1.22222222.33333333.44444444.55555555"});
+  return sheet;
+}
+
+// Four '"' marks of two strokes an empty column apart, each after two 5-wide
+// glyphs, so that the row's median stays 5.
+Sheet FourSplitQuoteMarks() {
+  Sheet sheet(100, 6);
+  sheet.Row(0, 4, kMarker);
+  std::uint16_t x = 2;
+  const auto wide = [&] {
+    sheet.Draw(x, 0, {"11111", "1...1", "11111"});
+    x += 7;
+  };
+  for (int i = 0; i < 4; ++i) {
+    wide();
+    wide();
+    sheet.Draw(x, 0, {"2.3", "2.3"});
+    x += 5;
+  }
+  wide();
+  wide();
+  return sheet;
+}
 
 void PrintTo(const WarningCase& c, std::ostream* os) {
   *os << c.name;
@@ -115,14 +158,14 @@ const WarningCase kCases[] = {
      {"torlin: 6 glyphs but 4 codes: 2 glyphs got code 0, from glyph 5 on (glyph 2 of the row on "
       "line 12)"}},
     {"fewer_glyphs_than_codes", TwoGoodRows, 7, {"torlin: 6 glyphs but 7 codes: 1 code left over"}},
+    {"as_many_codes_as_glyphs_past_the_256th",
+     TwoRowsOf159Dots,
+     318,
+     {"torlin: rows on lines 1, 4: the bar in column 1 is one line high",
+      "torlin: 318 glyphs and 318 codes: 62 glyphs got code 0, from glyph 257 on (glyph 98 of "
+      "the row on line 4); codes past the 256th are not kept"}},
     {"codes_past_the_256th",
-     [] {
-       Sheet sheet(320, 10);
-       sheet.Row(1, 1, kMarker).Row(4, 1, kMarker);
-       Dots(sheet, 1, 159);
-       Dots(sheet, 4, 159);
-       return sheet;
-     },
+     TwoRowsOf159Dots,
      300,
      {"torlin: rows on lines 1, 4: the bar in column 1 is one line high",
       "torlin: 318 glyphs but 300 codes: 62 glyphs got code 0, from glyph 257 on (glyph 98 of "
@@ -136,6 +179,16 @@ const WarningCase kCases[] = {
      5,
      {"torlin: row on line 0: the glyph at columns 11 to 18 is 8 columns wide, where the row's "
       "median is 2 (two glyphs touching?)"}},
+    {"more_glyphs_touching",
+     FourWideGlyphs,
+     9,
+     {"torlin: row on line 0: the glyph at columns 12 to 19 is 8 columns wide, where the row's "
+      "median is 1 (two glyphs touching?)",
+      "torlin: row on line 0: the glyph at columns 21 to 28 is 8 columns wide, where the row's "
+      "median is 1 (two glyphs touching?)",
+      "torlin: row on line 0: the glyph at columns 30 to 37 is 8 columns wide, where the row's "
+      "median is 1 (two glyphs touching?)",
+      "torlin: 1 more glyphs far wider than their rows' others"}},
     {"glyph_past_a_short_bar",
      [] {
        Sheet sheet = TwoGoodRows();
@@ -188,6 +241,30 @@ const WarningCase kCases[] = {
       "line 0)",
       "torlin: row 1, columns 9\u201311: glyphs 2 and 3 stand one column apart; if they are one "
       "character, the gap needs ink (glyphs are cut at empty columns)"}},
+    {"more_split_quote_marks",
+     FourSplitQuoteMarks,
+     12,
+     {"torlin: 18 glyphs but 12 codes: 6 glyphs got code 0, from glyph 13 on (glyph 13 of the row "
+      "on line 0)",
+      "torlin: row 1, columns 16\u201318: glyphs 3 and 4 stand one column apart; if they are one "
+      "character, the gap needs ink (glyphs are cut at empty columns)",
+      "torlin: row 1, columns 35\u201337: glyphs 7 and 8 stand one column apart; if they are one "
+      "character, the gap needs ink (glyphs are cut at empty columns)",
+      "torlin: row 1, columns 54\u201356: glyphs 11 and 12 stand one column apart; if they are "
+      "one character, the gap needs ink (glyphs are cut at empty columns)",
+      "torlin: 1 more pairs of glyphs stand one column apart, one of them narrow"}},
+    {"bar_through_one_marker",
+     [] {
+       Sheet sheet(40, 20);
+       sheet.Row(2, 8, kMarker).Set(0, 6, kMarker);
+       for (const std::uint16_t top : {std::uint16_t{2}, std::uint16_t{6}}) {
+         sheet.Draw(3, top, {"111.222.333", "1.1.2.2.3.3", "111.222.333"});
+       }
+       return sheet;
+     },
+     6,
+     {"torlin: the bar in column 1 runs from line 2 to line 9 through the marker of 1 row; leave "
+      "a line without bar between rows"}},
     {"merged_bars",
      [] {
        // Three rows drawn with no free line between them: one bar from line 2 to line 13.
@@ -244,6 +321,47 @@ const WarningCase kCases[] = {
       "index is kept and its colour is black (a palette cut short?)"},
      0,
      {40, 30, false, {{PictureNoteKind::kIndexPastPalette, {4, 2, 9, 8}}}}},
+    {"lone_line_feeds",
+     TwoGoodRows,
+     6,
+     {"torlin: line 2 ends in a line feed alone; with DOS line ends it is part of the line, so "
+      "the line after it is read as part of line 2",
+      "torlin: line 5 ends in a line feed alone; with DOS line ends it is part of the line, so "
+      "the line after it is read as part of line 5",
+      "torlin: line 7 ends in a line feed alone; with DOS line ends it is part of the line, so "
+      "the line after it is read as part of line 7",
+      "torlin: line 9 ends in a line feed alone; with DOS line ends it is part of the line, so "
+      "the line after it is read as part of line 9",
+      "torlin: 3 more lines end in a line feed alone"},
+     0,
+     {},
+     kMarker,
+     [](CodeListFile& codeList) {
+       codeList.loneLineFeeds = {{2, 5, 7, 9, 11}, 7};
+     }},
+    {"hash_before_utf8",
+     TwoGoodRows,
+     6,
+     {"torlin: line 3: #\u00C4 is 2 bytes of UTF-8 and gives code 195; write 196 for \u00C4 in "
+      "ISO-8859-1",
+      "torlin: line 4: #\u20AC is 3 bytes of UTF-8 and gives code 226; \u20AC has no code in "
+      "ISO-8859-1",
+      "torlin: line 7: #\u00C4 is 2 bytes of UTF-8 and gives code 195; write 196 for \u00C4 in "
+      "ISO-8859-1",
+      "torlin: line 9: #\u20AC is 3 bytes of UTF-8 and gives code 226; \u20AC has no code in "
+      "ISO-8859-1",
+      "torlin: 2 more \"#\" values take the first byte of a UTF-8 character"},
+     0,
+     {},
+     kMarker,
+     [](CodeListFile& codeList) {
+       // A-umlaut has an ISO-8859-1 code, the euro sign none.
+       codeList.hashUtf8 = {{3, "\u00C4", 0xC3, 0xC4},
+                            {4, "\u20AC", 0xE2, -1},
+                            {7, "\u00C4", 0xC3, 0xC4},
+                            {9, "\u20AC", 0xE2, -1}};
+       codeList.hashUtf8Count = 6;
+     }},
 };
 
 class RunWarnings : public ::testing::TestWithParam<WarningCase> {};
@@ -260,6 +378,7 @@ TEST_P(RunWarnings, GivesTheExactLines) {
   }
   codeList.list.count = c.codes;
   codeList.emptyLineEnd = c.emptyLineEnd;
+  c.slips(codeList);
   Heap heap;
   XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
   GlyphExtractor extractor(sheet.Record(), c.marker, codeList.list, output, nullptr);
@@ -276,6 +395,33 @@ TEST_P(RunWarnings, GivesTheExactLines) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The README's list of warnings names each by its id in backquotes, and
+// nothing else there in backquotes is a bare lower-case word: a warning added
+// without its line there, or one gone that it still names, fails.
+TEST(WarningTexts, TheReadmeNamesEveryWarningById) {
+  const std::string readme =
+      testing::ReadText(std::filesystem::path(TORLIN_SOURCE_DIR) / "README.md");
+  const std::size_t start = readme.find("\n### Warnings\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string section = readme.substr(start, readme.find("\n## ", start) - start);
+  std::set<std::string> named;
+  for (std::size_t open = section.find('`'); open != std::string::npos;) {
+    const std::size_t close = section.find('`', open + 1);
+    ASSERT_NE(close, std::string::npos);
+    const std::string word = section.substr(open + 1, close - open - 1);
+    if (!word.empty() &&
+        word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos) {
+      named.insert(word);
+    }
+    open = section.find('`', close + 1);
+  }
+  std::set<std::string> ids;
+  for (const messages::warnings::WarningText& row : messages::warnings::kAll) {
+    ids.emplace(row.id);
+  }
+  EXPECT_EQ(named, ids);
+}
 
 TEST(CaptureLog, KeepsEveryRowWithItsBandAndEveryGlyphWithItsPlace) {
   const Sheet sheet = TwoGoodRows();

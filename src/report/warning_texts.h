@@ -1,0 +1,131 @@
+// The warnings of a completed run, each row its stable id beside the whole
+// text a person reads after "torlin: ", so a warning reads and changes here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace torlin::messages::warnings {
+
+// Each "{}" is filled in order (FillIn) with a number, a name, or a list or
+// count phrased alike in every warning: "row on line 7", "lines 2, 12 and 3
+// more", "1 glyph", "3 codes". A warning told two ways has a row for each,
+// under its one id.
+struct WarningText {
+  std::string_view id;  // lower case with underscores, for scripts: "no_row"
+  std::string_view text;
+};
+
+inline constexpr WarningText kMarkerZero = {
+    "marker_zero",
+    "the marker colour is 0, the background colour; the code list's third value is the marker "
+    "(its first two are read and ignored)"};
+inline constexpr WarningText kBackground = {
+    "background",
+    "colour 0 is the background and must fill the empty columns; this picture's background is "
+    "colour {}"};
+// The line's number twice: the line after it is read as its part.
+inline constexpr WarningText kLoneLineFeed = {
+    "lone_line_feed",
+    "line {} ends in a line feed alone; with DOS line ends it is part of the line, so the line "
+    "after it is read as part of line {}"};
+inline constexpr WarningText kMoreLoneLineFeeds = {"more_lone_line_feeds",
+                                                   "{} more lines end in a line feed alone"};
+// The marker colour; then the colours column 0 holds, each with its lines.
+inline constexpr WarningText kNoRowColumnEmpty = {
+    "no_row", "no row found: column 0 holds no pixel of the marker colour {} (column 0 is empty)"};
+inline constexpr WarningText kNoRow = {
+    "no_row",
+    "no row found: column 0 holds no pixel of the marker colour {}, but {} (a renumbered palette "
+    "or a wrong marker colour?)"};
+// The first and last line of the bar, and how many rows' markers it runs through.
+inline constexpr WarningText kMergedBarOne = {
+    "merged_bars",
+    "the bar in column 1 runs from line {} to line {} through the marker of 1 row; leave a line "
+    "without bar between rows"};
+inline constexpr WarningText kMergedBarMany = {
+    "merged_bars",
+    "the bar in column 1 runs from line {} to line {} through the markers of {} rows; leave a "
+    "line without bar between rows"};
+// The rows, by their lines.
+inline constexpr WarningText kNoBar = {"no_bar",
+                                       "{}: no bar in column 1 on the top line, so no glyph"};
+inline constexpr WarningText kOneLineBar = {"one_line_bar",
+                                            "{}: the bar in column 1 is one line high"};
+inline constexpr WarningText kNoGlyphInRows = {"no_glyph_in_rows", "no glyph in the {}"};
+// The code list's name and the empty line's number.
+inline constexpr WarningText kEmptyLineEnd = {
+    "empty_line_end", "{}: the empty line {} ended the code list, but more values follow it"};
+// The line, the character after "#", its length in bytes and the code it
+// gives; then its ISO-8859-1 code and the character again, or the character.
+inline constexpr WarningText kHashUtf8 = {
+    "hash_utf8",
+    "line {}: #{} is {} bytes of UTF-8 and gives code {}; write {} for {} in ISO-8859-1"};
+inline constexpr WarningText kHashUtf8NoLatin1 = {
+    "hash_utf8",
+    "line {}: #{} is {} bytes of UTF-8 and gives code {}; {} has no code in ISO-8859-1"};
+inline constexpr WarningText kMoreHashUtf8 = {
+    "more_hash_utf8", "{} more \"#\" values take the first byte of a UTF-8 character"};
+// The glyphs and the codes, the glyphs that got code 0, and where the first
+// of them stands: its number, its place in its row, the row's line. As many
+// glyphs as codes means that codes past the 256th were listed.
+inline constexpr WarningText kCodesShort = {
+    "codes_short", "{} but {}: {} got code 0, from glyph {} on (glyph {} of the row on line {})"};
+inline constexpr WarningText kCodesShortPast256 = {
+    "codes_short",
+    "{} but {}: {} got code 0, from glyph {} on (glyph {} of the row on line {}); codes past the "
+    "256th are not kept"};
+inline constexpr WarningText kCodesPast256 = {
+    "codes_short",
+    "{} and {}: {} got code 0, from glyph {} on (glyph {} of the row on line {}); codes past the "
+    "256th are not kept"};
+// The glyphs, the codes, and the codes left over.
+inline constexpr WarningText kCodesLeftOver = {"codes_left_over", "{} but {}: {} left over"};
+// The row, the columns from the left glyph's start to the right one's end,
+// and the two glyphs' numbers.
+inline constexpr WarningText kSplitGlyph = {
+    "split_glyph",
+    "row {}, columns {}\u2013{}: glyphs {} and {} stand one column apart; if they are one "
+    "character, the gap needs ink (glyphs are cut at empty columns)"};
+inline constexpr WarningText kMoreSplitGlyphs = {
+    "more_split_glyphs", "{} more pairs of glyphs stand one column apart, one of them narrow"};
+// The row's line, the glyph's first and last column, its width, the row's median.
+inline constexpr WarningText kWideGlyph = {
+    "wide_glyph",
+    "row on line {}: the glyph at columns {} to {} is {} columns wide, where the row's median is "
+    "{} (two glyphs touching?)"};
+inline constexpr WarningText kMoreWideGlyphs = {"more_wide_glyphs",
+                                                "{} more glyphs far wider than their rows' others"};
+// The pixels, and the column and line of the first.
+inline constexpr WarningText kInkOutside = {
+    "ink_outside",
+    "ink outside every band, running on from a glyph past its band's edge: {}, the first at "
+    "column {} of line {} (a bar in column 1 too short, or a marker below the glyphs' tops?)"};
+// The lines of each bar.
+inline constexpr WarningText kBarWithoutRow = {
+    "bar_without_row",
+    "a bar in column 1 outside every band, on {} (a marker missing in column 0?)"};
+// The pixel's column and line, its index, and the palette's entries.
+inline constexpr WarningText kIndexPastPalette = {
+    "index_past_palette",
+    "the picture's pixel ({}, {}) has index {}, past the {} entries of its palette; the index is "
+    "kept and its colour is black (a palette cut short?)"};
+inline constexpr WarningText kPictureCutOff = {
+    "picture_cut_off",
+    "the picture is {} x {} pixels; only its top-left 320 x 200 are used, and the part cut off "
+    "holds ink"};
+
+// Every row, for the tests that hold the documents to the warnings.
+inline constexpr std::array kAll = {
+    kMarkerZero,        kBackground,        kLoneLineFeed,
+    kMoreLoneLineFeeds, kNoRowColumnEmpty,  kNoRow,
+    kMergedBarOne,      kMergedBarMany,     kNoBar,
+    kOneLineBar,        kNoGlyphInRows,     kEmptyLineEnd,
+    kHashUtf8,          kHashUtf8NoLatin1,  kMoreHashUtf8,
+    kCodesShort,        kCodesShortPast256, kCodesPast256,
+    kCodesLeftOver,     kSplitGlyph,        kMoreSplitGlyphs,
+    kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
+    kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
+};
+
+}  // namespace torlin::messages::warnings
