@@ -31,10 +31,10 @@
 #include "gif/gif_fixtures.h"
 #include "platform/environment.h"
 #include "screen/headless_display.h"
-#include "screen/painter_choice.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
 #include "support/scratch.h"
+#include "terminal/painter_choice.h"
 #include "window/window_module.h"
 
 namespace torlin {

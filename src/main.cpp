@@ -25,8 +25,8 @@
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "screen/display_choice.h"
-#include "screen/painter_choice.h"
 #include "screen/screen.h"
+#include "terminal/painter_choice.h"
 
 namespace {
 
