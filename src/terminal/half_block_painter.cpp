@@ -2,6 +2,9 @@
 #include "terminal/half_block_painter.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "terminal/painters.h"
 
 namespace torlin {
 namespace {
@@ -42,6 +45,10 @@ void HalfBlockPainter::CellsOfRow(std::uint16_t cy, std::span<const std::uint8_t
 
 std::string_view HalfBlockPainter::Symbol(std::uint8_t /*symbol*/) const {
   return kUpperHalfBlock;
+}
+
+std::unique_ptr<TerminalPainter> MakeHalfBlockPainter(CellPixels /*cell*/) {
+  return std::make_unique<HalfBlockPainter>();
 }
 
 }  // namespace torlin

@@ -4,9 +4,11 @@
 #include <zlib.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "platform/terminal_sequences.h"
+#include "terminal/painters.h"
 
 namespace torlin {
 namespace {
@@ -88,6 +90,10 @@ void KittyPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
     out += sequences::kStringTerminator;
   }
   ++nextImage_;
+}
+
+std::unique_ptr<TerminalPainter> MakeKittyPainter(CellPixels cell) {
+  return std::make_unique<KittyPainter>(cell);
 }
 
 }  // namespace torlin

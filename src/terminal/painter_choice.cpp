@@ -1,30 +1,65 @@
-// The rules of the painter choice, and the painters behind them.
+// The rules of the painter choice, walked over the painters' table and the
+// known terminals and answers.
 #include "terminal/painter_choice.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/messages.h"
 #include "common/stop.h"
-#include "terminal/half_block_painter.h"
-#include "terminal/kitty_painter.h"
-#include "terminal/sextant_painter.h"
-#include "terminal/sixel_painter.h"
 
 namespace torlin {
 namespace {
 
-// Terminals that say who they are. Inside tmux their variables are the
-// outer terminal's, and tmux passes no kitty graphics, so tmux is asked.
-bool KnownKitty(const Environment& environment) {
-  return environment.tmux.empty() &&
-         (!environment.kittyWindowId.empty() || environment.term == "xterm-kitty" ||
-          environment.term == "xterm-ghostty" || environment.termProgram == "ghostty" ||
-          environment.termProgram == "WezTerm" || !environment.weztermExecutable.empty());
+bool Matches(const Environment& environment, const KnownTerminal& known) {
+  const std::string_view value = environment.Variable(known.variable);
+  switch (known.match) {
+    case VariableMatch::kSet:
+      return !value.empty();
+    case VariableMatch::kIs:
+      return value == known.value;
+    case VariableMatch::kStartsWith:
+      break;
+  }
+  return value.starts_with(known.value);
 }
 
-bool KnownSixel(const Environment& environment) {
-  return environment.tmux.empty() &&
-         (environment.term.starts_with("foot") || environment.term.starts_with("mlterm"));
+// A known terminal of the environment tells trait (and for kDraws, that it
+// draws graphics).
+bool Tells(const Environment& environment, TerminalTrait trait,
+           TerminalGraphics graphics = TerminalGraphics::kAuto) {
+  return std::any_of(kKnownTerminals.begin(), kKnownTerminals.end(), [&](const KnownTerminal& k) {
+    return k.trait == trait && k.graphics == graphics && Matches(environment, k);
+  });
+}
+
+// The environment says who the terminal is and that it draws graphics;
+// behind a multiplexer what it says is of the terminal outside.
+bool KnownToDraw(const Environment& environment, TerminalGraphics graphics) {
+  return !Tells(environment, TerminalTrait::kMultiplexer) &&
+         Tells(environment, TerminalTrait::kDraws, graphics);
+}
+
+// A way of drawing that only some terminals draw, so it needs a sign.
+bool NeedsSign(const PainterRow& row) {
+  return !row.notTold.empty();
+}
+
+// The first way of drawing that needs a sign and has it.
+template <typename Sign>
+const PainterRow* FirstSigned(const Sign& sign) {
+  const auto* found = std::find_if(kPainters.begin(), kPainters.end(), [&](const PainterRow& row) {
+    return NeedsSign(row) && sign(row);
+  });
+  return found != kPainters.end() ? found : nullptr;
+}
+
+// The first way of drawing that every terminal draws, the Linux console too
+// when console is set.
+const PainterRow& FirstDrawnEverywhere(bool console) {
+  return *std::find_if(kPainters.begin(), kPainters.end(), [console](const PainterRow& row) {
+    return row.construct != nullptr && !NeedsSign(row) && (!console || row.onConsole.empty());
+  });
 }
 
 // A cell's size in pixels, from the terminal's size or its answer; empty
@@ -48,10 +83,17 @@ std::optional<CellPixels> CellOf(TerminalSize size, const TerminalAnswers& answe
 
 }  // namespace
 
+bool AnswersSay(const TerminalAnswers& answers, TerminalGraphics graphics) {
+  return std::any_of(kKnownAnswers.begin(), kKnownAnswers.end(), [&](const KnownAnswer& known) {
+    return known.graphics == graphics &&
+           (known.kind == AnswerKind::kAttribute ? answers.HasAttribute(known.attribute)
+                                                 : answers.HasReply(known.reply));
+  });
+}
+
 PainterPlan ChooseGraphics(TerminalGraphics requested, const Environment& environment,
                            TerminalSize size, const TerminalAsker& ask) {
-  // The Linux console's font has no sextants, and it shows no images.
-  const bool console = environment.IsLinuxConsole();
+  const bool console = Tells(environment, TerminalTrait::kLinuxConsole);
   std::optional<TerminalAnswers> answers;
   auto asked = [&]() -> const TerminalAnswers& {
     if (!answers) {
@@ -64,61 +106,44 @@ PainterPlan ChooseGraphics(TerminalGraphics requested, const Environment& enviro
     std::optional<CellPixels> known = CellOf(size, TerminalAnswers{});
     return known ? known : CellOf(size, asked());
   };
-  switch (requested) {
-    case TerminalGraphics::kAuto: {
-      if (console) {
-        return {TerminalGraphics::kHalfBlock, {}};
-      }
-      const bool kitty = KnownKitty(environment) || (!KnownSixel(environment) && asked().kitty);
-      const bool sixel = !kitty && (KnownSixel(environment) || asked().sixel);
-      if (kitty || sixel) {
-        if (const std::optional<CellPixels> pixels = cell()) {
-          return {kitty ? TerminalGraphics::kKitty : TerminalGraphics::kSixel, *pixels};
-        }
-      }
-      return {TerminalGraphics::kSextant, {}};
+  if (requested == TerminalGraphics::kAuto) {
+    if (console) {
+      return {FirstDrawnEverywhere(true).graphics, {}};
     }
-    case TerminalGraphics::kKitty:
-    case TerminalGraphics::kSixel: {
-      const bool kitty = requested == TerminalGraphics::kKitty;
-      if (console) {
-        throw Stop::Tool(messages::kConsoleDrawsNoImages);
-      }
-      const bool drawn = kitty ? KnownKitty(environment) || asked().kitty
-                               : KnownSixel(environment) || asked().sixel;
-      if (!drawn) {
-        throw Stop::Tool(kitty ? messages::kNoKittyGraphics : messages::kNoSixelImages);
-      }
-      const std::optional<CellPixels> pixels = cell();
-      if (!pixels) {
-        throw Stop::Tool(messages::kNoPixelSize);
-      }
-      return {requested, *pixels};
+    // Every way the environment tells of is looked at before the terminal is asked.
+    const PainterRow* told =
+        FirstSigned([&](const PainterRow& row) { return KnownToDraw(environment, row.graphics); });
+    if (told == nullptr) {
+      told = FirstSigned([&](const PainterRow& row) { return AnswersSay(asked(), row.graphics); });
     }
-    case TerminalGraphics::kSextant:
-      if (console) {
-        throw Stop::Tool(messages::kConsoleDrawsNoSextants);
+    if (told != nullptr) {
+      const std::optional<CellPixels> pixels = told->image ? cell() : CellPixels{};
+      if (pixels) {
+        return {told->graphics, *pixels};
       }
-      return {requested, {}};
-    case TerminalGraphics::kHalfBlock:
-      break;
+    }
+    return {FirstDrawnEverywhere(false).graphics, {}};
   }
-  return {TerminalGraphics::kHalfBlock, {}};
+  const PainterRow& row = PainterOf(requested);
+  if (console && !row.onConsole.empty()) {
+    throw Stop::Tool(row.onConsole);
+  }
+  if (NeedsSign(row) && !KnownToDraw(environment, requested) && !AnswersSay(asked(), requested)) {
+    throw Stop::Tool(row.notTold);
+  }
+  if (!row.image) {
+    return {requested, {}};
+  }
+  const std::optional<CellPixels> pixels = cell();
+  if (!pixels) {
+    throw Stop::Tool(messages::kNoPixelSize);
+  }
+  return {requested, *pixels};
 }
 
 std::unique_ptr<TerminalPainter> MakePainter(const PainterPlan& plan) {
-  switch (plan.graphics) {
-    case TerminalGraphics::kKitty:
-      return std::make_unique<KittyPainter>(plan.cell);
-    case TerminalGraphics::kSixel:
-      return std::make_unique<SixelPainter>(plan.cell);
-    case TerminalGraphics::kSextant:
-    case TerminalGraphics::kAuto:
-      return std::make_unique<SextantPainter>();
-    case TerminalGraphics::kHalfBlock:
-      break;
-  }
-  return std::make_unique<HalfBlockPainter>();
+  const PainterRow& row = PainterOf(plan.graphics);
+  return (row.construct != nullptr ? row : FirstDrawnEverywhere(false)).construct(plan.cell);
 }
 
 std::unique_ptr<TerminalPainter> ChoosePainter(TerminalGraphics requested,

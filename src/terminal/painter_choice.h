@@ -1,23 +1,21 @@
 // How the terminal display draws: the way asked for, or by default the best
-// the terminal draws, chosen once per run: from the environment first, and
-// only when it does not tell, from the terminal's answers to one query.
+// the terminal draws, chosen once per run by a walk over the painters' table
+// and the known terminals: from the environment first, and only when it
+// does not tell, from the terminal's answers to one query.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "platform/environment.h"
 #include "platform/terminal.h"
 #include "terminal/key_reader.h"
+#include "terminal/painters.h"
 #include "terminal/pixel_painter.h"
 #include "terminal/terminal_painter.h"
 #include "terminal/terminal_query.h"
 
 namespace torlin {
-
-// The ways the terminal display can draw; kAuto lets the terminal decide.
-enum class TerminalGraphics : std::uint8_t { kAuto, kKitty, kSixel, kSextant, kHalfBlock };
 
 struct PainterPlan {
   TerminalGraphics graphics = TerminalGraphics::kSextant;  // never kAuto
@@ -26,6 +24,9 @@ struct PainterPlan {
 
 // The terminal's answers, asked for at most once.
 using TerminalAsker = std::function<TerminalAnswers()>;
+
+// The answers say that the terminal draws graphics (a known answer's).
+bool AnswersSay(const TerminalAnswers& answers, TerminalGraphics graphics);
 
 // The way of drawing on a terminal of size that the environment describes,
 // ask called only when the environment does not tell. An explicit way this

@@ -1,9 +1,8 @@
-// What the painters that draw images share (sixel, kitty graphics): the
-// 320 x 200 frame with the 1.2 pixel aspect of the VGA screen, as the window
-// shows it, at the largest whole scale that fits the terminal's text area
-// above the status line (shrunk to fit where even scale 1 does not), placed
-// at the top-left cell. After the first frame only the rectangle of cells
-// that changed is sent again.
+// What the painters that draw images share: the 320 x 200 frame with the
+// 1.2 pixel aspect of the VGA screen, as the window shows it, at the largest
+// whole scale that fits the terminal's text area above the status line
+// (shrunk to fit where even scale 1 does not), placed at the top-left cell.
+// After the first frame only the rectangle of cells that changed is sent again.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +49,8 @@ class PixelPainter : public TerminalPainter {
 
   // The bytes that draw patch, the cursor already at its cell.
   virtual void Encode(std::string& out, const Patch& patch, const PaletteColours& colours) = 0;
-  // The bytes sent before a whole image (kitty lets go of the images before).
+  // The bytes sent before a whole image (a painter whose patches the
+  // terminal keeps as images lets go of them here).
   virtual void BeforeWhole(std::string& /*out*/) {}
   // True when the next frame should be sent whole rather than as a patch.
   virtual bool WantsWhole() const { return false; }

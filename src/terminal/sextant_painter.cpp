@@ -2,6 +2,9 @@
 #include "terminal/sextant_painter.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "terminal/painters.h"
 
 namespace torlin {
 namespace {
@@ -165,6 +168,10 @@ void SextantPainter::CellsOfRow(std::uint16_t cy, std::span<const std::uint8_t> 
 
 std::string_view SextantPainter::Symbol(std::uint8_t symbol) const {
   return SextantCharacter(symbol);
+}
+
+std::unique_ptr<TerminalPainter> MakeSextantPainter(CellPixels /*cell*/) {
+  return std::make_unique<SextantPainter>();
 }
 
 }  // namespace torlin

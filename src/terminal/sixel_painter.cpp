@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/terminal_sequences.h"
+#include "terminal/painters.h"
 
 namespace torlin {
 namespace {
@@ -119,6 +121,10 @@ void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
     }
   }
   out += sequences::kStringTerminator;
+}
+
+std::unique_ptr<TerminalPainter> MakeSixelPainter(CellPixels cell) {
+  return std::make_unique<SixelPainter>(cell);
 }
 
 }  // namespace torlin

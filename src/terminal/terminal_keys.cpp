@@ -117,7 +117,7 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
       return Key{sequences::kEscape, 0};
     }
     if (introducer.byte == sequences::kApcIntroducer) {
-      SkipString();  // a kitty graphics reply
+      SkipString();  // a graphics reply
       continue;
     }
     if (introducer.byte != sequences::kCsiIntroducer &&

@@ -2,7 +2,7 @@
 // cursor and function keys send, each read as one key that yields no
 // character, with the scan code the PC gave that key. A terminal's answer
 // to a query that came too late (device attributes, its size in pixels, a
-// kitty graphics reply) is no key: it is read and dropped.
+// graphics reply) is no key: it is read and dropped.
 #pragma once
 
 #include <chrono>

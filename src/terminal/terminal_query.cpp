@@ -1,6 +1,7 @@
-// The three queries and the shapes of their answers.
+// The query and the shapes of its answers.
 #include "terminal/terminal_query.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/terminal.h"
@@ -31,6 +32,14 @@ constexpr std::chrono::milliseconds kAnswerByteLimit{50};
 
 }  // namespace
 
+bool TerminalAnswers::HasAttribute(int attribute) const {
+  return std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
+}
+
+bool TerminalAnswers::HasReply(std::string_view reply) const {
+  return std::find(replies.begin(), replies.end(), reply) != replies.end();
+}
+
 AnswerScan ScanAnswers(std::string_view bytes) {
   AnswerScan scan;
   std::size_t i = 0;
@@ -50,11 +59,7 @@ AnswerScan ScanAnswers(std::string_view bytes) {
         scan.partial = true;
         return scan;
       }
-      const std::string_view body = bytes.substr(i + 2, end - i - 2);
-      if (body.starts_with(sequences::kKittyAnswer) &&
-          body.substr(sequences::kKittyAnswer.size()) == sequences::kKittyOk) {
-        scan.answers.kitty = true;
-      }
+      scan.answers.replies.emplace_back(bytes.substr(i + 2, end - i - 2));
       i = end + sequences::kStringTerminator.size();
       continue;
     }
@@ -73,9 +78,7 @@ AnswerScan ScanAnswers(std::string_view bytes) {
       const char final = bytes[end];
       if (final == sequences::kDeviceAttributesFinal &&
           parameters.starts_with(sequences::kPrivateMarker)) {
-        for (const int attribute : Parameters(parameters.substr(1))) {
-          scan.answers.sixel = scan.answers.sixel || attribute == sequences::kSixelAttribute;
-        }
+        scan.answers.attributes = Parameters(parameters.substr(1));
         scan.answers.answered = true;
         scan.complete = true;
         scan.rest.append(bytes.substr(end + 1));
@@ -107,10 +110,7 @@ TerminalAnswers QueryTerminal(KeyReader& keys, int output, std::chrono::millisec
     return {};
   }
   const SingleKeyMode mode(keys.Fd());  // the answers neither echoed nor held for a line end
-  std::string queries(sequences::kKittyQuery);
-  queries += sequences::kWindowPixelsQuery;
-  queries += sequences::kDeviceAttributesQuery;
-  if (!WriteToTerminal(output, queries)) {
+  if (!WriteToTerminal(output, sequences::kTerminalQuery)) {
     return {};
   }
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -1,14 +1,16 @@
 // What a terminal says of itself when asked, once, before the first key
-// wait: whether it draws kitty graphics and sixel images, and its text
-// area's size in pixels. The answers come in on the keys' terminal; every
-// byte of them is read and dropped, so none is taken for a key and none
-// reaches the shell, and what else came meanwhile goes back to the keys.
+// wait: its device attributes, its replies to the graphics queries and its
+// text area's size in pixels; what each means for the ways of drawing is
+// the painters' table's to say. The answers come in on the keys' terminal;
+// every byte of them is read and dropped, so none is taken for a key and
+// none reaches the shell, and what else came meanwhile goes back to the keys.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/key_reader.h"
 
@@ -18,11 +20,14 @@ namespace torlin {
 inline constexpr std::chrono::milliseconds kAnswerLimit{150};
 
 struct TerminalAnswers {
-  bool answered = false;         // the device attributes came back in time
-  bool sixel = false;            // "4" among them
-  bool kitty = false;            // the kitty graphics query answered OK
-  std::uint16_t pixelWidth = 0;  // the text area, from CSI 14 t; 0 when not told
+  bool answered = false;             // the device attributes came back in time
+  std::vector<int> attributes;       // the device attributes
+  std::vector<std::string> replies;  // the application program commands, between "_" and ST
+  std::uint16_t pixelWidth = 0;      // the text area, from CSI 14 t; 0 when not told
   std::uint16_t pixelHeight = 0;
+
+  bool HasAttribute(int attribute) const;
+  bool HasReply(std::string_view reply) const;
 };
 
 // The answers among the bytes read so far, and the bytes that are no

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/stop.h"
+#include "platform/terminal_sequences.h"
 
 namespace torlin {
 namespace {
@@ -34,9 +37,25 @@ struct GraphicsCase {
   CellPixels cell = {};
 };
 
-constexpr TerminalAnswers kPlain{true, false, false, 0, 0};
-constexpr TerminalAnswers kSixel{true, true, false, 0, 0};
-constexpr TerminalAnswers kKitty{true, false, true, 0, 0};
+// Answers as a terminal gives them that says it draws sixel, kitty graphics or neither.
+TerminalAnswers Answers(bool answered, bool sixel, bool kitty, std::uint16_t pixelWidth,
+                        std::uint16_t pixelHeight) {
+  TerminalAnswers answers;
+  answers.answered = answered;
+  answers.pixelWidth = pixelWidth;
+  answers.pixelHeight = pixelHeight;
+  if (sixel) {
+    answers.attributes.push_back(sequences::kSixelAttribute);
+  }
+  if (kitty) {
+    answers.replies.emplace_back(sequences::kKittyAnswerOk);
+  }
+  return answers;
+}
+
+const TerminalAnswers kPlain = Answers(true, false, false, 0, 0);
+const TerminalAnswers kSixel = Answers(true, true, false, 0, 0);
+const TerminalAnswers kKitty = Answers(true, false, true, 0, 0);
 constexpr TerminalSize kNoPixels{80, 24, 0, 0};
 const std::string kOnConsole = "torlin: the Linux console draws no ";
 
@@ -84,7 +103,7 @@ TEST(ChooseGraphicsTest, ChoosesOrSaysWhyNot) {
        true},
       {"the size in pixels from the answer",
        G::kAuto,
-       {.size = kNoPixels, .answers = {true, true, false, 1600, 960}},
+       {.size = kNoPixels, .answers = Answers(true, true, false, 1600, 960)},
        G::kSixel,
        true,
        {},
@@ -136,9 +155,9 @@ TEST(ChooseGraphicsTest, ChoosesOrSaysWhyNot) {
   for (const GraphicsCase& c : cases) {
     Environment environment;
     environment.term = c.terminal.term;
-    environment.termProgram = c.terminal.termProgram;
-    environment.kittyWindowId = c.terminal.kittyWindowId;
-    environment.tmux = c.terminal.tmux;
+    environment.others["TERM_PROGRAM"] = c.terminal.termProgram;
+    environment.others["KITTY_WINDOW_ID"] = c.terminal.kittyWindowId;
+    environment.others["TMUX"] = c.terminal.tmux;
     int asked = 0;
     std::optional<TerminalGraphics> got;
     CellPixels cell;
@@ -162,6 +181,24 @@ TEST(ChooseGraphicsTest, ChoosesOrSaysWhyNot) {
       EXPECT_EQ(cell.height, c.cell.height) << c.name;
     }
   }
+}
+
+// main reads the variables the known terminals name, and no more is needed
+// for the choice: each known terminal is told from the environment so read.
+TEST(ChooseGraphicsTest, TheKnownTerminalsVariablesAreRead) {
+  for (const KnownTerminal& known : kKnownTerminals) {
+    const std::string value = known.match == VariableMatch::kSet ? "1" : std::string(known.value);
+    const Environment environment = Environment::Read(
+        [&](const char* name) { return name == known.variable ? value.c_str() : nullptr; },
+        KnownTerminalVariables());
+    EXPECT_EQ(environment.Variable(known.variable), value) << known.variable;
+  }
+  const Environment kitty = Environment::Read(
+      [](const char* name) { return std::string_view(name) == "KITTY_WINDOW_ID" ? "1" : nullptr; },
+      KnownTerminalVariables());
+  const PainterPlan plan = ChooseGraphics(TerminalGraphics::kAuto, kitty, {80, 24, 800, 480},
+                                          [] { return TerminalAnswers{}; });
+  EXPECT_EQ(plan.graphics, TerminalGraphics::kKitty);
 }
 
 }  // namespace

@@ -8,21 +8,32 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/environment.h"
 #include "support/pseudo_terminal.h"
 #include "terminal/key_reader.h"
+#include "terminal/painter_choice.h"
 
 namespace torlin {
 namespace {
 
 using testing::PseudoTerminal;
 
+// What the answers say.
+struct Said {
+  bool answered = false;
+  bool sixel = false;
+  bool kitty = false;
+  std::uint16_t pixelWidth = 0;
+  std::uint16_t pixelHeight = 0;
+};
+
 struct ScanCase {
   const char* name;
   std::string bytes;
-  TerminalAnswers answers;
+  Said answers;
   std::string rest;
   bool complete;
 };
@@ -58,8 +69,8 @@ TEST(ScanAnswersTest, TheAnswersAndEverythingElse) {
   for (const ScanCase& c : cases) {
     const AnswerScan scan = ScanAnswers(c.bytes);
     EXPECT_EQ(scan.answers.answered, c.answers.answered) << c.name;
-    EXPECT_EQ(scan.answers.sixel, c.answers.sixel) << c.name;
-    EXPECT_EQ(scan.answers.kitty, c.answers.kitty) << c.name;
+    EXPECT_EQ(AnswersSay(scan.answers, TerminalGraphics::kSixel), c.answers.sixel) << c.name;
+    EXPECT_EQ(AnswersSay(scan.answers, TerminalGraphics::kKitty), c.answers.kitty) << c.name;
     EXPECT_EQ(scan.answers.pixelWidth, c.answers.pixelWidth) << c.name;
     EXPECT_EQ(scan.answers.pixelHeight, c.answers.pixelHeight) << c.name;
     EXPECT_EQ(scan.rest, c.rest) << c.name;
@@ -85,8 +96,8 @@ TEST(QueryTerminalTest, AsksOnceReadsTheAnswersAndGivesTheKeysBack) {
   EXPECT_EQ(terminal.Shown(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[14t\x1b[c")
       << "the kitty query first, the device attributes last";
   EXPECT_TRUE(answers.answered);
-  EXPECT_TRUE(answers.sixel);
-  EXPECT_TRUE(answers.kitty);
+  EXPECT_TRUE(AnswersSay(answers, TerminalGraphics::kSixel));
+  EXPECT_TRUE(AnswersSay(answers, TerminalGraphics::kKitty));
   EXPECT_EQ(answers.pixelWidth, 900);
   EXPECT_EQ(answers.pixelHeight, 600);
   terminal.Type("z");
@@ -104,7 +115,7 @@ TEST(QueryTerminalTest, ASilentTerminalIsGivenUpAndItsLateAnswerIsNoKey) {
   KeyReader keys(terminal.Slave(), Environment{});
   const TerminalAnswers answers = QueryTerminal(keys, terminal.Slave(), kAnswerLimit);
   EXPECT_FALSE(answers.answered);
-  EXPECT_FALSE(answers.sixel);
+  EXPECT_FALSE(AnswersSay(answers, TerminalGraphics::kSixel));
   // The answers arrive once the query was given up: read and dropped.
   terminal.Type("\x1b[?63;1;2;4;6;9;15;16;17;18;21;22;28c\x1b_Gi=31;OK\x1b\\\x1b[4;480;800tk");
   const std::optional<Key> key = keys.ReadKey(false);
