@@ -22,7 +22,7 @@ inline constexpr std::chrono::milliseconds kAnswerLimit{150};
 struct TerminalAnswers {
   bool answered = false;             // the device attributes came back in time
   std::vector<int> attributes;       // the device attributes
-  std::vector<std::string> replies;  // the application program commands, between "_" and ST
+  std::vector<std::string> replies;  // the graphics replies: each command between ESC _ and ST
   std::uint16_t pixelWidth = 0;      // the text area, from CSI 14 t; 0 when not told
   std::uint16_t pixelHeight = 0;
 
