@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -31,10 +32,10 @@
 #include "picture/gif_fixtures.h"
 #include "platform/environment.h"
 #include "screen/headless_display.h"
-#include "screen/painter_choice.h"
 #include "screen/terminal_display.h"
 #include "screen/window_display.h"
 #include "support/scratch.h"
+#include "terminal/painter_choice.h"
 #include "window/window_module.h"
 
 namespace torlin {
@@ -151,14 +152,19 @@ class SentBytes {
   int fd_;
 };
 
+// Every way of drawing of the painters' table but auto, which chooses among them.
 struct TerminalMode {
-  const char* name;
+  std::string_view name;
   TerminalGraphics graphics;
 };
-constexpr std::array<TerminalMode, 4> kModes = {{{"halfblock", TerminalGraphics::kHalfBlock},
-                                                 {"sextant", TerminalGraphics::kSextant},
-                                                 {"sixel", TerminalGraphics::kSixel},
-                                                 {"kitty", TerminalGraphics::kKitty}}};
+constexpr std::array<TerminalMode, kPainters.size() - 1> kModes = [] {
+  std::array<TerminalMode, kPainters.size() - 1> modes{};
+  for (std::size_t m = 0; m < modes.size(); ++m) {
+    modes[m] = {kPainters[m + 1].word, kPainters[m + 1].graphics};
+  }
+  return modes;
+}();
+static_assert(kPainters[0].graphics == TerminalGraphics::kAuto);
 // What a terminal that gives no size is laid out as.
 constexpr CellPixels kCell{10, 20};
 
@@ -236,7 +242,7 @@ void BenchSampleBytes(benchmark::State& state) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  std::array<std::size_t, 4> bytes{};
+  std::array<std::size_t, kModes.size()> bytes{};
   for (auto _ : state) {
     for (std::size_t m = 0; m < kModes.size(); ++m) {
       TerminalDisplay display(KeyReader(keys.ReadEnd(), environment), terminal.Fd(),

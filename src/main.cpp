@@ -25,8 +25,8 @@
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "screen/display_choice.h"
-#include "screen/painter_choice.h"
 #include "screen/screen.h"
+#include "terminal/painter_choice.h"
 
 namespace {
 
@@ -78,9 +78,10 @@ int EndWithStop(const torlin::Stop& stop, torlin::Display* display, torlin::Cons
 int main(int argc, char** argv) {
   using namespace torlin;
   InstallBreakHandler();
-  // Read once: the console and the displays are told, none asks again.
-  const Environment variables =
-      Environment::Read([](const char* name) { return std::getenv(name); });
+  // Read once: the console and the displays are told, none asks again; the
+  // variables that tell the terminal are those of the known terminals.
+  const Environment variables = Environment::Read(
+      [](const char* name) { return std::getenv(name); }, KnownTerminalVariables());
   const std::vector<std::string> words(argv + 1, argv + argc);
   const PendingInputDiscard discard;
   CommandLine line;

@@ -25,14 +25,15 @@ constexpr std::array<OptionChoice, 3> kDisplayChoices = {{
     {"none", static_cast<int>(DisplayKind::kNone)},
 }};
 
-// The words --terminal-graphics takes; each number is the TerminalGraphics it names.
-constexpr std::array<OptionChoice, 5> kTerminalGraphicsChoices = {{
-    {"auto", static_cast<int>(TerminalGraphics::kAuto)},
-    {"kitty", static_cast<int>(TerminalGraphics::kKitty)},
-    {"sixel", static_cast<int>(TerminalGraphics::kSixel)},
-    {"sextant", static_cast<int>(TerminalGraphics::kSextant)},
-    {"halfblock", static_cast<int>(TerminalGraphics::kHalfBlock)},
-}};
+// The words --terminal-graphics takes, from the painters' rows; each number
+// is the TerminalGraphics it names.
+constexpr std::array<OptionChoice, kPainters.size()> kTerminalGraphicsChoices = [] {
+  std::array<OptionChoice, kPainters.size()> choices{};
+  for (std::size_t i = 0; i < kPainters.size(); ++i) {
+    choices[i] = {kPainters[i].word, static_cast<int>(kPainters[i].graphics)};
+  }
+  return choices;
+}();
 
 // The setters, one per field of CommandLine; each gets a value already checked.
 void SetHelp(CommandLine& line, std::string_view /*value*/, int /*number*/) {

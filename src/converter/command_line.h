@@ -13,7 +13,7 @@
 
 #include "platform/files.h"
 #include "screen/display.h"
-#include "screen/painter_choice.h"
+#include "terminal/painters.h"
 
 namespace torlin {
 

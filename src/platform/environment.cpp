@@ -1,6 +1,9 @@
 // The environment's variables read once, and the rules drawn from them.
 #include "platform/environment.h"
 
+#include <algorithm>
+#include <array>
+
 namespace torlin {
 namespace {
 
@@ -9,20 +12,50 @@ std::string Value(const std::function<const char*(const char*)>& lookup, const c
   return value != nullptr ? std::string(value) : std::string();
 }
 
+// The fields and the variables they hold, for reading and for a look-up by name.
+struct NamedField {
+  const char* name;
+  std::string Environment::*field;
+};
+constexpr std::array<NamedField, 7> kFields = {{
+    {"TERM", &Environment::term},
+    {"NO_COLOR", &Environment::noColor},
+    {"DISPLAY", &Environment::display},
+    {"WAYLAND_DISPLAY", &Environment::waylandDisplay},
+    {"SDL_VIDEODRIVER", &Environment::videoDriver},
+    {"XAUTHORITY", &Environment::xAuthority},
+    {"HOME", &Environment::home},
+}};
+
+const NamedField* FieldNamed(std::string_view name) {
+  const auto* found = std::find_if(kFields.begin(), kFields.end(),
+                                   [name](const NamedField& f) { return f.name == name; });
+  return found != kFields.end() ? found : nullptr;
+}
+
 }  // namespace
 
-Environment Environment::Read(const std::function<const char*(const char*)>& lookup) {
-  return Environment{Value(lookup, "TERM"),
-                     Value(lookup, "NO_COLOR"),
-                     Value(lookup, "DISPLAY"),
-                     Value(lookup, "WAYLAND_DISPLAY"),
-                     Value(lookup, "SDL_VIDEODRIVER"),
-                     Value(lookup, "XAUTHORITY"),
-                     Value(lookup, "HOME"),
-                     Value(lookup, "TERM_PROGRAM"),
-                     Value(lookup, "KITTY_WINDOW_ID"),
-                     Value(lookup, "WEZTERM_EXECUTABLE"),
-                     Value(lookup, "TMUX")};
+Environment Environment::Read(const std::function<const char*(const char*)>& lookup,
+                              std::span<const std::string_view> names) {
+  Environment environment;
+  for (const NamedField& f : kFields) {
+    environment.*f.field = Value(lookup, f.name);
+  }
+  for (const std::string_view name : names) {
+    if (FieldNamed(name) == nullptr) {
+      const std::string variable(name);
+      environment.others[variable] = Value(lookup, variable.c_str());
+    }
+  }
+  return environment;
+}
+
+std::string_view Environment::Variable(std::string_view name) const {
+  if (const NamedField* f = FieldNamed(name)) {
+    return this->*f->field;
+  }
+  const auto found = others.find(name);
+  return found != others.end() ? std::string_view(found->second) : std::string_view();
 }
 
 bool Environment::TermUnderstandsEscapes() const {

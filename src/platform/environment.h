@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace torlin {
 
@@ -18,19 +21,21 @@ struct Environment {
   std::string videoDriver;     // SDL_VIDEODRIVER: a driver chosen by hand
   std::string xAuthority;      // XAUTHORITY: the X cookies' file
   std::string home;            // HOME
-  // What tells the terminal: the one a program runs in, and tmux between them.
-  std::string termProgram;        // TERM_PROGRAM: WezTerm, ghostty, tmux, ...
-  std::string kittyWindowId;      // KITTY_WINDOW_ID: set by kitty
-  std::string weztermExecutable;  // WEZTERM_EXECUTABLE: set by WezTerm
-  std::string tmux;               // TMUX: inside tmux, which passes no kitty graphics
+  // The other variables read, by the names the caller gave: those that tell
+  // which terminal this is come from the terminal's table of known ones.
+  std::map<std::string, std::string, std::less<>> others;
 
-  // The variables through lookup, which gives null for one that is unset.
-  static Environment Read(const std::function<const char*(const char*)>& lookup);
+  // The variables through lookup, which gives null for one that is unset:
+  // the fields' and, into others, those of names.
+  static Environment Read(const std::function<const char*(const char*)>& lookup,
+                          std::span<const std::string_view> names = {});
+
+  // A variable's value by its name ("TERM", "TMUX"), whether one of the
+  // fields above or among the others; empty when unset or not read.
+  std::string_view Variable(std::string_view name) const;
 
   // Escape sequences mean something to a terminal of this TERM: set and not "dumb".
   bool TermUnderstandsEscapes() const;
-  // TERM names the Linux console, whose font has no sextants.
-  bool IsLinuxConsole() const { return term == "linux"; }
   // Colours are wanted: NO_COLOR is not set.
   bool ColoursWanted() const { return noColor.empty(); }
   // A display server is named (X11, Wayland, or a video driver chosen by

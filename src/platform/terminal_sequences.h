@@ -80,20 +80,21 @@ inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
 // The largest payload chunk the protocol takes.
 inline constexpr std::size_t kKittyChunk = 4096;
 
-// Queries, sent once before the first key wait, and the answers they get.
-// The kitty query comes first and the device attributes last: every
-// terminal answers those, in order, so once they came nothing else will.
-inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-inline constexpr std::string_view kWindowPixelsQuery = "\x1b[14t";    // CSI 4;height;width t
-inline constexpr std::string_view kDeviceAttributesQuery = "\x1b[c";  // CSI ? n;n;... c
+// The query, sent once before the first key wait, and the answers it gets:
+// a kitty graphics query for an image that is not kept (a=q), the text
+// area in pixels, and the primary device attributes last: every terminal
+// answers those, in order, so once they came nothing else will.
+inline constexpr std::string_view kTerminalQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // answered "Gi=31;OK" by kitty graphics
+    "\x1b[14t"                                    // CSI 4;height;width t
+    "\x1b[c";                                     // CSI ? n;n;... c
 inline constexpr char kApcIntroducer = '_';
 inline constexpr char kPrivateMarker = '?';
 inline constexpr char kDeviceAttributesFinal = 'c';
 inline constexpr int kSixelAttribute = 4;  // among the device attributes: sixel graphics
 inline constexpr char kWindowReportFinal = 't';
 inline constexpr int kWindowPixelsReport = 4;
-inline constexpr std::string_view kKittyAnswer = "Gi=31;";  // after the APC introducer
-inline constexpr std::string_view kKittyOk = "OK";
+inline constexpr std::string_view kKittyAnswerOk = "Gi=31;OK";  // after the APC introducer
 
 // What the keyboard sends: after its Escape, '[' (CSI) or 'O' (SS3), then
 // parameters and a final byte.

@@ -8,26 +8,13 @@
 #include <string_view>
 
 #include "platform/terminal.h"
+#include "terminal/key.h"
 
 namespace torlin {
 
 // The ways the screen can be shown: nothing at all, the terminal itself, or
 // a window on the desktop.
 enum class DisplayKind : std::uint8_t { kNone, kTerminal, kWindow };
-
-// One key press as the keyboard delivers it. A character of 0 marks a key that
-// yields no character (cursor and function keys); scanCode then names it.
-struct Key {
-  std::uint8_t character = 0;
-  std::uint8_t scanCode = 0;
-};
-
-// What a wait for a key or another descriptor ended with: a key, the other
-// descriptor readable first, or neither (no key will come any more).
-struct KeyOrWake {
-  std::optional<Key> key;
-  bool woken = false;
-};
 
 class Display {
  public:

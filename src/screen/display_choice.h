@@ -11,8 +11,8 @@
 
 #include "platform/environment.h"
 #include "screen/display.h"
-#include "screen/key_reader.h"
-#include "screen/terminal_painter.h"
+#include "terminal/key_reader.h"
+#include "terminal/terminal_painter.h"
 #include "window/window_module.h"
 
 namespace torlin {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "screen/display.h"
-#include "screen/key_reader.h"
+#include "terminal/key_reader.h"
 
 namespace torlin {
 

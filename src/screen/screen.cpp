@@ -11,65 +11,6 @@
 namespace torlin {
 namespace {
 
-constexpr std::size_t kEgaColours = 16;
-constexpr std::size_t kGreys = 16;
-constexpr std::size_t kHues = 24;
-constexpr std::size_t kRampLevels = 5;
-
-// EGA colours use four component levels: 0, 21, 42 and 63.
-constexpr std::array<std::array<std::uint8_t, 3>, kEgaColours> kEgaColourTable = {{
-    {0, 0, 0},
-    {0, 0, 42},
-    {0, 42, 0},
-    {0, 42, 42},
-    {42, 0, 0},
-    {42, 0, 42},
-    {42, 21, 0},
-    {42, 42, 42},
-    {21, 21, 21},
-    {21, 21, 63},
-    {21, 63, 21},
-    {21, 63, 63},
-    {63, 21, 21},
-    {63, 21, 63},
-    {63, 63, 21},
-    {63, 63, 63},
-}};
-
-constexpr std::array<std::uint8_t, kGreys> kGreyLevels = {0,  5,  8,  11, 14, 17, 20, 24,
-                                                          28, 32, 36, 40, 45, 50, 56, 63};
-
-// The five component levels of each hue ramp, from "off" to "full": high,
-// medium and low intensity, each at high, medium and low saturation.
-constexpr std::array<std::array<std::uint8_t, kRampLevels>, 9> kRampLevelTable = {{
-    {0, 16, 31, 47, 63},
-    {31, 39, 47, 55, 63},
-    {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},
-    {14, 17, 21, 24, 28},
-    {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},
-    {8, 10, 12, 14, 16},
-    {11, 12, 13, 15, 16},
-}};
-
-// The level one component takes at hue step q of the walk blue, magenta, red,
-// yellow, green, cyan and back: it rises over 4 steps, stays full for 8,
-// falls over 4 and stays off for 8. Red, green and blue run 8 steps apart.
-std::size_t HueLevel(std::size_t hue, std::size_t phase) {
-  const std::size_t q = (hue + kHues - phase) % kHues;
-  if (q < 4) {
-    return q;
-  }
-  if (q < 12) {
-    return 4;
-  }
-  if (q < 16) {
-    return 16 - q;
-  }
-  return 0;
-}
-
 constexpr std::uint16_t kRowStep = kScreenWidth;
 
 std::uint16_t Offset(std::uint16_t x, std::uint16_t y) {
@@ -77,30 +18,6 @@ std::uint16_t Offset(std::uint16_t x, std::uint16_t y) {
 }
 
 }  // namespace
-
-Dac DefaultVgaPalette() {
-  Dac dac{};
-  std::size_t entry = 0;
-  auto put = [&dac, &entry](std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    dac[entry * 3] = red;
-    dac[entry * 3 + 1] = green;
-    dac[entry * 3 + 2] = blue;
-    ++entry;
-  };
-  for (const auto& colour : kEgaColourTable) {
-    put(colour[0], colour[1], colour[2]);
-  }
-  for (const std::uint8_t grey : kGreyLevels) {
-    put(grey, grey, grey);
-  }
-  for (const auto& levels : kRampLevelTable) {
-    for (std::size_t hue = 0; hue < kHues; ++hue) {
-      put(levels[HueLevel(hue, 0)], levels[HueLevel(hue, 8)], levels[HueLevel(hue, 16)]);
-    }
-  }
-  // The remaining eight registers stay black.
-  return dac;
-}
 
 void Screen::Changed() {
   if (mode_ == ScreenMode::kPicture) {

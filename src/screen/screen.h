@@ -9,25 +9,15 @@
 #include <span>
 #include <string_view>
 
+#include "common/frame.h"
 #include "screen/display.h"
 
 namespace torlin {
 
-inline constexpr std::uint16_t kScreenWidth = 320;
-inline constexpr std::uint16_t kScreenHeight = 200;
 inline constexpr std::size_t kVideoWindowSize = 65536;
-inline constexpr std::size_t kVisibleSize = std::size_t{kScreenWidth} * kScreenHeight;
-inline constexpr std::size_t kDacRegisters = 256;
-inline constexpr std::size_t kDacSize = kDacRegisters * 3;
 
 // What the display shows: the text console, or the 320 x 200 picture screen.
 enum class ScreenMode : std::uint8_t { kText, kPicture };
-
-using Dac = std::array<std::uint8_t, kDacSize>;
-
-// The DAC as a mode-13h switch loads it: 16 EGA colours, 16 greys, nine
-// 24-hue ramps (3 intensities x 3 saturations), then 8 black registers.
-Dac DefaultVgaPalette();
 
 class Screen {
  public:

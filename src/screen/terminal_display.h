@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "screen/display.h"
-#include "screen/key_reader.h"
 #include "screen/present_pacer.h"
-#include "screen/terminal_painter.h"
-#include "screen/terminal_session.h"
+#include "terminal/key_reader.h"
+#include "terminal/terminal_painter.h"
+#include "terminal/terminal_session.h"
 
 namespace torlin {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "screen/display.h"
-#include "screen/key_reader.h"
 #include "screen/present_pacer.h"
+#include "terminal/key_reader.h"
 #include "window/window_module.h"
 
 namespace torlin {

@@ -4,21 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace torlin {
 namespace {
 
 using Variables = std::map<std::string, std::string>;
 
+// The variables that tell the terminal, as its table names them to be read.
+constexpr std::array<std::string_view, 4> kTerminalVariables = {"TERM_PROGRAM", "KITTY_WINDOW_ID",
+                                                                "WEZTERM_EXECUTABLE", "TMUX"};
+
 // The environment of a process where only these variables are set.
 Environment With(const Variables& set) {
-  return Environment::Read([&set](const char* name) -> const char* {
-    const auto found = set.find(name);
-    return found != set.end() ? found->second.c_str() : nullptr;
-  });
+  return Environment::Read(
+      [&set](const char* name) -> const char* {
+        const auto found = set.find(name);
+        return found != set.end() ? found->second.c_str() : nullptr;
+      },
+      kTerminalVariables);
 }
 
 TEST(EnvironmentTest, ReadsEachVariableAndTakesAnUnsetOneAsEmpty) {
@@ -41,10 +49,20 @@ TEST(EnvironmentTest, ReadsEachVariableAndTakesAnUnsetOneAsEmpty) {
   EXPECT_EQ(environment.videoDriver, "");
   EXPECT_EQ(environment.xAuthority, "/a");
   EXPECT_EQ(environment.home, "/h");
-  EXPECT_EQ(environment.termProgram, "WezTerm");
-  EXPECT_EQ(environment.kittyWindowId, "3");
-  EXPECT_EQ(environment.weztermExecutable, "/w");
-  EXPECT_EQ(environment.tmux, "/t,1,0");
+  EXPECT_EQ(environment.Variable("TERM_PROGRAM"), "WezTerm");
+  EXPECT_EQ(environment.Variable("KITTY_WINDOW_ID"), "3");
+  EXPECT_EQ(environment.Variable("WEZTERM_EXECUTABLE"), "/w");
+  EXPECT_EQ(environment.Variable("TMUX"), "/t,1,0");
+}
+
+// Every variable by its name: a field's, a named other's, and nothing for
+// one that was not named.
+TEST(EnvironmentTest, GivesAVariableByItsNameWhenItWasRead) {
+  const Environment environment = With({{"TERM", "foot"}, {"TMUX", "/t"}, {"OTHER", "x"}});
+  EXPECT_EQ(environment.Variable("TERM"), "foot");
+  EXPECT_EQ(environment.Variable("TMUX"), "/t");
+  EXPECT_EQ(environment.Variable("OTHER"), "");
+  EXPECT_EQ(environment.Variable("KITTY_WINDOW_ID"), "");
 }
 
 struct RuleCase {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/stop.h"
-#include "screen/half_block_painter.h"
 #include "screen/headless_display.h"
 #include "screen/terminal_display.h"
 #include "support/fake_display.h"
+#include "terminal/half_block_painter.h"
 
 namespace torlin {
 namespace {

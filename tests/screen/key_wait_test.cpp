@@ -17,9 +17,9 @@
 #include "platform/break_flag.h"
 #include "platform/environment.h"
 #include "screen/headless_display.h"
-#include "screen/key_reader.h"
 #include "screen/screen.h"
 #include "support/fake_display.h"
+#include "terminal/key_reader.h"
 
 namespace torlin {
 namespace {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,12 @@ class PseudoTerminal {
       shown.append(chunk, static_cast<std::size_t>(n));
     }
     return shown;
+  }
+  // The slave's settings as bytes, to compare before and after.
+  std::string Settings() const {
+    termios now{};
+    EXPECT_EQ(::tcgetattr(slave_, &now), 0);
+    return {reinterpret_cast<const char*>(&now), sizeof now};
   }
   void SetSize(std::uint16_t columns, std::uint16_t rows) const {
     const winsize size{rows, columns, 0, 0};

@@ -1,0 +1,130 @@
+// Six pixel rows a band, one pass a colour, runs of a sixel counted.
+#include "terminal/sixel_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/terminal_sequences.h"
+#include "terminal/painters.h"
+
+namespace torlin {
+namespace {
+
+constexpr std::uint32_t kBandHeight = 6;
+constexpr std::uint32_t kPercent = 100;
+constexpr std::uint32_t kFullComponent = 255;
+// A run shorter than this is cheaper written out than counted.
+constexpr std::uint32_t kShortestRepeat = 4;
+
+std::uint32_t Percent(std::uint32_t component) {
+  return (component * kPercent + kFullComponent / 2) / kFullComponent;
+}
+
+void AppendRun(std::string& out, char sixel, std::uint32_t count) {
+  if (count >= kShortestRepeat) {
+    out += sequences::kSixelRepeat;
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(count, sixel);
+  }
+}
+
+}  // namespace
+
+void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteColours& colours) {
+  out += sequences::kSixelStart;
+  out += sequences::kSixelRaster;
+  out += "1;1;";
+  out += std::to_string(patch.width);
+  out += sequences::kParameterSeparator;
+  out += std::to_string(patch.height);
+  // The colours the patch uses, numbered from 0 in the order they first
+  // appear: a VT340 has 16 colour registers, and a patch seldom needs more.
+  std::array<std::int16_t, kDacRegisters> number{};
+  number.fill(-1);
+  std::vector<std::uint32_t> defined;
+  std::vector<std::uint8_t> registers(patch.indices.size());
+  for (std::size_t k = 0; k < patch.indices.size(); ++k) {
+    const std::uint8_t index = patch.indices[k];
+    if (number[index] < 0) {
+      const std::uint32_t colour = colours[index];
+      const auto same = std::find(defined.begin(), defined.end(), colour);
+      number[index] = static_cast<std::int16_t>(same - defined.begin());
+      if (same == defined.end()) {
+        defined.push_back(colour);
+      }
+    }
+    registers[k] = static_cast<std::uint8_t>(number[index]);
+  }
+  for (std::size_t i = 0; i < defined.size(); ++i) {
+    out += sequences::kSixelColour;
+    out += std::to_string(i);
+    out += sequences::kSixelRgb;
+    out += std::to_string(Percent((defined[i] >> 16) & 0xFF));
+    out += sequences::kParameterSeparator;
+    out += std::to_string(Percent((defined[i] >> 8) & 0xFF));
+    out += sequences::kParameterSeparator;
+    out += std::to_string(Percent(defined[i] & 0xFF));
+  }
+  // Per band, each colour's bits column by column; a colour's pass ends at
+  // its last set bit, the background left as it was past that.
+  std::vector<std::uint8_t> bits(patch.width);
+  for (std::uint32_t band = 0; band * kBandHeight < patch.height; ++band) {
+    if (band > 0) {
+      out += sequences::kSixelNextBand;
+    }
+    const std::uint32_t first = band * kBandHeight;
+    const std::uint32_t lines = std::min(kBandHeight, patch.height - first);
+    std::array<bool, kDacRegisters> inBand{};
+    for (std::uint32_t j = 0; j < lines; ++j) {
+      const std::uint8_t* row = registers.data() + std::size_t{first + j} * patch.width;
+      for (std::uint32_t i = 0; i < patch.width; ++i) {
+        inBand[row[i]] = true;
+      }
+    }
+    bool firstPass = true;
+    for (std::size_t colour = 0; colour < defined.size(); ++colour) {
+      if (!inBand[colour]) {
+        continue;
+      }
+      std::fill(bits.begin(), bits.end(), 0);
+      for (std::uint32_t j = 0; j < lines; ++j) {
+        const std::uint8_t* row = registers.data() + std::size_t{first + j} * patch.width;
+        for (std::uint32_t i = 0; i < patch.width; ++i) {
+          if (row[i] == colour) {
+            bits[i] = static_cast<std::uint8_t>(bits[i] | (1U << j));
+          }
+        }
+      }
+      if (!firstPass) {
+        out += sequences::kSixelReturn;
+      }
+      firstPass = false;
+      out += sequences::kSixelColour;
+      out += std::to_string(colour);
+      std::uint32_t end = patch.width;
+      while (end > 0 && bits[end - 1] == 0) {
+        --end;
+      }
+      for (std::uint32_t i = 0; i < end;) {
+        std::uint32_t run = 1;
+        while (i + run < end && bits[i + run] == bits[i]) {
+          ++run;
+        }
+        AppendRun(out, static_cast<char>(sequences::kSixelFirst + bits[i]), run);
+        i += run;
+      }
+    }
+  }
+  out += sequences::kStringTerminator;
+}
+
+std::unique_ptr<TerminalPainter> MakeSixelPainter(CellPixels cell) {
+  return std::make_unique<SixelPainter>(cell);
+}
+
+}  // namespace torlin
