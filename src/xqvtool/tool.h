@@ -50,8 +50,7 @@ struct ExportOptions {
 enum class SheetFormat : std::uint8_t { kByName, kGif, kPng };
 
 struct SheetOptions {
-  std::string
-      font;  // an XQV font, or a BDF, PSF (gzip'ed too) or yaff font to start a picture from
+  std::string font;      // an XQV font, or one of a format the format table reads (gzip'ed too)
   std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
   std::string output;    // the picture; ".GIF" (".PNG" for a PNG) added when it has no dot
   SheetFormat format = SheetFormat::kByName;
@@ -66,6 +65,9 @@ ToolOutput RunRender(const RenderOptions& options);
 ToolOutput RunChart(const ChartOptions& options);
 ToolOutput RunSheet(const SheetOptions& options);
 ToolOutput RunExport(const ExportOptions& options);
+
+// The line for an export whose output's name tells no format: the formats it may name.
+std::string NoFormatLine(const std::string& output);
 
 // Whether iconv knows the code page, for the command line's check.
 bool IsCodePage(const std::string& name);
