@@ -54,7 +54,7 @@ std::vector<std::string> ExportFormatNames() {
   return names;
 }
 
-// What the formats write beside their output: "a BMFont's page goes beside it as NAME_0.png".
+// What the formats write beside their output, as their rows word it.
 std::string ExtraFilesHelp() {
   std::vector<std::string_view> notes;
   for (const FontFormat& format : FontFormats()) {

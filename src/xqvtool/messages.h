@@ -99,7 +99,7 @@ inline constexpr std::string_view kNoFormat =
 inline constexpr std::string_view kNothingToExport = "no export: {} has no glyph";
 inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
 inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
-// With the file its format writes beside it: "F.fnt and its page F_0.png: ...".
+// With the file its format writes beside it: "F.X and its page F_0.png: ...".
 inline constexpr std::string_view kExportedWithExtra = "{} and its {} {}: {} font of {} glyphs";
 inline constexpr std::string_view kShadowedRecords =
     "{} glyph records share their code with a later record, which goes out in their place";
