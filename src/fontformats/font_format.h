@@ -54,7 +54,9 @@ struct FontFormat {
   std::string_view title;      // as the help lists the formats: "PSF"
   std::string_view writtenAs;  // as the help says what is written: "PSF2"
   std::string_view readAs;     // as the help says what is read: "PSF (.psf.gz too)"
-  std::string_view extension;  // lower case, from its "."; tells an output's format in any case
+  // Lower case, from its "."; tells an output's format in any case (two
+  // formats of one kind of file may share it: the first row is told).
+  std::string_view extension;
   // Whether bytes begin as a file of the format does; null for a format told
   // by its extension alone.
   bool (*looks)(std::span<const std::uint8_t> bytes);

@@ -153,7 +153,7 @@ const FontFormat* FontFormatOfInput(std::span<const std::uint8_t> bytes, std::st
 std::vector<std::string_view> FormatWords(std::string_view FontFormat::*field, FormatUse use) {
   std::vector<std::string_view> words;
   for (const FontFormat& format : kFormats) {
-    if (Uses(format, use)) {
+    if (Uses(format, use) && std::find(words.begin(), words.end(), format.*field) == words.end()) {
       words.push_back(format.*field);
     }
   }

@@ -21,7 +21,7 @@ std::span<const FontFormat> FontFormats();
 const FontFormat* FontFormatNamed(std::string_view name);
 
 // A written format by the output's last extension, in any case: "font.v2.bdf"
-// is BDF; null for none.
+// is BDF; of two rows of one extension, the first; null for none.
 const FontFormat* FontFormatOfOutput(std::string_view output);
 
 // A read format by the bytes' start, else (a format without a magic of its
@@ -32,7 +32,8 @@ const FontFormat* FontFormatOfInput(std::span<const std::uint8_t> bytes, std::st
 // Which rows a list of the table takes.
 enum class FormatUse : std::uint8_t { kAny, kRead, kWritten };
 
-// One field of each row of that use, in table order: the words a help text lists.
+// One field of each row of that use, in table order, each word once: the
+// words a help text lists.
 std::vector<std::string_view> FormatWords(std::string_view FontFormat::*field, FormatUse use);
 
 // "a, b or c": the words in order, the last two joined by the conjunction.

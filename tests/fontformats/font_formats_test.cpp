@@ -62,7 +62,10 @@ TEST(FontFormatTableTest, EveryWriterWritesTheFilesItsRowNames) {
     } else if (format.key == GlyphKey::kCodeOrCharacter) {
       EXPECT_EQ(written.glyphs, 4U) << format.name;
     }
-    EXPECT_EQ(FontFormatOfOutput(output), &format) << format.name;
+    const FontFormat* told = FontFormatOfOutput(output);
+    ASSERT_NE(told, nullptr) << format.name;
+    EXPECT_TRUE(told == &format || (told < &format && told->extension == format.extension))
+        << format.name << ": its extension tells it or an earlier row of the same";
     EXPECT_EQ(FontFormatNamed(format.name), &format) << format.name;
   }
 }
@@ -179,10 +182,8 @@ TEST(FontFormatTableTest, NamesAreListedAsASentenceListsThem) {
 
 TEST(FontFormatTableTest, EveryRowIsWholeAndItsWordsAreItsOwn) {
   std::set<std::string_view> names;
-  std::set<std::string_view> extensions;
   for (const FontFormat& format : FontFormats()) {
     EXPECT_TRUE(names.insert(format.name).second) << format.name;
-    EXPECT_TRUE(extensions.insert(format.extension).second) << format.name;
     EXPECT_TRUE(format.extension.starts_with('.')) << format.name;
     EXPECT_TRUE(std::none_of(format.extension.begin(), format.extension.end(),
                              [](char c) { return c >= 'A' && c <= 'Z'; }))

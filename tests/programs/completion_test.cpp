@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,18 +244,19 @@ TEST(CompletionTest, OffersXqvtoolsCommandsOptionsAndValuesOfItsTable) {
 // A font of every format of the format table is offered, gzip'ed too where it is read.
 TEST(CompletionTest, OffersXqvtoolAFontOfEveryFormat) {
   const ScratchDirectory dir;
-  std::vector<std::string> fonts;
+  std::set<std::string> fonts;  // formats may share an extension
   for (const FontFormat& format : FontFormats()) {
-    fonts.push_back("font" + std::string(format.extension));
+    fonts.insert("font" + std::string(format.extension));
     if (format.read != nullptr) {
-      fonts.push_back("packed" + std::string(format.extension) + ".gz");
+      fonts.insert("packed" + std::string(format.extension) + ".gz");
     }
   }
   for (const std::string& font : fonts) {
     WriteText(dir.Path() / font, "");
   }
   WriteText(dir.Path() / "notes.txt", "");
-  EXPECT_EQ(Complete("xqvtool", "xqvtool sheet ", dir.Path()).words, Sorted(fonts));
+  EXPECT_EQ(Complete("xqvtool", "xqvtool sheet ", dir.Path()).words,
+            std::vector<std::string>(fonts.begin(), fonts.end()));
 }
 
 }  // namespace
