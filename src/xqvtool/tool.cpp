@@ -300,7 +300,7 @@ ToolOutput RunExport(const ExportOptions& options) {
   }
   WriteTogether(files);
   ToolOutput output;
-  output.out.push_back(written.files.size() > 1
+  output.out.push_back(written.files.size() > 1 && !format->extraFiles.empty()
                            ? FillIn(text::kExportedWithExtra, options.output,
                                     format->extraFiles.front().kind, written.files[1].name,
                                     format->name, written.glyphs)
