@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     line = torlin::ParseCommandLine(words);
   } catch (const torlin::Stop& stop) {
     Check(stop.Kind() == torlin::StopKind::kFatal);
-    Check(stop.Line().starts_with(torlin::messages::kFatalPrefix));
+    Check(stop.Line().starts_with("MERVASK by QOR > "));
     return 0;
   }
   Check(line.arguments.size() <= words.size());

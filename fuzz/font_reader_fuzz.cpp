@@ -12,6 +12,7 @@
 #include "codepage/code_page.h"
 #include "common/stop.h"
 #include "fontformats/bdf.h"
+#include "fontformats/font_formats.h"
 #include "fontformats/gzip.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
@@ -50,12 +51,15 @@ void CheckStop(const torlin::Stop& stop) {
 }
 
 void ExportEveryFormat(const torlin::XqvFont& font) {
-  for (const torlin::ExportFormatRow& row : torlin::kExportFormats) {
+  for (const torlin::FontFormat& format : torlin::FontFormats()) {
+    if (format.write == nullptr) {
+      continue;
+    }
     try {
-      const torlin::Exported exported =
-          torlin::ExportFont(font, "F.XQV", row.format, "out", {}, Latin1());
+      const torlin::WrittenFont exported =
+          torlin::ExportFont(font, "F.XQV", format, "out", {}, Latin1());
       Check(!exported.files.empty() && !exported.files[0].bytes.empty());
-      if (row.format == torlin::ExportFormat::kBdf) {
+      if (format.read == torlin::ReadBdf) {
         const torlin::BitmapFont back = torlin::ReadBdf(exported.files[0].bytes);
         Check(back.glyphs.size() == exported.glyphs);
       }

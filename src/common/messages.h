@@ -64,9 +64,11 @@ inline constexpr std::string_view PlaceText(RuntimePlace place) {
 // Lines of TORLIN's own on standard error, beside the seed's stop lines.
 inline constexpr std::string_view kOwnPrefix = "torlin: ";
 
-inline constexpr std::string_view kFatalPrefix = "MERVASK by QOR > ";
-inline constexpr std::string_view kPictureFailPrefix = "Error while reading file #";
-inline constexpr std::string_view kFontFailPrefix = "Error > ";
+// The three fatal routines' lines: the converter's, the picture loader's
+// (with its failure's number) and the system font's.
+inline constexpr std::string_view kFatalLine = "MERVASK by QOR > {}";
+inline constexpr std::string_view kPictureFailLine = "Error while reading file #{}";
+inline constexpr std::string_view kFontFailLine = "Error > {}";
 // The system font's stop, for the name it was asked for.
 inline constexpr std::string_view kNotXqs = "{} to nie XQS";
 // The detail under a system font's stop: where it was looked for (the places
@@ -108,6 +110,10 @@ inline constexpr std::string_view kUnknownOption = "unknown option {}";
 inline constexpr std::string_view kBadOptionValue = "bad value for option {}";
 // The line under kBadOptionValue: the option and what its value may be.
 inline constexpr std::string_view kOptionTakes = "{} takes {}";
+// The detail of --codepage naming an encoding such as UTF-8 or UTF-16.
+inline constexpr std::string_view kMultiByteCodePage =
+    "{} is an encoding of several bytes a character, not a code page: a code is one byte, so "
+    "its code page gives each byte one character (CP437, ISO-8859-2, KOI8-R, …)";
 inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 // The screenshot, the overlay and the report, when they cannot be written:
 // after kOwnPrefix, the file's name and the reason; the font is written all
@@ -122,10 +128,13 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kNoGlyphCaptured = "no glyph was captured, {} not written";
 // An output that names an input or another output: "OUTPUT would overwrite
 // INPUT", each a role and its name; nothing is read or written then.
-inline constexpr std::string_view kWouldOverwrite = " would overwrite ";
+inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {}";
+inline constexpr std::string_view kThePicture = "the picture {}";
+inline constexpr std::string_view kTheCodeList = "the code list {}";
+inline constexpr std::string_view kTheSystemFont = "the system font {}";
+inline constexpr std::string_view kTheFont = "the font {}";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
-
 
 // The displays' own texts.
 inline constexpr std::string_view kKeyHint = "press a key to go on, Ctrl-C to stop";

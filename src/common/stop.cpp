@@ -71,11 +71,11 @@ std::string Stop::EndedBySignal(int signal) {
 std::string Stop::Line() const {
   switch (kind_) {
     case StopKind::kFatal:
-      return std::string(messages::kFatalPrefix) + message_;
+      return FillIn(messages::kFatalLine, message_);
     case StopKind::kPictureFail:
-      return std::string(messages::kPictureFailPrefix) + std::to_string(number_);
+      return FillIn(messages::kPictureFailLine, number_);
     case StopKind::kFontFail:
-      return std::string(messages::kFontFailPrefix) + message_;
+      return FillIn(messages::kFontFailLine, message_);
     case StopKind::kRuntimeError: {
       // The number always shows three digits, as the DOS run time wrote it.
       char digits[8];

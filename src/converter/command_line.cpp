@@ -231,11 +231,18 @@ int CheckValue(const OptionRow& row, std::string_view value, std::string_view wo
         }
       }
       throw BadValue(row, word);
-    case OptionValue::kCodePage:
-      if (!CodePage::Open(value)) {
-        throw BadValue(row, word);
+    case OptionValue::kCodePage: {
+      CodePageFault fault = CodePageFault::kUnknown;
+      if (CodePage::Open(value, &fault)) {
+        return 0;
       }
-      return 0;
+      if (fault == CodePageFault::kMultiByte) {
+        throw Stop::Fatal(FillIn(messages::kBadOptionValue, word))
+            .WithDetail(FillIn(messages::kMultiByteCodePage, value))
+            .WithDetail(messages::kSeeHelp);
+      }
+      throw BadValue(row, word);
+    }
     case OptionValue::kRange: {
       const std::optional<int> number = ParseWholeNumber(value, row.high);
       if (!number || *number < row.low) {

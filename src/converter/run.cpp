@@ -23,6 +23,7 @@
 #include "picture/picture_formats.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
+#include "platform/overlaps.h"
 #include "report/json_report.h"
 #include "report/overlay.h"
 #include "report/run_warnings.h"
@@ -101,33 +102,18 @@ class OptionalOutputs {
   std::vector<std::string> failures_;
 };
 
-// A file the run reads or writes, with how a line names it.
-struct RunFile {
-  std::string label;  // "the picture SAMPLE.GIF", "--overlay=o.png"
-  std::string name;
-};
+// The run's refusal of an output over another file: "torlin: --overlay=o.png
+// would overwrite the picture o.png"; of two outputs, the later overwrites.
+constexpr OverlapRefusal kRunOverlap = {
+    .stop =
+        [](const std::string& overwriting, const std::string& overwritten) {
+          return Stop::Tool(FillIn(messages::kWouldOverwrite, overwriting, overwritten));
+        },
+    .earlierOutputOverwrites = false,
+    .devicesMayMeet = true};
 
-// One file under two roles would lose its content, so the run stops first.
-void RefuseOutputsOverFiles(const std::vector<RunFile>& inputs,
-                            const std::vector<RunFile>& outputs) {
-  const auto names = [](const std::vector<RunFile>& files) {
-    std::vector<std::string> list;
-    list.reserve(files.size());
-    for (const RunFile& file : files) {
-      list.push_back(file.name);
-    }
-    return list;
-  };
-  const std::optional<NameMeeting> meeting = FirstNameMeeting(names(inputs), names(outputs), true);
-  if (meeting) {
-    const RunFile& overwritten = meeting->input ? inputs[meeting->other] : outputs[meeting->other];
-    throw Stop::Tool(outputs[meeting->output].label + std::string(messages::kWouldOverwrite) +
-                     overwritten.label);
-  }
-}
-
-std::vector<RunFile> OutputsOf(const CommandLine& line, const std::string& outputName) {
-  std::vector<RunFile> outputs = {{"the font " + outputName, outputName}};
+std::vector<LabelledFile> OutputsOf(const CommandLine& line, const std::string& outputName) {
+  std::vector<LabelledFile> outputs = {{FillIn(messages::kTheFont, outputName), outputName}};
   if (!line.screenshot.empty()) {
     outputs.push_back({"--screenshot=" + line.screenshot, line.screenshot});
   }
@@ -261,10 +247,10 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
       LoadFont(kSystemFontName, state.font, heap, environment.fontDirectories);
   state.pictureName = PictureName(line.arguments);
   state.codeListName = CodeListName(line.arguments);
-  RefuseOutputsOverFiles({{"the picture " + state.pictureName, state.pictureName},
-                          {"the code list " + state.codeListName, state.codeListName},
-                          {"the system font " + systemFont, systemFont}},
-                         OutputsOf(line, OutputName(line.arguments)));
+  RefuseOverlaps({{FillIn(messages::kThePicture, state.pictureName), state.pictureName},
+                  {FillIn(messages::kTheCodeList, state.codeListName), state.codeListName},
+                  {FillIn(messages::kTheSystemFont, systemFont), systemFont}},
+                 OutputsOf(line, OutputName(line.arguments)), kRunOverlap);
   state.codeList = ReadCodeList(state.codeListName, console);
   if (!style.watched) {
     screen.WaitKey();

@@ -24,6 +24,7 @@ constexpr int kResolution = 72;
 constexpr int kScalableUnits = 1000;
 constexpr int kTenths = 10;
 constexpr std::size_t kHexPerByte = 2;
+constexpr std::string_view kStart = "STARTFONT";
 
 std::string XlfdField(std::string_view name) {
   std::string field;
@@ -131,7 +132,7 @@ class BdfReader {
     while (!AtEnd() && first.words.empty()) {
       first = Next();
     }
-    if (first.words.empty() || first.words[0] != "STARTFONT") {
+    if (first.words.empty() || first.words[0] != kStart) {
       MalformedAtLine(first.number, text::kBdfNoStart);
     }
     std::optional<Box> fontBox;
@@ -386,8 +387,23 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
   return out;
 }
 
+WrittenFont WriteBdfFiles(const BitmapFont& font, const WriteRequest& request) {
+  WrittenFont written;
+  written.files.push_back(TextFile(request.output, WriteBdf(font, request.face)));
+  written.glyphs = static_cast<std::size_t>(
+      std::count_if(font.glyphs.begin(), font.glyphs.end(),
+                    [](const FontGlyph& glyph) { return glyph.character.has_value(); }));
+  return written;
+}
+
 BitmapFont ReadBdf(std::span<const std::uint8_t> bytes) {
   return BdfReader(bytes).Read();
+}
+
+bool LooksLikeBdf(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= kStart.size() &&
+         std::equal(kStart.begin(), kStart.end(), bytes.begin(),
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 }  // namespace torlin

@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "fontformats/bitmap_font.h"
+#include "fontformats/font_format.h"
 
 namespace torlin {
 
 // Every glyph with a character, in the order given; any index other than 0 is ink.
 std::string WriteBdf(const BitmapFont& font, std::string_view family);
+// The format table's writer: WriteBdf, the family the request's face.
+WrittenFont WriteBdfFiles(const BitmapFont& font, const WriteRequest& request);
 
 // Glyphs by their ENCODING: Unicode values in a font of CHARSET_REGISTRY
 // "ISO10646" or of none, else the codes of its own character set (below
@@ -20,5 +23,8 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family);
 // is FONT_ASCENT, or else the top of FONTBOUNDINGBOX. Throws "line N: ..."
 // for what cannot be read.
 BitmapFont ReadBdf(std::span<const std::uint8_t> bytes);
+
+// Whether the bytes begin as a BDF file does, with STARTFONT.
+bool LooksLikeBdf(std::span<const std::uint8_t> bytes);
 
 }  // namespace torlin

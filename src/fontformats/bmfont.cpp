@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "common/file_names.h"
+
 namespace torlin {
 namespace {
 
@@ -76,6 +78,23 @@ BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_vi
            " xadvance=" + std::to_string(glyph.advance) + " page=0 chnl=15\n";
   }
   return result;
+}
+
+std::string BmFontPageName(std::string_view output) {
+  return WithoutExtension(output) + "_0.png";
+}
+
+WrittenFont WriteBmFontFiles(const BitmapFont& font, const WriteRequest& request) {
+  const std::string pageName = BmFontPageName(request.output);
+  const BmFont bmfont =
+      WriteBmFont(font, request.face, pageName.substr(LastComponentStart(pageName)));
+  WrittenFont written;
+  written.files.push_back(TextFile(request.output, bmfont.description));
+  written.files.push_back({pageName, EncodePng(bmfont.page, font.palette, true)});
+  written.glyphs = static_cast<std::size_t>(
+      std::count_if(font.glyphs.begin(), font.glyphs.end(),
+                    [](const FontGlyph& glyph) { return glyph.character.has_value(); }));
+  return written;
 }
 
 }  // namespace torlin

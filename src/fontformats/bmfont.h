@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontformats/bitmap_font.h"
+#include "fontformats/font_format.h"
 #include "image/indexed_image.h"
 
 namespace torlin {
@@ -20,5 +21,13 @@ struct BmFont {
 
 // Every glyph with a character; pageName is how the description names the page.
 BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_view pageName);
+
+// The page that goes with a description: its name without its extension,
+// "_0.png" after it.
+std::string BmFontPageName(std::string_view output);
+
+// The format table's writer: the description, then its page as an indexed
+// PNG with index 0 transparent (no bytes when it cannot be encoded).
+WrittenFont WriteBmFontFiles(const BitmapFont& font, const WriteRequest& request);
 
 }  // namespace torlin

@@ -99,4 +99,15 @@ std::string WriteCHeader(const BitmapFont& font, std::string_view identifier,
   return out;
 }
 
+WrittenFont WriteCHeaderFiles(const BitmapFont& font, const WriteRequest& request) {
+  BitmapFont records = font;
+  std::erase_if(records.glyphs, [](const FontGlyph& glyph) { return glyph.width == 0; });
+  WrittenFont written;
+  written.files.push_back(
+      TextFile(request.output, WriteCHeader(records, CIdentifier(request.face), request.comment,
+                                            request.spacing, request.spaceWidth)));
+  written.glyphs = records.glyphs.size();
+  return written;
+}
+
 }  // namespace torlin

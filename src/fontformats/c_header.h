@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fontformats/bitmap_font.h"
+#include "fontformats/font_format.h"
 
 namespace torlin {
 
@@ -13,6 +14,10 @@ namespace torlin {
 // Every glyph with a code goes in, in the order given.
 std::string WriteCHeader(const BitmapFont& font, std::string_view identifier,
                          std::string_view comment, std::size_t spacing, std::size_t spaceWidth);
+
+// The format table's writer: WriteCHeader named after the request's face,
+// the glyphs of no width left out (the space is a macro of its own).
+WrittenFont WriteCHeaderFiles(const BitmapFont& font, const WriteRequest& request);
 
 // A C name made of a file name: letters, digits and "_", lower case, never
 // starting with a digit.

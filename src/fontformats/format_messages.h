@@ -1,4 +1,4 @@
-// The texts of the font format readers; each "{}" is filled in order.
+// The texts of the font format readers and writers; each "{}" is filled in order.
 #pragma once
 
 #include <string_view>
@@ -42,6 +42,13 @@ inline constexpr std::string_view kPsfTableEnds = "the Unicode table ends at gly
 inline constexpr std::string_view kPsfTableNotUtf8 = "the Unicode table holds no UTF-8 here";
 inline constexpr std::string_view kPsfTableNotCharacter =
     "the Unicode table holds {}, no character";
+
+// A writer's refusal and what it loses, after the output's name.
+inline constexpr std::string_view kPsfTooWide =
+    "no PSF font: the glyph of code {} is {} columns wide, over the {} a console cell takes";
+inline constexpr std::string_view kWidthsLost =
+    "every glyph goes in a cell of {} x {}: the glyphs' own widths, the spacing and the space "
+    "width are lost";
 
 inline constexpr std::string_view kGzipBroken = "not a whole gzip stream ({})";
 inline constexpr std::string_view kGzipTooLarge = "unpacks to more than {} bytes";

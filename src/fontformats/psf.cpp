@@ -8,6 +8,7 @@
 
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
+#include "common/stop.h"
 #include "fontformats/format_messages.h"
 
 namespace torlin {
@@ -233,6 +234,26 @@ std::vector<std::uint8_t> WritePsf2(const BitmapFont& font) {
     out.push_back(kPsf2Separator);
   }
   return out;
+}
+
+WrittenFont WritePsfFiles(const BitmapFont& font, const WriteRequest& request) {
+  std::size_t width = 1;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (glyph.width > kMaxPsfWidth) {
+      throw Stop::Refusal(FillIn(text::kPsfTooWide, *glyph.code, glyph.width, kMaxPsfWidth));
+    }
+    width = std::max(width, glyph.width);
+  }
+  WrittenFont written;
+  const bool proportional =
+      std::any_of(font.glyphs.begin(), font.glyphs.end(),
+                  [&](const FontGlyph& glyph) { return glyph.width != width; });
+  if (proportional) {
+    written.losses.push_back(FillIn(text::kWidthsLost, width, font.lineHeight));
+  }
+  written.files.push_back({std::string(request.output), WritePsf2(font)});
+  written.glyphs = font.glyphs.size();
+  return written;
 }
 
 BitmapFont ReadPsf(std::span<const std::uint8_t> bytes) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontformats/bitmap_font.h"
+#include "fontformats/font_format.h"
 
 namespace torlin {
 
@@ -19,6 +20,9 @@ inline constexpr std::size_t kPsfSlots = 256;
 // high as the line, at its place from the cell's top and left edge. The
 // glyphs must have codes, and none may be wider than kMaxPsfWidth.
 std::vector<std::uint8_t> WritePsf2(const BitmapFont& font);
+// The format table's writer: WritePsf2, and the widths a cell loses. Throws
+// the refusal stop for a glyph wider than kMaxPsfWidth.
+WrittenFont WritePsfFiles(const BitmapFont& font, const WriteRequest& request);
 
 // With a Unicode table, one FontGlyph per character a glyph stands for
 // (the glyphs it names no character for are passed over); without one, one

@@ -525,6 +525,13 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
   return out;
 }
 
+WrittenFont WriteYaffFiles(const BitmapFont& font, const WriteRequest& request) {
+  WrittenFont written;
+  written.files.push_back(TextFile(request.output, WriteYaff(font, request.face, request.comment)));
+  written.glyphs = font.glyphs.size();
+  return written;
+}
+
 BitmapFont ReadYaff(std::span<const std::uint8_t> bytes) {
   return YaffReader(bytes).Read();
 }

@@ -1,5 +1,7 @@
 // A foreign font made into XQV records as a capture would cut them from a
 // picture: trimmed to their ink, whole only where no empty column splits it.
+// The steps: the palette, one glyph a code, the shift that puts the highest
+// ink on the top line, the records, and the notes of what was left out.
 #include "xqvtool/import.h"
 
 #include <algorithm>
@@ -7,10 +9,8 @@
 
 #include "common/fill_in.h"
 #include "common/stop.h"
-#include "fontformats/bdf.h"
+#include "fontformats/font_formats.h"
 #include "fontformats/gzip.h"
-#include "fontformats/psf.h"
-#include "fontformats/yaff.h"
 #include "image/indexed_image.h"
 #include "xqvtool/messages.h"
 
@@ -25,19 +25,6 @@ constexpr std::uint8_t kMarker = 2;
 constexpr std::size_t kInkAt = std::size_t{kInk} * 3;
 constexpr std::size_t kMarkerAt = std::size_t{kMarker} * 3;
 constexpr std::size_t kNoteLength = 72;  // well inside the 255 characters a code list line counts
-
-bool EndsWithInAnyCase(std::string_view name, std::string_view ending) {
-  if (name.size() < ending.size()) {
-    return false;
-  }
-  const std::string_view tail = name.substr(name.size() - ending.size());
-  return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return lower(a) == lower(b);
-  });
-}
 
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view start) {
   return bytes.size() >= start.size() &&
@@ -104,36 +91,10 @@ std::optional<Trimmed> Trim(const FontGlyph& glyph) {
   return Trimmed{left, top, right - left, bottom - top, split};
 }
 
-}  // namespace
-
-SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string& name) {
-  SourceFont source;
-  std::vector<std::uint8_t> unpacked;
-  if (LooksGzipped(bytes)) {
-    unpacked = Gunzip(bytes, kMaxXqvtoolInputSize);
-    bytes = unpacked;
-  }
-  if (StartsWith(bytes, kFontMagic)) {
-    source.xqv = ParseXqv(bytes);
-    return source;
-  }
-  source.foreign = true;
-  if (LooksLikePsf(bytes)) {
-    source.other = ReadPsf(bytes);
-  } else if (StartsWith(bytes, "STARTFONT")) {
-    source.other = ReadBdf(bytes);
-  } else if (EndsWithInAnyCase(name, ".yaff") || EndsWithInAnyCase(name, ".yaff.gz")) {
-    source.other = ReadYaff(bytes);
-  } else {
-    source.foreign = false;
-    source.xqv = ParseXqv(bytes);  // which names what is wrong with it as an XQV font
-  }
-  return source;
-}
-
-ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
-  ImportedFont result;
-  XqvFont& xqv = result.font;
+// The font's own palette, or for a 1-bit font its ink white on black and
+// the marker a colour of its own.
+XqvFont StartFont(const BitmapFont& font, SheetExtras& extras) {
+  XqvFont xqv;
   xqv.first = kXqvByte7;
   xqv.second = kXqvByte8;
   xqv.colourIndex = kXqvColourIndex;
@@ -142,27 +103,36 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
   } else {
     xqv.palette[kInkAt] = xqv.palette[kInkAt + 1] = xqv.palette[kInkAt + 2] = kMaxPaletteComponent;
     xqv.palette[kMarkerAt] = kMaxPaletteComponent;
-    result.extras.marker = kMarker;
+    extras.marker = kMarker;
   }
+  return xqv;
+}
 
-  struct Kept {
-    const FontGlyph* glyph;
-    Trimmed trimmed;
-  };
+struct Kept {
+  const FontGlyph* glyph;
+  Trimmed trimmed;
+};
+
+// The first glyph of each code, and what became of those that cannot go in.
+struct Chosen {
   std::array<std::optional<Kept>, kPaletteEntries> byCode{};
-  std::array<bool, kPaletteEntries> given{};
-  std::size_t uncoded = 0;
-  std::array<std::optional<char32_t>, kPaletteEntries> emptyCodes{};
-  std::array<std::optional<char32_t>, kPaletteEntries> splitCodes{};
+  std::size_t uncoded = 0;  // glyphs whose character the code page lacks
   std::array<bool, kPaletteEntries> empty{};
+  std::array<std::optional<char32_t>, kPaletteEntries> emptyCharacters{};
   std::array<bool, kPaletteEntries> split{};
+  std::array<std::optional<char32_t>, kPaletteEntries> splitCharacters{};
+};
+
+Chosen ChooseByCode(const BitmapFont& font, const CodePage& page) {
+  Chosen chosen;
+  std::array<bool, kPaletteEntries> given{};
   for (const FontGlyph& glyph : font.glyphs) {
     std::optional<std::uint8_t> code = glyph.code;
     if (!code && glyph.character) {
       code = page.Code(*glyph.character);
     }
     if (!code) {
-      ++uncoded;
+      ++chosen.uncoded;
       continue;
     }
     if (given[*code]) {
@@ -171,35 +141,39 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
     given[*code] = true;
     const std::optional<Trimmed> trimmed = Trim(glyph);
     if (!trimmed) {
-      empty[*code] = true;
-      emptyCodes[*code] = glyph.character;
+      chosen.empty[*code] = true;
+      chosen.emptyCharacters[*code] = glyph.character;
     } else if (trimmed->split) {
-      split[*code] = true;
-      splitCodes[*code] = glyph.character;
+      chosen.split[*code] = true;
+      chosen.splitCharacters[*code] = glyph.character;
     } else {
-      byCode[*code] = Kept{&glyph, *trimmed};
+      chosen.byCode[*code] = Kept{&glyph, *trimmed};
     }
   }
+  return chosen;
+}
 
+// Ink above the line's top line moves every glyph down alike: a picture's
+// row starts at its top line.
+int DownShift(const Chosen& chosen) {
   int lowestTop = 0;
-  for (const std::optional<Kept>& kept : byCode) {
+  for (const std::optional<Kept>& kept : chosen.byCode) {
     if (kept) {
       lowestTop = std::min(lowestTop, kept->glyph->top + static_cast<int>(kept->trimmed.top));
     }
   }
-  // Ink above the line's top line moves every glyph down alike: a picture's
-  // row starts at its top line.
-  const int shift = -lowestTop;
-  if (font.hasBaseline) {
-    result.baseline = font.baseline + shift;
-  }
+  return -lowestTop;
+}
+
+// One record a kept glyph, in code order, its pixels ink 1 where the font has no palette.
+void AddRecords(const Chosen& chosen, bool ownPalette, int shift, XqvFont& xqv) {
   xqv.size = kXqvGlyphsOffset;
-  for (std::size_t code = 0; code < byCode.size(); ++code) {
-    if (!byCode[code]) {
+  for (std::size_t code = 0; code < chosen.byCode.size(); ++code) {
+    if (!chosen.byCode[code]) {
       continue;
     }
-    const FontGlyph& glyph = *byCode[code]->glyph;
-    const Trimmed& trimmed = byCode[code]->trimmed;
+    const FontGlyph& glyph = *chosen.byCode[code]->glyph;
+    const Trimmed& trimmed = chosen.byCode[code]->trimmed;
     const int top = glyph.top + static_cast<int>(trimmed.top) + shift;
     if (top > static_cast<int>(kMaxGlyphSide)) {
       throw Stop::Refusal(
@@ -214,33 +188,38 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
     for (std::size_t y = 0; y < trimmed.height; ++y) {
       for (std::size_t x = 0; x < trimmed.width; ++x) {
         const std::uint8_t pixel = glyph.Pixel(trimmed.left + x, trimmed.top + y);
-        record.pixels.push_back(font.ownPalette || pixel == 0 ? pixel : kInk);
+        record.pixels.push_back(ownPalette || pixel == 0 ? pixel : kInk);
       }
     }
     xqv.size += kGlyphHeaderSize + record.pixels.size();
     xqv.glyphs.push_back(std::move(record));
   }
   xqv.countByte = static_cast<std::uint8_t>(xqv.glyphs.size());
+}
 
-  if (uncoded > 0) {
-    result.err.push_back(FillIn(text::kImportUncoded, uncoded, page.Name()));
-  }
-  // Named in code order, as the sheet lays the glyphs out.
-  const auto names = [](const std::array<bool, kPaletteEntries>& left,
-                        const std::array<std::optional<char32_t>, kPaletteEntries>& characters) {
-    std::vector<std::string> list;
-    for (std::size_t code = 0; code < left.size(); ++code) {
-      if (left[code]) {
-        list.push_back(CodeAndCharacter(static_cast<std::uint8_t>(code), characters[code]));
-      }
+// The glyphs left out, named in code order as the sheet lays the glyphs out.
+std::vector<std::string> LeftOutNames(
+    const std::array<bool, kPaletteEntries>& left,
+    const std::array<std::optional<char32_t>, kPaletteEntries>& characters) {
+  std::vector<std::string> list;
+  for (std::size_t code = 0; code < left.size(); ++code) {
+    if (left[code]) {
+      list.push_back(CodeAndCharacter(static_cast<std::uint8_t>(code), characters[code]));
     }
-    return list;
-  };
-  const std::vector<std::string> emptyNames = names(empty, emptyCodes);
+  }
+  return list;
+}
+
+// What was left out: counted or named on standard error, and named in the code list's notes.
+void AddLeftOutNotes(const Chosen& chosen, const CodePage& page, ImportedFont& result) {
+  if (chosen.uncoded > 0) {
+    result.err.push_back(FillIn(text::kImportUncoded, chosen.uncoded, page.Name()));
+  }
+  const std::vector<std::string> emptyNames = LeftOutNames(chosen.empty, chosen.emptyCharacters);
   if (!emptyNames.empty()) {
     AddNotes(result.extras.notes, FillIn(text::kImportNoInk, emptyNames.size()), emptyNames);
   }
-  const std::vector<std::string> splitNames = names(split, splitCodes);
+  const std::vector<std::string> splitNames = LeftOutNames(chosen.split, chosen.splitCharacters);
   if (!splitNames.empty()) {
     AddNotes(result.extras.notes, FillIn(text::kImportSplit, splitNames.size()), splitNames);
     std::string line = FillIn(text::kImportSplit, splitNames.size());
@@ -249,6 +228,38 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
     }
     result.err.push_back(line);
   }
+}
+
+}  // namespace
+
+SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string& name) {
+  SourceFont source;
+  std::vector<std::uint8_t> unpacked;
+  if (LooksGzipped(bytes)) {
+    unpacked = Gunzip(bytes, kMaxXqvtoolInputSize);
+    bytes = unpacked;
+  }
+  if (!StartsWith(bytes, kFontMagic)) {
+    if (const FontFormat* format = FontFormatOfInput(bytes, name)) {
+      source.foreign = true;
+      source.other = format->read(bytes);
+      return source;
+    }
+  }
+  source.xqv = ParseXqv(bytes);  // an XQV font, or what is wrong with it as one
+  return source;
+}
+
+ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
+  ImportedFont result;
+  result.font = StartFont(font, result.extras);
+  const Chosen chosen = ChooseByCode(font, page);
+  const int shift = DownShift(chosen);
+  if (font.hasBaseline) {
+    result.baseline = font.baseline + shift;
+  }
+  AddRecords(chosen, font.ownPalette, shift, result.font);
+  AddLeftOutNotes(chosen, page, result);
   return result;
 }
 

@@ -1,6 +1,6 @@
-// xqvtool sheet from a font of another format: the BDF, PSF or yaff read,
-// its glyphs given codes through the code page and cut to the ink a capture
-// takes, as an XQV font the sheet's layout takes as it takes any other.
+// xqvtool sheet from a font of another format: read by its row of the
+// format table, its glyphs given codes through the code page and cut to the
+// ink a capture takes, as an XQV font the sheet's layout takes as any other.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace torlin {
 
 // The font a sheet is made from: an XQV font as it is, or another format's
 // read through its reader, told by the first bytes (a gzip'ed file unpacked
-// first), the name's extension only for yaff, which has no magic.
+// first), or by the name's extension for a format with no magic of its own.
 struct SourceFont {
   bool foreign = false;
   XqvFont xqv;       // when not foreign

@@ -17,12 +17,14 @@ inline constexpr std::string_view kOutOfMemory = "out of memory";
 inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
 inline constexpr std::string_view kInFile = "{}: {}";
 // An output that names an input or another output: "-o X.TTT would
-// overwrite the code list X.TTT". The first "{}" is how the output was given.
-inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {} {}";
+// overwrite the code list X.TTT", each "{}" a file as the lines below name it.
+inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {}";
 inline constexpr std::string_view kGivenOutput = "-o {}";
-inline constexpr std::string_view kTheCodeList = "the code list";
-inline constexpr std::string_view kTheFont = "the font";
-inline constexpr std::string_view kTheLabelFont = "the label font";
+inline constexpr std::string_view kTheCodeList = "the code list {}";
+inline constexpr std::string_view kTheFont = "the font {}";
+inline constexpr std::string_view kTheLabelFont = "the label font {}";
+// A file a format writes beside its output, by its kind: "the page F_0.png".
+inline constexpr std::string_view kTheExtraFile = "the {} {}";
 
 inline constexpr std::string_view kAtByte = "at byte {}: {}";
 inline constexpr std::string_view kNoMagic = "not an XQV font: no \"QORFONT\" at its start";
@@ -91,12 +93,17 @@ inline constexpr std::string_view kImportBaseline =
     "the baseline is line {} of each row: export it back with --baseline={}";
 inline constexpr std::string_view kUnknownCodePage =
     "{}: no code page of that name (iconv --list names those there are)";
+inline constexpr std::string_view kMultiByteCodePage =
+    "{}: an encoding of several bytes a character, not a code page: a code is one byte, so its "
+    "code page gives each byte one character (CP437, ISO-8859-2, KOI8-R, …)";
+// The second "{}" lists the formats: "give --format=a, b or c".
 inline constexpr std::string_view kNoFormat =
-    "cannot tell the format of {} by its extension: give --format=bdf, psf, yaff, bmfont or c";
+    "cannot tell the format of {} by its extension: give --format={}";
 inline constexpr std::string_view kNothingToExport = "no export: {} has no glyph";
 inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
 inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
-inline constexpr std::string_view kExportedWithPage = "{} and its page {}: {} font of {} glyphs";
+// With the file its format writes beside it: "F.X and its page F_0.png: ...".
+inline constexpr std::string_view kExportedWithExtra = "{} and its {} {}: {} font of {} glyphs";
 inline constexpr std::string_view kShadowedRecords =
     "{} glyph records share their code with a later record, which goes out in their place";
 inline constexpr std::string_view kNoCharacterLeftOut =
@@ -105,10 +112,5 @@ inline constexpr std::string_view kNoCharacterKept =
     "{} codes have no character in {} and go out under their code alone: {}";
 inline constexpr std::string_view kColoursLost =
     "the font's {} ink colours become one: the format has no colour";
-inline constexpr std::string_view kPsfTooWide =
-    "no PSF font: the glyph of code {} is {} columns wide, over the {} a console cell takes";
-inline constexpr std::string_view kWidthsLost =
-    "every glyph goes in a cell of {} x {}: the glyphs' own widths, the spacing and the space "
-    "width are lost";
 
 }  // namespace torlin::messages::xqvtool

@@ -14,10 +14,12 @@
 #include "common/stop.h"
 #include "font/font.h"
 #include "fontformats/bitmap_font.h"
+#include "fontformats/font_formats.h"
 #include "image/indexed_image.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/overlaps.h"
 #include "xqvtool/export.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
@@ -31,47 +33,29 @@ namespace {
 
 namespace text = messages::xqvtool;
 
-// A file a command reads or writes, with the words a refusal names it by.
-struct NamedFile {
-  std::string mention;    // as the one that would overwrite: "-o X.png"
-  std::string_view role;  // as the one overwritten: "the font"
-  std::string name;
-};
-
-NamedFile GivenOutput(const std::string& given, const std::string& name) {
-  return {FillIn(text::kGivenOutput, given), {}, name};
-}
-
 // Checked before anything is read or written: writing an output over an
 // input, or one output over another, would lose a file the user still
-// needs, and the command would report success.
-void RefuseOverlaps(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs) {
-  const auto names = [](const std::vector<NamedFile>& files) {
-    std::vector<std::string> list;
-    list.reserve(files.size());
-    for (const NamedFile& file : files) {
-      list.push_back(file.name);
-    }
-    return list;
-  };
-  const std::optional<NameMeeting> meeting = FirstNameMeeting(names(inputs), names(outputs), false);
-  if (!meeting) {
-    return;
-  }
-  if (meeting->input) {
-    const NamedFile& input = inputs[meeting->other];
-    throw Stop::Refusal(
-        FillIn(text::kWouldOverwrite, outputs[meeting->output].mention, input.role, input.name));
-  }
-  // Of two outputs under one name, the first is said to overwrite the second.
-  const NamedFile& second = outputs[meeting->output];
-  throw Stop::Refusal(
-      FillIn(text::kWouldOverwrite, outputs[meeting->other].mention, second.role, second.name));
+// needs, and the command would report success. Of two outputs under one
+// name, the first is said to overwrite the second.
+constexpr OverlapRefusal kToolOverlap = {
+    .stop =
+        [](const std::string& overwriting, const std::string& overwritten) {
+          return Stop::Refusal(FillIn(text::kWouldOverwrite, overwriting, overwritten));
+        },
+    .earlierOutputOverwrites = true,
+    .devicesMayMeet = false};
+
+LabelledFile GivenOutput(const std::string& given, const std::string& name) {
+  return {FillIn(text::kGivenOutput, given), name};
+}
+
+LabelledFile TheFont(const std::string& name) {
+  return {FillIn(text::kTheFont, name), name};
 }
 
 // The system font chart will label with: the first place of its search that
 // holds one. None found is for LoadFont to report.
-std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
+std::vector<LabelledFile> LabelFont(const std::vector<std::string>& directories) {
   std::vector<std::string> candidates{std::string(kSystemFontName)};
   for (const std::string& directory : directories) {
     if (!directory.empty()) {
@@ -80,7 +64,7 @@ std::vector<NamedFile> LabelFont(const std::vector<std::string>& directories) {
   }
   for (const std::string& candidate : candidates) {
     if (FileExists(candidate)) {
-      return {{{}, text::kTheLabelFont, candidate}};
+      return {{FillIn(text::kTheLabelFont, candidate), candidate}};
     }
   }
   return {};
@@ -126,7 +110,7 @@ void WriteTogether(
 CodePage OpenCodePage(const std::string& name) {
   std::optional<CodePage> page = CodePage::Open(name.empty() ? kDefaultCodePage : name);
   if (!page) {
-    throw Stop::Refusal(FillIn(text::kUnknownCodePage, name));
+    throw Stop::Refusal(CodePageProblem(name));
   }
   return *std::move(page);
 }
@@ -208,8 +192,8 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 }
 
 ToolOutput RunRender(const RenderOptions& options) {
-  RefuseOverlaps({{{}, text::kTheFont, options.font}},
-                 {GivenOutput(options.output, options.output)});
+  RefuseOverlaps({TheFont(options.font)}, {GivenOutput(options.output, options.output)},
+                 kToolOverlap);
   std::string codes = options.text;
   std::vector<char32_t> uncoded;
   if (!options.codePage.empty()) {
@@ -244,9 +228,9 @@ ToolOutput RunRender(const RenderOptions& options) {
 }
 
 ToolOutput RunChart(const ChartOptions& options) {
-  std::vector<NamedFile> inputs = LabelFont(options.labelFontDirectories);
-  inputs.insert(inputs.begin(), {{}, text::kTheFont, options.font});
-  RefuseOverlaps(inputs, {GivenOutput(options.output, options.output)});
+  std::vector<LabelledFile> inputs = LabelFont(options.labelFontDirectories);
+  inputs.insert(inputs.begin(), TheFont(options.font));
+  RefuseOverlaps(inputs, {GivenOutput(options.output, options.output)}, kToolOverlap);
   const XqvFont font = ReadXqv(options.font);
   Heap heap;
   FontRecord labels;
@@ -261,9 +245,9 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const std::string& picture = format.name;
   const std::string codeList = CodeListNameFor(picture);
   RefuseOverlaps(
-      {{{}, text::kTheFont, options.font}},
-      {GivenOutput(options.output, picture),
-       {std::string(text::kTheCodeList) + " " + codeList, text::kTheCodeList, codeList}});
+      {TheFont(options.font)},
+      {GivenOutput(options.output, picture), {FillIn(text::kTheCodeList, codeList), codeList}},
+      kToolOverlap);
   const SourceFont source = ReadSourceFile(options.font);
   std::optional<ImportedFont> imported;
   if (source.foreign) {
@@ -294,45 +278,51 @@ ToolOutput RunSheet(const SheetOptions& options) {
 }
 
 ToolOutput RunExport(const ExportOptions& options) {
-  const std::optional<ExportFormat> format =
-      options.format.empty() ? ExportFormatFor(options.output) : ExportFormatNamed(options.format);
-  if (!format) {
-    throw Stop::Refusal(FillIn(text::kNoFormat, options.output));
+  const FontFormat* format =
+      options.format.empty() ? FontFormatOfOutput(options.output) : FontFormatNamed(options.format);
+  if (format == nullptr) {
+    throw Stop::Refusal(NoFormatLine(options.output));
   }
-  std::vector<NamedFile> outputs{GivenOutput(options.output, options.output)};
-  if (*format == ExportFormat::kBmFont) {
-    const std::string page = BmFontPageName(options.output);
-    outputs.push_back({"the page " + page, "the page", page});
+  std::vector<LabelledFile> outputs{GivenOutput(options.output, options.output)};
+  for (const ExtraFile& extra : format->extraFiles) {
+    const std::string name = extra.name(options.output);
+    outputs.push_back({FillIn(text::kTheExtraFile, extra.kind, name), name});
   }
-  RefuseOverlaps({{{}, text::kTheFont, options.font}}, outputs);
+  RefuseOverlaps({TheFont(options.font)}, outputs, kToolOverlap);
   const CodePage page = OpenCodePage(options.codePage);
   const XqvFont font = ReadXqv(options.font);
   const ExportMetrics metrics{options.baseline, options.spacing, options.spaceWidth};
-  const Exported exported = ExportFont(font, options.font, *format, options.output, metrics, page);
+  const WrittenFont written =
+      ExportFont(font, options.font, *format, options.output, metrics, page);
   std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
-  for (const ExportFile& file : exported.files) {
+  for (const FontFile& file : written.files) {
     files.emplace_back(file.name, file.bytes);
   }
   WriteTogether(files);
   ToolOutput output;
-  std::string_view formatName;
-  for (const ExportFormatRow& row : kExportFormats) {
-    if (row.format == *format) {
-      formatName = row.name;
-    }
-  }
-  output.out.push_back(exported.files.size() > 1
-                           ? FillIn(text::kExportedWithPage, options.output, exported.files[1].name,
-                                    formatName, exported.glyphs)
-                           : FillIn(text::kExported, options.output, formatName, exported.glyphs));
-  for (const std::string& loss : exported.losses) {
-    output.err.push_back(options.output + ": " + loss);
+  output.out.push_back(written.files.size() > 1 && !format->extraFiles.empty()
+                           ? FillIn(text::kExportedWithExtra, options.output,
+                                    format->extraFiles.front().kind, written.files[1].name,
+                                    format->name, written.glyphs)
+                           : FillIn(text::kExported, options.output, format->name, written.glyphs));
+  for (const std::string& loss : written.losses) {
+    output.err.push_back(FillIn(text::kInFile, options.output, loss));
   }
   return output;
 }
 
-bool IsCodePage(const std::string& name) {
-  return CodePage::Open(name).has_value();
+std::string NoFormatLine(const std::string& output) {
+  const std::vector<std::string_view> names = FormatWords(&FontFormat::name, FormatUse::kWritten);
+  return FillIn(text::kNoFormat, output, WordList(names, "or"));
+}
+
+std::string CodePageProblem(const std::string& name) {
+  CodePageFault fault = CodePageFault::kUnknown;
+  if (CodePage::Open(name, &fault)) {
+    return {};
+  }
+  return FillIn(
+      fault == CodePageFault::kMultiByte ? text::kMultiByteCodePage : text::kUnknownCodePage, name);
 }
 
 }  // namespace torlin

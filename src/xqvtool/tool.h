@@ -50,8 +50,7 @@ struct ExportOptions {
 enum class SheetFormat : std::uint8_t { kByName, kGif, kPng };
 
 struct SheetOptions {
-  std::string
-      font;  // an XQV font, or a BDF, PSF (gzip'ed too) or yaff font to start a picture from
+  std::string font;      // an XQV font, or one of a format the format table reads (gzip'ed too)
   std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
   std::string output;    // the picture; ".GIF" (".PNG" for a PNG) added when it has no dot
   SheetFormat format = SheetFormat::kByName;
@@ -67,7 +66,10 @@ ToolOutput RunChart(const ChartOptions& options);
 ToolOutput RunSheet(const SheetOptions& options);
 ToolOutput RunExport(const ExportOptions& options);
 
-// Whether iconv knows the code page, for the command line's check.
-bool IsCodePage(const std::string& name);
+// The line for an export whose output's name tells no format: the formats it may name.
+std::string NoFormatLine(const std::string& output);
+
+// Why name is no code page, for the command line's check; empty when it is one.
+std::string CodePageProblem(const std::string& name);
 
 }  // namespace torlin

@@ -171,6 +171,13 @@ TEST(CommandLine, StopDetailsSayWhatTheOptionTakes) {
       {"--overlay-scale=-1", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
       {"--overlay-scale=3 ", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
       {"--overlay-scale=99999999999", {"--overlay-scale takes 1 to 8", "see torlin --help"}},
+      {"--codepage=NO-SUCH-PAGE",
+       {"--codepage takes a code page name that iconv knows (iconv --list)", "see torlin --help"}},
+      // A code is one byte: an encoding of several bytes a character maps none.
+      {"--codepage=UTF-16",
+       {"UTF-16 is an encoding of several bytes a character, not a code page: a code is one "
+        "byte, so its code page gives each byte one character (CP437, ISO-8859-2, KOI8-R, \u2026)",
+        "see torlin --help"}},
   };
   for (const auto& [word, details] : cases) {
     try {

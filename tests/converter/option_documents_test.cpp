@@ -13,21 +13,15 @@
 
 #include "common/fill_in.h"
 #include "converter/command_line.h"
+#include "support/documents.h"
 #include "support/scratch.h"
 
 namespace torlin {
 namespace {
 
-namespace fs = std::filesystem;
-
+using testing::Between;
 using testing::Lines;
-using testing::ReadText;
-
-std::string SourceFile(const fs::path& path) {
-  const fs::path file = fs::path(TORLIN_SOURCE_DIR) / path;
-  EXPECT_TRUE(fs::exists(file)) << file;
-  return ReadText(file);
-}
+using testing::SourceFile;
 
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
@@ -54,21 +48,6 @@ std::vector<std::string> RangeWords(const OptionRow& row) {
     words.push_back(std::to_string(number));
   }
   return words;
-}
-
-// The pieces of text between pairs of delimiter: "*--a*, *-b*" gives "--a" and "-b".
-std::vector<std::string> Between(const std::string& text, char delimiter) {
-  std::vector<std::string> pieces;
-  std::size_t start = text.find(delimiter);
-  while (start != std::string::npos) {
-    const std::size_t end = text.find(delimiter, start + 1);
-    if (end == std::string::npos) {
-      break;
-    }
-    pieces.push_back(text.substr(start + 1, end - start - 1));
-    start = text.find(delimiter, end + 1);
-  }
-  return pieces;
 }
 
 // One option as a document gives it: the manual's term line and its

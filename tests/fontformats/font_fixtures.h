@@ -1,11 +1,46 @@
-// Small fonts of each format written out in the test, to read and to break.
+// Small fonts of each format written out in the test, to read and to break,
+// and a small BitmapFont for the writers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fontformats/bitmap_font.h"
+
 namespace torlin::testing {
+
+// A glyph of its code's character, drawn in rows of index digits, "." for 0.
+inline FontGlyph Glyph(std::uint8_t code, int top, std::vector<std::string> rows,
+                       std::size_t advance) {
+  FontGlyph glyph;
+  glyph.code = code;
+  glyph.character = code;
+  glyph.top = top;
+  glyph.height = rows.size();
+  glyph.width = rows.empty() ? 0 : rows[0].size();
+  glyph.advance = advance;
+  for (const std::string& row : rows) {
+    for (const char c : row) {
+      glyph.pixels.push_back(c == '.' ? 0 : static_cast<std::uint8_t>(c - '0'));
+    }
+  }
+  return glyph;
+}
+
+// Two ink colours of an own palette: 'A' in both, 'j' below it, and an empty space.
+inline BitmapFont SmallFont() {
+  BitmapFont font;
+  font.lineHeight = 4;
+  font.baseline = 3;
+  font.ownPalette = true;
+  font.palette[3] = 63;
+  font.palette[7] = 21;
+  font.glyphs.push_back(Glyph('A', 1, {"1.2", "212"}, 4));
+  font.glyphs.push_back(Glyph('j', 2, {"1", "1"}, 2));
+  font.glyphs.push_back(Glyph(' ', 0, {}, 3));
+  return font;
+}
 
 // Three glyphs: 'A' on the baseline, 'g' with a descender, a blank space.
 inline const std::string kSmallBdf =

@@ -8,40 +8,15 @@
 #include "fontformats/bdf.h"
 #include "fontformats/bmfont.h"
 #include "fontformats/c_header.h"
+#include "fontformats/font_fixtures.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
 
 namespace torlin {
 namespace {
 
-FontGlyph Glyph(std::uint8_t code, int top, std::vector<std::string> rows, std::size_t advance) {
-  FontGlyph glyph;
-  glyph.code = code;
-  glyph.character = code;
-  glyph.top = top;
-  glyph.height = rows.size();
-  glyph.width = rows.empty() ? 0 : rows[0].size();
-  glyph.advance = advance;
-  for (const std::string& row : rows) {
-    for (const char c : row) {
-      glyph.pixels.push_back(c == '.' ? 0 : static_cast<std::uint8_t>(c - '0'));
-    }
-  }
-  return glyph;
-}
-
-BitmapFont SmallFont() {
-  BitmapFont font;
-  font.lineHeight = 4;
-  font.baseline = 3;
-  font.ownPalette = true;
-  font.palette[3] = 63;
-  font.palette[7] = 21;
-  font.glyphs.push_back(Glyph('A', 1, {"1.2", "212"}, 4));
-  font.glyphs.push_back(Glyph('j', 2, {"1", "1"}, 2));
-  font.glyphs.push_back(Glyph(' ', 0, {}, 3));
-  return font;
-}
+using testing::Glyph;
+using testing::SmallFont;
 
 TEST(PsfWriterTest, CellsByCodeAtTheGlyphsPlaces) {
   const std::vector<std::uint8_t> psf = WritePsf2(SmallFont());

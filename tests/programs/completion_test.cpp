@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "converter/command_line.h"
+#include "fontformats/font_formats.h"
 #include "support/scratch.h"
+#include "xqvtool/commands.h"
 #include "xqvtool/program_process.h"
 
 namespace torlin::testing {
@@ -137,7 +140,17 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"XqvtoolExportOptions",
                        "xqvtool",
                        "xqvtool export FONT.XQV --s",
-                       {"--space-width=", "--spacing="}}),
+                       {"--space-width=", "--spacing="}},
+        // sheet's --format names the picture's format, not a font's.
+        CompletionCase{
+            "XqvtoolSheetFormats", "xqvtool", "xqvtool sheet FONT.XQV --format=", {"gif", "png"}},
+        CompletionCase{"XqvtoolSheetFormatStarted",
+                       "xqvtool",
+                       "xqvtool sheet FONT.XQV -o NEW --format=p",
+                       {"png"}},
+        CompletionCase{
+            "XqvtoolOutputAfterItsEquals", "xqvtool", "xqvtool chart F --output=o", {"old.xqv"}},
+        CompletionCase{"XqvtoolNumberOffersNoFiles", "xqvtool", "xqvtool chart F --scale=", {}}),
     [](const auto& p) { return p.param.name; });
 
 TEST(CompletionTest, OptionNamesOfferNoSpaceOnlyBeforeAValue) {
@@ -173,6 +186,77 @@ TEST(CompletionTest, OffersEveryOptionOfTheHelpWithItsValues) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(Complete("torlin", "torlin -", dir.Path()).words, names);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> words) {
+  std::sort(words.begin(), words.end());
+  return words;
+}
+
+// xqvtool's commands, each command's options and each option's values, as
+// its subcommand table has them: a row added without its completion shows.
+TEST(CompletionTest, OffersXqvtoolsCommandsOptionsAndValuesOfItsTable) {
+  const CompletionDirectory dir;
+  std::vector<std::string> commands{"--help", "--version"};
+  for (const ToolCommand& command : ToolCommands()) {
+    const std::string name(command.name);
+    commands.push_back(name);
+    std::vector<std::string> options{"--help"};
+    for (const ToolOption& option : command.options) {
+      if (IsPositional(option)) {
+        continue;
+      }
+      const std::string longName(LongName(option));
+      // A file follows as the next word ("-o OUT"), a value after the "=".
+      const bool takesValue =
+          option.value != ToolValue::kFlag && option.value != ToolValue::kFileName;
+      options.push_back(longName + (takesValue ? "=" : ""));
+      const std::string line = "xqvtool " + name + " F " + longName + "=";
+      const Offered offered = Complete("xqvtool", line, dir.Path());
+      switch (option.value) {
+        case ToolValue::kChoice:
+          EXPECT_EQ(offered.words, Sorted(option.choices)) << line;
+          break;
+        case ToolValue::kNumber:
+          EXPECT_EQ(offered.words, std::vector<std::string>{}) << line;
+          break;
+        case ToolValue::kCodePage:
+          EXPECT_NE(std::find(offered.words.begin(), offered.words.end(), "ISO-8859-1"),
+                    offered.words.end())
+              << line;
+          break;
+        case ToolValue::kFileName:
+          EXPECT_NE(std::find(offered.words.begin(), offered.words.end(), "FONT.XQV"),
+                    offered.words.end())
+              << line;
+          break;
+        case ToolValue::kFlag:
+        case ToolValue::kText:
+          break;
+      }
+    }
+    EXPECT_EQ(Complete("xqvtool", "xqvtool " + name + " F -", dir.Path()).words, Sorted(options))
+        << name;
+  }
+  EXPECT_EQ(Complete("xqvtool", "xqvtool ", dir.Path()).words, Sorted(commands));
+}
+
+// A font of every format of the format table is offered, gzip'ed too where it is read.
+TEST(CompletionTest, OffersXqvtoolAFontOfEveryFormat) {
+  const ScratchDirectory dir;
+  std::set<std::string> fonts;  // formats may share an extension
+  for (const FontFormat& format : FontFormats()) {
+    fonts.insert("font" + std::string(format.extension));
+    if (format.read != nullptr) {
+      fonts.insert("packed" + std::string(format.extension) + ".gz");
+    }
+  }
+  for (const std::string& font : fonts) {
+    WriteText(dir.Path() / font, "");
+  }
+  WriteText(dir.Path() / "notes.txt", "");
+  EXPECT_EQ(Complete("xqvtool", "xqvtool sheet ", dir.Path()).words,
+            std::vector<std::string>(fonts.begin(), fonts.end()));
 }
 
 }  // namespace

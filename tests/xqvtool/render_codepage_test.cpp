@@ -89,5 +89,22 @@ TEST(RenderCodePageTest, ANameIconvDoesNotKnowIsABadCommandLine) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.png"));
 }
 
+// UTF-8 and its kin map no single byte to most characters: export with them
+// once wrote a font of no character and exit 0.
+TEST(RenderCodePageTest, AMultiByteEncodingIsNoCodePage) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Font());
+  for (const char* name : {"UTF-8", "UTF-16", "SHIFT_JIS"}) {
+    const ProcessResult run = RunXqvtool(
+        {"export", "FONT.XQV", "-o", "out.bdf", std::string("--codepage=") + name}, dir.Path());
+    EXPECT_EQ(run.exitCode, 2) << name;
+    EXPECT_NE(run.err.find(std::string(name) + ": an encoding of several bytes a character, not "
+                                               "a code page: a code is one byte"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.bdf")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace torlin::testing

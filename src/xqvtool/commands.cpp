@@ -1,0 +1,266 @@
+// The rows of xqvtool's subcommands and their options, and each command's
+// run: the arguments handed to the command's own function. The lists of font
+// formats in the help come from the format table.
+#include "xqvtool/commands.h"
+
+#include "common/fill_in.h"
+#include "font/font.h"
+#include "fontformats/font_formats.h"
+#include "platform/files.h"
+
+namespace torlin {
+namespace {
+
+constexpr int kMaxByteValue = 255;
+
+constexpr std::string_view kPurpose =
+    "Looks into XQV palette fonts, draws them, lays them out as font pictures, and takes "
+    "them to and from {}.";
+constexpr std::string_view kFooter =
+    "Exit codes: 0 done; 1 a font that cannot be read or is malformed (the line names the\n"
+    "byte offset or the line), a sheet that cannot be laid out, an output that cannot be\n"
+    "written or that names an input, not enough memory; 2 a bad command line; 128 + N\n"
+    "ended by signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
+    "The manual: man xqvtool";
+// Each "{}" a list of the format table's.
+constexpr std::string_view kSheetFontHelp = "the XQV font, or a {} font to start a picture from";
+constexpr std::string_view kSheetCodePageHelp =
+    "the code each character of a {} font gets: any code page iconv knows (default "
+    "ISO-8859-1)";
+constexpr std::string_view kExportHelp = "write the font as {}";
+constexpr std::string_view kExportOutputHelp = "the font to write; {}";
+constexpr std::string_view kExportFormatHelp =
+    "{}; without it, told by the output's extension ({})";
+
+std::string Listed(std::string_view FontFormat::*field, FormatUse use,
+                   std::string_view conjunction) {
+  const std::vector<std::string_view> words = FormatWords(field, use);
+  return WordList(words, conjunction);
+}
+
+std::string Joined(const std::vector<std::string_view>& words, std::string_view between) {
+  std::string joined;
+  for (const std::string_view word : words) {
+    joined.append(joined.empty() ? "" : between).append(word);
+  }
+  return joined;
+}
+
+std::vector<std::string> ExportFormatNames() {
+  std::vector<std::string> names;
+  for (const std::string_view name : FormatWords(&FontFormat::name, FormatUse::kWritten)) {
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+// What the formats write beside their output, as their rows word it.
+std::string ExtraFilesHelp() {
+  std::vector<std::string_view> notes;
+  for (const FontFormat& format : FontFormats()) {
+    for (const ExtraFile& extra : format.extraFiles) {
+      notes.push_back(extra.help);
+    }
+  }
+  return Joined(notes, "; ");
+}
+
+ToolOption Font(std::string help = "the XQV font") {
+  return {.names = "FONT",
+          .value = ToolValue::kFileName,
+          .field = &ToolArguments::font,
+          .help = std::move(help),
+          .required = true};
+}
+
+ToolOption Output(std::string help) {
+  return {.names = "-o,--output",
+          .value = ToolValue::kFileName,
+          .field = &ToolArguments::output,
+          .help = std::move(help),
+          .required = true};
+}
+
+ToolOption Scale(std::size_t fallback) {
+  return {.names = "--scale",
+          .value = ToolValue::kNumber,
+          .field = &ToolArguments::scale,
+          .help = "enlarge every pixel N times",
+          .low = 1,
+          .high = static_cast<int>(kMaxScale),
+          .fallback = fallback};
+}
+
+ToolOption CodePageOption(std::string help) {
+  return {.names = "--codepage",
+          .value = ToolValue::kCodePage,
+          .field = &ToolArguments::codePage,
+          .help = std::move(help)};
+}
+
+ToolOutput InfoRun(const ToolArguments& arguments, std::ostream& out) {
+  return RunInfo(arguments.font, arguments.json, out);
+}
+
+ToolCommand InfoRow() {
+  return {.name = "info",
+          .help = "show the header, the palette use and every glyph",
+          .options = {Font(),
+                      {.names = "--json",
+                       .value = ToolValue::kFlag,
+                       .field = &ToolArguments::json,
+                       .help = "the same as one JSON object"}},
+          .usage = nullptr,
+          .run = InfoRun};
+}
+
+ToolOutput RenderRun(const ToolArguments& arguments, std::ostream& /*out*/) {
+  return RunRender({arguments.font, arguments.text, arguments.output, arguments.scale,
+                    arguments.spacing, arguments.codePage});
+}
+
+ToolCommand RenderRow() {
+  return {.name = "render",
+          .help = "draw a text with the font as a PNG",
+          .options = {Font(),
+                      {.names = "TEXT",
+                       .value = ToolValue::kText,
+                       .field = &ToolArguments::text,
+                       .help = "the text; each byte is one character code",
+                       .required = true},
+                      Output("the PNG to write"),
+                      Scale(1),
+                      {.names = "--spacing",
+                       .value = ToolValue::kNumber,
+                       .field = &ToolArguments::spacing,
+                       .help = "empty columns between characters",
+                       .low = 0,
+                       .high = kMaxByteValue,
+                       .checkedAsInt = true,
+                       .fallback = 1},
+                      CodePageOption("the text is UTF-8, each character drawn as its code in this "
+                                     "code page (any iconv knows)")},
+          .usage = nullptr,
+          .run = RenderRun};
+}
+
+ToolOutput ChartRun(const ToolArguments& arguments, std::ostream& /*out*/) {
+  return RunChart({arguments.font, arguments.output, arguments.scale,
+                   BesideExecutable(kInstalledFontDirectory)});
+}
+
+ToolCommand ChartRow() {
+  return {.name = "chart",
+          .help = "draw every glyph in a grid with its code under it as a PNG",
+          .options = {Font(), Output("the PNG to write"), Scale(kDefaultChartScale)},
+          .usage = nullptr,
+          .run = ChartRun};
+}
+
+ToolOutput SheetRun(const ToolArguments& arguments, std::ostream& /*out*/) {
+  SheetOptions sheet{arguments.font, arguments.codePage, arguments.output};
+  if (!arguments.format.empty()) {
+    sheet.format = arguments.format == "png" ? SheetFormat::kPng : SheetFormat::kGif;
+  }
+  return RunSheet(sheet);
+}
+
+ToolCommand SheetRow() {
+  return {
+      .name = "sheet",
+      .help = "lay the font out as a font picture and code list that torlin converts back",
+      .options = {Font(FillIn(kSheetFontHelp, Listed(&FontFormat::readAs, FormatUse::kRead, "or"))),
+                  CodePageOption(FillIn(kSheetCodePageHelp,
+                                        Listed(&FontFormat::title, FormatUse::kRead, "or"))),
+                  Output("the picture to write, a PNG for a name ending in .png or .PNG, else a "
+                         "GIF (.GIF or .PNG added without a dot); the code list goes beside it "
+                         "with the extension .TTT"),
+                  {.names = "--format",
+                   .value = ToolValue::kChoice,
+                   .field = &ToolArguments::format,
+                   .help = "write the picture as gif or png, whatever its name",
+                   .choices = {"gif", "png"}}},
+      .usage = nullptr,
+      .run = SheetRun};
+}
+
+// An export must name its format, by --format or by the output's extension.
+std::string ExportUsage(const ToolArguments& arguments) {
+  return arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr
+             ? NoFormatLine(arguments.output)
+             : std::string();
+}
+
+ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
+  return RunExport({arguments.font, arguments.output, arguments.format, arguments.baseline,
+                    arguments.spacing, arguments.spaceWidth, arguments.codePage});
+}
+
+ToolCommand ExportRow() {
+  return {.name = "export",
+          .help = FillIn(kExportHelp, Listed(&FontFormat::writtenAs, FormatUse::kWritten, "or")),
+          .options = {Font(),
+                      Output(FillIn(kExportOutputHelp, ExtraFilesHelp())),
+                      {.names = "--format",
+                       .value = ToolValue::kChoice,
+                       .field = &ToolArguments::format,
+                       .help = FillIn(
+                           kExportFormatHelp, Listed(&FontFormat::name, FormatUse::kWritten, "or"),
+                           Joined(FormatWords(&FontFormat::extension, FormatUse::kWritten), " ")),
+                       .choices = ExportFormatNames()},
+                      {.names = "--baseline",
+                       .value = ToolValue::kNumber,
+                       .field = &ToolArguments::baseline,
+                       .help = "lines from a row's top to the baseline (default: the most common "
+                               "bottom line of the glyphs)",
+                       .low = 0,
+                       .high = kMaxByteValue,
+                       .checkedAsInt = true},
+                      {.names = "--spacing",
+                       .value = ToolValue::kNumber,
+                       .field = &ToolArguments::spacing,
+                       .help = "empty columns after each glyph",
+                       .low = 0,
+                       .high = kMaxByteValue,
+                       .fallback = 1},
+                      {.names = "--space-width",
+                       .value = ToolValue::kNumber,
+                       .field = &ToolArguments::spaceWidth,
+                       .help = "the advance of the space (default: half the line height, rounded)",
+                       .low = 0,
+                       .high = kMaxByteValue},
+                      CodePageOption(
+                          "what a code means: any code page iconv knows (default ISO-8859-1)")},
+          .usage = ExportUsage,
+          .run = ExportRun};
+}
+
+}  // namespace
+
+std::string_view LongName(const ToolOption& option) {
+  const std::size_t comma = option.names.rfind(',');
+  return comma == std::string_view::npos ? option.names : option.names.substr(comma + 1);
+}
+
+std::string_view ShortName(const ToolOption& option) {
+  const std::size_t comma = option.names.rfind(',');
+  return comma == std::string_view::npos ? std::string_view() : option.names.substr(0, comma);
+}
+
+bool IsPositional(const ToolOption& option) {
+  return !option.names.starts_with('-');
+}
+
+std::vector<ToolCommand> ToolCommands() {
+  return {InfoRow(), RenderRow(), ChartRow(), SheetRow(), ExportRow()};
+}
+
+std::string ToolPurpose() {
+  return FillIn(kPurpose, Listed(&FontFormat::title, FormatUse::kAny, "and"));
+}
+
+std::string_view ToolFooter() {
+  return kFooter;
+}
+
+}  // namespace torlin
