@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 
 namespace torlin {
@@ -19,7 +20,7 @@ void CaptureFeedback::BeforePixel(std::uint16_t x, std::uint16_t y) {
 void CaptureFeedback::AfterGlyph(const GlyphBox& /*box*/, std::uint16_t glyphCount) {
   screen_.PutImage(kCounterLeft, kCounterTop, counterBackground_);
   DrawText(screen_, kCounterLeft, kCounterTop, markerColour_, std::to_string(glyphCount), font_);
-  screen_.SetCaption(std::to_string(glyphCount).append(messages::kGlyphsCaptured));
+  screen_.SetCaption(FillIn(messages::kGlyphsCaptured, glyphCount));
   // From the 30th glyph the dot's column passes 319; PutPixel's address rule
   // puts it in the hidden part of the window, and from the 1,566th on line 0.
   screen_.PutPixel(static_cast<std::uint16_t>(kCounterLeft + glyphCount), kProgressLine,

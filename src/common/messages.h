@@ -160,11 +160,10 @@ inline constexpr std::string_view kNoSixelImages =
 inline constexpr std::string_view kNoPixelSize =
     "the terminal tells no size in pixels to lay an image out by (--terminal-graphics=sextant "
     "draws without one)";
-// The terminal's status line at a key wait: what the picture says, then
-// the keys; kGlyphsCaptured follows the count.
-inline constexpr std::string_view kGlyphsCaptured = " glyphs captured";
-inline constexpr std::string_view kStatusSeparator = " \xC2\xB7 ";
-inline constexpr std::string_view kStatusKeys = "press a key \xC2\xB7 Ctrl-C stops";
+// The terminal's status line at a key wait: what the picture says (the
+// count, in kGlyphsCaptured), then the keys.
+inline constexpr std::string_view kGlyphsCaptured = "{} glyphs captured";
+inline constexpr std::string_view kStatusAtWait = "{} \xC2\xB7 press a key \xC2\xB7 Ctrl-C stops";
 // The X server went away while the window was open (after kOwnPrefix).
 inline constexpr std::string_view kDisplayServerGone = "the display server went away";
 // --watch: what it needs, and why it cannot go on (after kOwnPrefix).

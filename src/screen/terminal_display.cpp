@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 
 namespace torlin {
@@ -75,9 +76,8 @@ std::optional<Key> TerminalDisplay::ReadKey() {
   if (caption_.empty()) {
     return session_.ReadKey(messages::kKeyHint, redraw);
   }
-  const std::optional<Key> key = session_.ReadKey(
-      std::string(caption_).append(messages::kStatusSeparator).append(messages::kStatusKeys),
-      redraw);
+  const std::optional<Key> key =
+      session_.ReadKey(FillIn(messages::kStatusAtWait, caption_), redraw);
   statusShown_.clear();  // the status line was cleared after the key
   return key;
 }
