@@ -339,6 +339,8 @@ std::string LargePicture() {
   return GifOf(picture);
 }
 
+constexpr rlim_t kLayoutMargin = rlim_t{1} << 20;
+
 TEST(MemoryLimit, OptionalOutputsNeverCostTheFont) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
@@ -358,7 +360,10 @@ TEST(MemoryLimit, OptionalOutputsNeverCostTheFont) {
     ScratchDirectory dir;
     WriteText(dir.Path() / "FONT.GIF", c.picture);
     WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n1/12744\r\n");
-    const rlim_t smallest = SmallestForTheFont({"--quiet", "FONT"}, dir.Path());
+    // The least found once, and a margin: where the system places its
+    // mappings differs from run to run, so a run at exactly that limit may
+    // find no room for the font itself, option or not.
+    const rlim_t smallest = SmallestForTheFont({"--quiet", "FONT"}, dir.Path()) + kLayoutMargin;
     fs::remove(dir.Path() / "FONT.XQV");
     ASSERT_EQ(Launched({"--quiet", "FONT"}, dir.Path(), {}).exitCode, 0);
     const std::string font = ReadText(dir.Path() / "FONT.XQV");
