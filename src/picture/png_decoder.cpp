@@ -444,7 +444,9 @@ std::optional<PngDecodeReport> DecodeOnce(std::span<const std::uint8_t> file,
   }
 
   session.paletteLength = ReadColours(session, header, palette);
-  session.indicesFit = session.paletteLength >= kPaletteEntries;
+  // Where the palette has an entry for every value the depth can store (a
+  // 1-bit file with two colours, any greyscale one), no index can be past it.
+  session.indicesFit = session.paletteLength >= std::size_t{1} << header.bitDepth;
   std::vector<std::uint8_t> scratch(header.width);
   std::vector<std::uint8_t> work;
   if (session.passes > 1 && header.width > session.columns) {

@@ -251,6 +251,28 @@ TEST(PngDecoder, TellsTheFirstIndexPastThePalette) {
   }
 }
 
+// At every depth, a palette one entry short of what the depth can store
+// leaves its top index past it; a full one leaves none to look for.
+TEST(PngDecoder, TellsAnIndexPastAPaletteShortOfItsDepth) {
+  for (const int depth : {1, 2, 4, 8}) {
+    for (const int missing : {1, 0}) {
+      const int entries = (1 << depth) - missing;
+      PngFixture fixture;
+      fixture.width = 40;
+      fixture.height = 3;
+      fixture.bitDepth = depth;
+      fixture.palette = Bytes(3 * static_cast<std::size_t>(entries), 50);
+      fixture.samples.assign(120, 0);
+      fixture.samples[1 * 40 + 33] = static_cast<std::uint16_t>((1 << depth) - 1);
+      const Decoded decoded = Decode(WritePng(fixture));
+      ASSERT_EQ(decoded.report.status, PictureStatus::kOk);
+      EXPECT_EQ(decoded.report.indexPastPalette, missing == 1) << depth << " bits, " << entries;
+      EXPECT_EQ(decoded.report.pastX, missing == 1 ? 33U : 0U);
+      EXPECT_EQ(decoded.report.pastY, missing == 1 ? 1U : 0U);
+    }
+  }
+}
+
 TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
   const struct {
     int colourType;
