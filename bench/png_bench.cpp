@@ -57,21 +57,9 @@ PictureStatus ReadPng(const Bytes& file, std::vector<std::uint8_t>& pixels, Pale
   return report.status;
 }
 
-void BenchTorlinPng(benchmark::State& state) {
-  const Bytes file = SheetPng();
-  std::vector<std::uint8_t> pixels(kPixels);
-  Palette palette{};
-  for (auto _ : state) {
-    if (ReadPng(file, pixels, palette) != PictureStatus::kOk) {
-      state.SkipWithError("the sheet does not decode");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * kPixels);
-}
-
-void BenchTorlinPng1Bit(benchmark::State& state) {
-  const Bytes file = SheetPng(2, 1);
+// The sheet in colours entries at bitDepth bits.
+void BenchTorlinPng(benchmark::State& state, int colours, int bitDepth) {
+  const Bytes file = SheetPng(colours, bitDepth);
   std::vector<std::uint8_t> pixels(kPixels);
   Palette palette{};
   for (auto _ : state) {
@@ -144,8 +132,8 @@ void BenchPngOverGif(benchmark::State& state) {
   state.counters["gif_bytes"] = static_cast<double>(gif.size());
 }
 
-BENCHMARK(BenchTorlinPng)->Name("torlin_png/sheet_320x200");
-BENCHMARK(BenchTorlinPng1Bit)->Name("torlin_png/sheet_320x200_1bit");
+BENCHMARK_CAPTURE(BenchTorlinPng, sheet, 256, 8)->Name("torlin_png/sheet_320x200");
+BENCHMARK_CAPTURE(BenchTorlinPng, sheet_1bit, 2, 1)->Name("torlin_png/sheet_320x200_1bit");
 BENCHMARK(BenchSimplifiedPng)->Name("libpng_simplified/sheet_320x200");
 BENCHMARK(BenchTorlinGif)->Name("torlin_gif/sheet_320x200");
 BENCHMARK(BenchPngOverGif)->Name("png_over_gif/sheet_320x200");
