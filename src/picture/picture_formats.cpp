@@ -41,22 +41,17 @@ constexpr auto kOtherFormats = std::to_array<OtherFormat>({
     {"a GIMP file", 0, "gimp xcf "},
 });
 
-const PictureFormat* FindFormat(std::span<const std::uint8_t> start) {
-  const auto found = std::find_if(kFormats.begin(), kFormats.end(), [start](const auto& format) {
-    return StartsWith(start, format.magic);
-  });
-  return found != kFormats.end() ? &*found : nullptr;
-}
-
 }  // namespace
 
 std::span<const PictureFormat> PictureFormats() {
   return kFormats;
 }
 
-const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start) {
-  const PictureFormat* format = FindFormat(start);
-  return format != nullptr ? *format : kFormats.front();
+const PictureFormat* PictureFormatOf(std::span<const std::uint8_t> start) {
+  const auto found = std::find_if(kFormats.begin(), kFormats.end(), [start](const auto& format) {
+    return StartsWith(start, format.magic);
+  });
+  return found != kFormats.end() ? &*found : nullptr;
 }
 
 std::span<const OtherFormat> OtherFormats() {
@@ -64,7 +59,7 @@ std::span<const OtherFormat> OtherFormats() {
 }
 
 const OtherFormat* OtherFormatOf(std::span<const std::uint8_t> start) {
-  if (FindFormat(start) != nullptr) {
+  if (PictureFormatOf(start) != nullptr) {
     return nullptr;
   }
   const auto found =
@@ -77,8 +72,7 @@ const OtherFormat* OtherFormatOf(std::span<const std::uint8_t> start) {
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
                           Heap& heap, std::span<const std::string> otherNames) {
   const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName, otherNames);
-  const PictureFormat* format = FindFormat(bytes);
-  if (format != nullptr) {
+  if (const PictureFormat* format = PictureFormatOf(bytes)) {
     return format->load(bytes, fileName, picture, palette, heap);
   }
   if (const OtherFormat* other = OtherFormatOf(bytes)) {

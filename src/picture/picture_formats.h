@@ -35,9 +35,9 @@ struct PictureFormat {
 // FONT.GIF, or FONT.PNG where only that is there.
 std::span<const PictureFormat> PictureFormats();
 
-// The row whose magic the file starts with; the first row for a file that
-// none recognises.
-const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start);
+// The row whose magic the file starts with; none for a file that no row
+// recognises.
+const PictureFormat* PictureFormatOf(std::span<const std::uint8_t> start);
 
 // A format that no reader takes, known by bytes at a place near its start.
 struct OtherFormat {

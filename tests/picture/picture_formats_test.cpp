@@ -1,5 +1,5 @@
 // The picture formats table: a file's first bytes pick its loader, and a file
-// no row recognises goes to the first row, whose loader says why.
+// no row recognises is refused with what it is where its bytes tell.
 #include "picture/picture_formats.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +30,14 @@ TEST(PictureFormats, TheFirstBytesPickTheLoader) {
       {"GIF89a", "GIF"},
       {"GIF87a", "GIF"},
       {"\x89PNG\r\n\x1A\n", "PNG"},
-      {"\x89PNG\r\n", "GIF"},  // cut inside the signature: the first row's loader refuses it
-      {"GI", "GIF"},           // too short for any magic
-      {"", "GIF"},             // nothing could be read
+      {"\x89PNG\r\n", ""},  // cut inside the signature
+      {"GI", ""},           // too short for any magic
+      {"", ""},             // nothing could be read
   };
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> start(c.start.begin(), c.start.end());
-    EXPECT_EQ(PictureFormatOf(start).name, c.format) << c.start;
+    const PictureFormat* format = PictureFormatOf(start);
+    EXPECT_EQ(format != nullptr ? format->name : "", c.format) << c.start;
   }
   EXPECT_EQ(PictureFormats().front().name, "GIF");
 }
@@ -367,7 +368,7 @@ TEST(PictureFormats, TheRefusalsOfOtherFilesNameEveryFormat) {
     Bytes start(other.at, 0);
     start.insert(start.end(), other.magic.begin(), other.magic.end());
     EXPECT_EQ(OtherFormatOf(start), &other) << other.kind;
-    EXPECT_EQ(PictureFormatOf(start).name, PictureFormats().front().name);
+    EXPECT_EQ(PictureFormatOf(start), nullptr) << other.kind;
   }
 }
 
