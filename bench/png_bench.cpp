@@ -1,7 +1,8 @@
 // The same 320 x 200 font sheet as an indexed PNG through TORLIN's reader,
 // through libpng's simplified reader, and as a GIF through the GIF loader:
 // pixels per second, and the PNG reader's time against the GIF loader's
-// measured in turn within each iteration.
+// measured in turn within each iteration; and a two-colour sheet as a 1-bit
+// PNG, where unpacking and scanning the rows weigh more than inflating.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -23,16 +24,18 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kPixels = kWidth * kHeight;
 
-testing::Picture Sheet() {
-  return testing::MakePicture(kWidth, kHeight, testing::Pattern::kFontSheet, 256, 42);
+testing::Picture Sheet(int colours = 256) {
+  return testing::MakePicture(kWidth, kHeight, testing::Pattern::kFontSheet, colours, 42);
 }
 
-Bytes SheetPng() {
-  const testing::Picture picture = Sheet();
+// The sheet in colours entries at the depth that holds them.
+Bytes SheetPng(int colours = 256, int bitDepth = 8) {
+  const testing::Picture picture = Sheet(colours);
   testing::PngFixture fixture;
   fixture.width = kWidth;
   fixture.height = kHeight;
-  for (const GifColorType& colour : testing::FixtureColours(256, 42)) {
+  fixture.bitDepth = bitDepth;
+  for (const GifColorType& colour : testing::FixtureColours(colours, 42)) {
     fixture.palette.insert(fixture.palette.end(), {colour.Red, colour.Green, colour.Blue});
   }
   fixture.samples.assign(picture.pixels.begin(), picture.pixels.end());
@@ -44,21 +47,26 @@ Bytes SheetGif() {
 }
 
 // What the picture row does once the file is in memory.
-void ReadPng(const Bytes& file, std::vector<std::uint8_t>& pixels, Palette& palette) {
+PictureStatus ReadPng(const Bytes& file, std::vector<std::uint8_t>& pixels, Palette& palette) {
   const PngHeader header = ReadPngHeader(file);
   const PngDecodeReport report =
       DecodeIndexedPng(file, header, kMaxPictureWidth, kMaxPictureHeight, pixels, palette);
   benchmark::DoNotOptimize(report.status);
   benchmark::DoNotOptimize(pixels.data());
   benchmark::ClobberMemory();
+  return report.status;
 }
 
-void BenchTorlinPng(benchmark::State& state) {
-  const Bytes file = SheetPng();
+// The sheet in colours entries at bitDepth bits.
+void BenchTorlinPng(benchmark::State& state, int colours, int bitDepth) {
+  const Bytes file = SheetPng(colours, bitDepth);
   std::vector<std::uint8_t> pixels(kPixels);
   Palette palette{};
   for (auto _ : state) {
-    ReadPng(file, pixels, palette);
+    if (ReadPng(file, pixels, palette) != PictureStatus::kOk) {
+      state.SkipWithError("the sheet does not decode");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kPixels);
 }
@@ -124,7 +132,8 @@ void BenchPngOverGif(benchmark::State& state) {
   state.counters["gif_bytes"] = static_cast<double>(gif.size());
 }
 
-BENCHMARK(BenchTorlinPng)->Name("torlin_png/sheet_320x200");
+BENCHMARK_CAPTURE(BenchTorlinPng, sheet, 256, 8)->Name("torlin_png/sheet_320x200");
+BENCHMARK_CAPTURE(BenchTorlinPng, sheet_1bit, 2, 1)->Name("torlin_png/sheet_320x200_1bit");
 BENCHMARK(BenchSimplifiedPng)->Name("libpng_simplified/sheet_320x200");
 BENCHMARK(BenchTorlinGif)->Name("torlin_gif/sheet_320x200");
 BENCHMARK(BenchPngOverGif)->Name("png_over_gif/sheet_320x200");

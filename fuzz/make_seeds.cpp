@@ -38,11 +38,13 @@ int main(int argc, char** argv) {
   write("clears_in_a_row.gif", MakeFile({.width = 5, .height = 1}, SubBlocks(clears.Data(), 2)));
 
   const std::string pngDir = argc > 2 ? argv[2] : dir;
-  const auto writePng = [&pngDir](const char* name, const PngFixture& fixture) {
-    const Bytes bytes = WritePng(fixture);
+  const auto writePngBytes = [&pngDir](const char* name, const Bytes& bytes) {
     std::ofstream(pngDir + "/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+  };
+  const auto writePng = [&writePngBytes](const char* name, const PngFixture& fixture) {
+    writePngBytes(name, WritePng(fixture));
   };
   const auto fixture = [](std::uint32_t width, std::uint32_t height, int colourType, int depth,
                           int values) {
@@ -81,5 +83,10 @@ int main(int argc, char** argv) {
   writePng("grey_8bit_5x5.png", fixture(5, 5, PNG_COLOR_TYPE_GRAY, 8, 256));
   writePng("rgb_refused_4x2.png", fixture(4, 2, PNG_COLOR_TYPE_RGB, 8, 256));
   writePng("wide_palette_340x2.png", fixture(340, 2, PNG_COLOR_TYPE_PALETTE, 8, 4));
+  // Image data that runs on past the rows: 64 KB of zeros, in two IDATs.
+  const Bytes rows = WritePng(fixture(9, 7, PNG_COLOR_TYPE_PALETTE, 8, 256));
+  const Bytes surplus = ZlibWithZerosAfter(InflatedRows(rows), 65536);
+  writePngBytes("palette_8bit_zeros_past_rows_9x7.png",
+                WithImageData(rows, surplus, surplus.size() / 2 + 1));
   return 0;
 }

@@ -1,9 +1,12 @@
 // The formats a font picture may come in, as rows of a table: the first
 // bytes that tell each one, the extensions a picture named without one is
 // looked for under, and its loader into the run's picture record. A new
-// format is its reader's own file and one row.
+// format is its reader's own file and one row. Beside them, the first bytes
+// of the pictures of other formats that are met in their place, so that a
+// refusal can say what such a file is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,13 +35,27 @@ struct PictureFormat {
 // FONT.GIF, or FONT.PNG where only that is there.
 std::span<const PictureFormat> PictureFormats();
 
-// The row whose magic the file starts with; the first row for a file that
-// none recognises, so that its loader says why.
-const PictureFormat& PictureFormatOf(std::span<const std::uint8_t> start);
+// The row whose magic the file starts with; none for a file that no row
+// recognises.
+const PictureFormat* PictureFormatOf(std::span<const std::uint8_t> start);
 
-// Loads the named font picture with the loader of its format. otherNames
-// are the names it was looked for under besides (FONT.PNG for FONT.GIF), for
-// a missing file's detail.
+// A format that no reader takes, known by bytes at a place near its start.
+struct OtherFormat {
+  std::string_view kind;  // as the refusal names the file: "a JPEG picture"
+  std::size_t at;         // where magic stands in the file
+  std::string_view magic;
+};
+
+std::span<const OtherFormat> OtherFormats();
+
+// The other format whose magic the file has; none for a file of no row.
+const OtherFormat* OtherFormatOf(std::span<const std::uint8_t> start);
+
+// Loads the named font picture with the loader of its format. A file of no
+// format is refused with number 1, naming what it is where OtherFormatOf
+// knows; one too short to tell goes to the first row's loader, which says
+// where it ends. otherNames are the names it was looked for under besides
+// (FONT.PNG for FONT.GIF), for a missing file's detail.
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
                           Heap& heap, std::span<const std::string> otherNames = {});
 

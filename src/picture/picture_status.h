@@ -18,6 +18,9 @@ enum class PictureStatus : std::uint8_t {
   kCannotOpen,   // the file cannot be opened or read, or is over the size limit
   kTooLarge,     // wider or higher than 1,024
   kCorruptData,  // the image data does not decode to the picture
+  // No reader's: the picture formats' table tells these.
+  kUnknownFormat,  // first bytes that no format of the table has
+  kOtherFormat,    // the first bytes of a known format that no reader takes (a JPEG)
   // GIF.
   kNotGif,         // the first three bytes are not "GIF"
   kNotGif87a,      // under the strict signature switch
@@ -54,8 +57,10 @@ inline constexpr auto kPictureFailures = std::to_array<PictureFailure>({
     {PictureStatus::kCannotOpen, 4, "{}"},
     {PictureStatus::kTooLarge, 5, "{}: the picture is wider or higher than 1024 pixels"},
     {PictureStatus::kCorruptData, 3, "{}: the image data is corrupt"},
-    // GIF is also the format that explains a file no row of the formats
-    // recognises.
+    // The formats, each named, that have a reader; then what the file is.
+    {PictureStatus::kUnknownFormat, 1, "{}: not a GIF or PNG file"},
+    {PictureStatus::kOtherFormat, 1,
+     "{} is {}, not a GIF or PNG: save it as an indexed PNG or a GIF"},
     {PictureStatus::kNotGif, 1, "{}: not a GIF file"},
     {PictureStatus::kNotGif87a, 1, "{}: not a GIF87a file"},
     {PictureStatus::kHeaderEnds, 2, "{}: the file ends inside its header"},

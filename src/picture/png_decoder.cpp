@@ -3,7 +3,9 @@
 // wording; libpng then inflates and unfilters the rows through its low-level
 // interface, with no transformation but the unpacking of small depths. Its
 // setjmp error path stays inside plain functions whose locals need no
-// destructor, so its longjmp never crosses a C++ frame that has one.
+// destructor, so its longjmp never crosses a C++ frame that has one; a break
+// request seen in its read callback leaves through that path too, and becomes
+// the break stop once libpng has returned.
 #include "picture/png_decoder.h"
 
 #include <png.h>
@@ -15,9 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "common/stop.h"
+#include "platform/break_flag.h"
 
 namespace torlin {
 namespace {
@@ -33,6 +37,18 @@ constexpr std::uint8_t kColourGreyAlpha = 4;
 constexpr std::uint8_t kColourRgba = 6;
 constexpr unsigned kSixteenBits = 16;
 constexpr unsigned kFullComponent = 255;
+constexpr int kAdam7Passes = 7;
+// libpng takes image data from the file this many bytes at a time (8 KB
+// unless told), and inflates what it holds before it asks for more.
+constexpr std::size_t kImageDataPiece = 1024;
+// What the file may hand libpng once every row is read: the rest of the
+// deflate stream (its end code, an empty last block, the Adler-32) and the
+// chunk seams it crosses, 12 bytes each. A stream that runs on past it holds
+// image data past the rows, which is damage however it ends; since deflate
+// makes at most 1,032 bytes of one, libpng has inflated at most about 2 MB
+// of it (this and one piece), not the gigabytes a few megabytes of deflated
+// zeros can hold.
+constexpr std::size_t kMaxTailBytes = 1024;
 
 // zlib's CRC-32, which libpng's own check uses too, is several times faster
 // than a byte table.
@@ -192,6 +208,14 @@ struct ReadSession {
   std::size_t inputSize = 0;
   std::size_t inputPos = 0;
   bool outOfMemory = false;
+  // Whether a break request ends the read, and whether one did.
+  bool watchBreak = true;
+  bool broken = false;
+  // Set while the rows are read; tailBytes counts what the file hands over
+  // after the last row until the rows' read returns.
+  bool readingRows = false;
+  bool interlaced = false;
+  std::size_t tailBytes = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t columns = 0;
@@ -201,6 +225,7 @@ struct ReadSession {
   std::uint8_t* work = nullptr;     // width x rows, for interlaced rows wider than columns
   std::uint8_t* scratch = nullptr;  // one row of width
   std::size_t paletteLength = 0;
+  bool indicesFit = false;  // no index can be past the palette
   png_colorp plte = nullptr;
   int plteCount = 0;
   std::size_t rowBytes = 0;
@@ -211,8 +236,25 @@ struct ReadSession {
   std::uint8_t pastIndex = 0;
 };
 
+// Whether libpng has read every row, so that what it reads now is the end
+// of the image data.
+bool RowsDone(png_structp png, const ReadSession& session) {
+  return session.interlaced ? png_get_current_pass_number(png) >= kAdam7Passes
+                            : png_get_current_row_number(png) >= session.height;
+}
+
 void ReadInput(png_structp png, png_bytep out, std::size_t count) {
   auto* session = static_cast<ReadSession*>(png_get_io_ptr(png));
+  if (session->watchBreak && BreakRequested()) {
+    session->broken = true;
+    png_error(png, "break");
+  }
+  if (session->readingRows && RowsDone(png, *session)) {
+    session->tailBytes += count;
+    if (session->tailBytes > kMaxTailBytes) {
+      png_error(png, "image data past the rows");
+    }
+  }
   if (session->inputSize - session->inputPos < count) {
     png_error(png, "read past the end");
   }
@@ -244,7 +286,7 @@ void ScanRow(ReadSession* s, const std::uint8_t* row, std::uint32_t y) {
     const std::uint32_t from = y >= s->rows ? 0 : s->columns;
     s->inkCutOff = std::any_of(row + from, row + s->width, [](std::uint8_t v) { return v != 0; });
   }
-  if (s->paletteLength >= kPaletteEntries || (s->past && y > s->pastY)) {
+  if (s->indicesFit || (s->past && y > s->pastY)) {
     return;
   }
   for (std::uint32_t x = 0; x < s->width; ++x) {
@@ -277,6 +319,7 @@ int ReadInfoGuarded(ReadSession* s) {
   // Every CRC has been checked before libpng runs.
   png_set_crc_action(s->png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_set_check_for_invalid_index(s->png, 0);
+  png_set_compression_buffer_size(s->png, kImageDataPiece);
   png_read_info(s->png, s->info);
   png_set_packing(s->png);
   s->passes = png_set_interlace_handling(s->png);
@@ -294,6 +337,7 @@ int ReadRowsGuarded(ReadSession* s) {
   if (setjmp(png_jmpbuf(s->png)) != 0) {
     return 0;
   }
+  s->readingRows = true;
   for (int pass = 0; pass < s->passes; ++pass) {
     for (std::uint32_t y = 0; y < s->height; ++y) {
       png_bytep row = s->scratch;
@@ -315,6 +359,8 @@ int ReadRowsGuarded(ReadSession* s) {
       }
     }
   }
+  // The chunks after the image data are only passed over.
+  s->readingRows = false;
   png_read_end(s->png, nullptr);
   return 1;
 }
@@ -337,6 +383,7 @@ PngDecodeReport Corrupt(const ReadSession& session) {
   }
   PngDecodeReport report;
   report.status = PictureStatus::kCorruptData;
+  report.bytesRead = session.inputPos;
   return report;
 }
 
@@ -363,26 +410,16 @@ std::size_t ReadColours(const ReadSession& session, const PngHeader& header, Pal
   return length;
 }
 
-}  // namespace
-
-PngHeader ReadPngHeader(std::span<const std::uint8_t> file) {
-  if (!StartsWith(file, kPngSignature)) {
-    return Failed({}, PictureStatus::kNotPng);
-  }
-  ChunkWalker walker(file);
-  PngHeader header = ReadIhdr(walker);
-  if (header.status != PictureStatus::kOk) {
-    return header;
-  }
-  return CheckChunkOrder(walker, header);
-}
-
-PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
-                                 std::uint32_t columns, std::uint32_t rows,
-                                 std::span<std::uint8_t> pixels, Palette& palette) {
+// One read of the file; none when a break request ended it.
+std::optional<PngDecodeReport> DecodeOnce(std::span<const std::uint8_t> file,
+                                          const PngHeader& header, std::uint32_t columns,
+                                          std::uint32_t rows, std::span<std::uint8_t> pixels,
+                                          Palette& palette, bool watchBreak) {
   ReadSession session;
   session.input = file.data();
   session.inputSize = file.size();
+  session.watchBreak = watchBreak;
+  session.interlaced = header.interlaced;
   session.width = header.width;
   session.height = header.height;
   session.columns = std::min(columns, header.width);
@@ -403,10 +440,13 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
     throw std::bad_alloc();
   }
   if (ReadInfoGuarded(&session) == 0 || session.rowBytes != header.width) {
-    return Corrupt(session);
+    return session.broken ? std::nullopt : std::optional(Corrupt(session));
   }
 
   session.paletteLength = ReadColours(session, header, palette);
+  // Where the palette has an entry for every value the depth can store (a
+  // 1-bit file with two colours, any greyscale one), no index can be past it.
+  session.indicesFit = session.paletteLength >= std::size_t{1} << header.bitDepth;
   std::vector<std::uint8_t> scratch(header.width);
   std::vector<std::uint8_t> work;
   if (session.passes > 1 && header.width > session.columns) {
@@ -416,7 +456,7 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
   session.scratch = scratch.data();
   session.pixels = pixels.data();
   if (ReadRowsGuarded(&session) == 0) {
-    return Corrupt(session);
+    return session.broken ? std::nullopt : std::optional(Corrupt(session));
   }
   if (session.passes > 1) {
     for (std::uint32_t y = 0; y < session.rows; ++y) {
@@ -436,7 +476,35 @@ PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHe
   report.pastX = session.pastX;
   report.pastY = session.pastY;
   report.pastIndex = session.pastIndex;
+  report.bytesRead = session.inputPos;
   return report;
+}
+
+}  // namespace
+
+PngHeader ReadPngHeader(std::span<const std::uint8_t> file) {
+  if (!StartsWith(file, kPngSignature)) {
+    return Failed({}, PictureStatus::kNotPng);
+  }
+  ChunkWalker walker(file);
+  PngHeader header = ReadIhdr(walker);
+  if (header.status != PictureStatus::kOk) {
+    return header;
+  }
+  return CheckChunkOrder(walker, header);
+}
+
+PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
+                                 std::uint32_t columns, std::uint32_t rows,
+                                 std::span<std::uint8_t> pixels, Palette& palette) {
+  std::optional<PngDecodeReport> report =
+      DecodeOnce(file, header, columns, rows, pixels, palette, true);
+  if (!report) {
+    CheckBreak();
+    // Once a break no longer stops the run, it does not stop the read either.
+    report = DecodeOnce(file, header, columns, rows, pixels, palette, false);
+  }
+  return *report;
 }
 
 std::string PngKind(const PngHeader& header) {

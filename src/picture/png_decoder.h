@@ -51,13 +51,17 @@ struct PngDecodeReport {
   std::uint32_t pastX = 0;
   std::uint32_t pastY = 0;
   std::uint8_t pastIndex = 0;
+  // How much of the file libpng was handed: the read ends soon after the
+  // last row also where the image data runs on.
+  std::size_t bytesRead = 0;
 };
 
 // Decodes a file whose header read kOk: the top-left columns x rows pixels
 // (each at most the picture's own) go into pixels, row after row, and the
 // colours into palette (entries the file has no colour for are black).
-// Throws std::bad_alloc when memory runs out; every other failure is the
-// report's status. libpng prints nothing.
+// Throws std::bad_alloc when memory runs out, and the break stop when a
+// break request comes during the read; every other failure is the report's
+// status. libpng prints nothing.
 PngDecodeReport DecodeIndexedPng(std::span<const std::uint8_t> file, const PngHeader& header,
                                  std::uint32_t columns, std::uint32_t rows,
                                  std::span<std::uint8_t> pixels, Palette& palette);

@@ -172,6 +172,24 @@ TEST(PngPicture, ARgbPngIsRefusedWithHowToSaveItIndexed) {
   EXPECT_TRUE(run.font.empty());
 }
 
+// A good picture whose image data runs on into 3.9 GB of deflated zeros,
+// 4 MB in the file: refused as corrupt data once the rows are read, not
+// after inflating it all.
+TEST(PngPicture, AZlibBombAfterTheRowsIsCorruptData) {
+  const std::string gif = testing::FontPicture({});
+  const Bytes png = AsPng(gif, {"8-bit"});
+  const Bytes bomb = testing::WithImageData(
+      png, testing::ZlibWithZerosAfter(testing::InflatedRows(png), std::size_t{3900} << 20),
+      std::size_t{1} << 20);
+  ASSERT_GT(bomb.size(), std::size_t{3} << 20);
+  const Conversion run = Convert("FONT.PNG", Text(bomb), "0 0 15\r\n#A/6\r\n", {"FONT.PNG"});
+  EXPECT_EQ(run.result.exitCode, 1);
+  EXPECT_EQ(run.result.err,
+            "Error while reading file #3\n"
+            "torlin: FONT.PNG: the image data is corrupt\n");
+  EXPECT_TRUE(run.font.empty());
+}
+
 // A PLTE cut short of the inks: the font is written with the indices as they
 // stand, and the warning points at the first pixel past the palette.
 TEST(PngPicture, AnIndexPastThePaletteIsKeptAndTold) {

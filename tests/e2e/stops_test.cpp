@@ -77,7 +77,17 @@ const StopCase kStops[] = {
      {"FONT.GIF"},
      1,
      "Error while reading file #1",
-     "torlin: FONT.GIF: not a GIF file"},
+     "torlin: FONT.GIF: not a GIF or PNG file"},
+    // A photo or a picture saved from the web in the font's place.
+    {"JpegNamedGif",
+     [](const auto& dir) {
+       WriteText(dir / "FONT.TTT", kCodeList);
+       WriteText(dir / "FONT.GIF", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11));
+     },
+     {"FONT"},
+     1,
+     "Error while reading file #1",
+     "torlin: FONT.GIF is a JPEG picture, not a GIF or PNG: save it as an indexed PNG or a GIF"},
     // Its first bytes make it a PNG, whatever its name says.
     {"CutPngNamedGif",
      [](const auto& dir) {

@@ -1,5 +1,5 @@
 // The picture formats table: a file's first bytes pick its loader, and a file
-// no row recognises goes to the first row, whose loader says why.
+// no row recognises is refused with what it is where its bytes tell.
 #include "picture/picture_formats.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "common/stop.h"
+#include "picture/picture_status.h"
 #include "support/png_writer.h"
 #include "support/scratch.h"
 
 namespace torlin {
 namespace {
+
+using namespace std::string_view_literals;
 
 TEST(PictureFormats, TheFirstBytesPickTheLoader) {
   const struct {
@@ -27,13 +30,14 @@ TEST(PictureFormats, TheFirstBytesPickTheLoader) {
       {"GIF89a", "GIF"},
       {"GIF87a", "GIF"},
       {"\x89PNG\r\n\x1A\n", "PNG"},
-      {"\x89PNG\r\n", "GIF"},  // cut inside the signature: the first row's loader refuses it
-      {"GI", "GIF"},           // too short for any magic
-      {"", "GIF"},             // nothing could be read
+      {"\x89PNG\r\n", ""},  // cut inside the signature
+      {"GI", ""},           // too short for any magic
+      {"", ""},             // nothing could be read
   };
   for (const auto& c : cases) {
     const std::vector<std::uint8_t> start(c.start.begin(), c.start.end());
-    EXPECT_EQ(PictureFormatOf(start).name, c.format) << c.start;
+    const PictureFormat* format = PictureFormatOf(start);
+    EXPECT_EQ(format != nullptr ? format->name : "", c.format) << c.start;
   }
   EXPECT_EQ(PictureFormats().front().name, "GIF");
 }
@@ -92,11 +96,12 @@ void PrintTo(const Refusal& c, std::ostream* out) {
   *out << c.name;
 }
 
-// Loads the file as the run loads FONT.PNG, in a directory of its own whose
-// path goes into name.
-PictureReport LoadAsFontPng(const Bytes& file, std::string& name) {
+// Loads the file as the run loads FONT.PNG (or as), in a directory of its
+// own whose path goes into name.
+PictureReport LoadAsFontPng(const Bytes& file, std::string& name,
+                            const std::string& as = "FONT.PNG") {
   testing::ScratchDirectory dir;
-  name = (dir.Path() / "FONT.PNG").string();
+  name = (dir.Path() / as).string();
   testing::WriteText(name, std::string(file.begin(), file.end()));
   Heap heap;
   HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
@@ -104,17 +109,17 @@ PictureReport LoadAsFontPng(const Bytes& file, std::string& name) {
   return LoadPicture(name, picture, palette, heap);
 }
 
-// The stop line and its details when the run loads the file as FONT.PNG;
-// empty when it loads.
-std::vector<std::string> LoadLines(const Bytes& file) {
+// The stop line and its details when the run loads the file as FONT.PNG
+// (or as); empty when it loads.
+std::vector<std::string> LoadLines(const Bytes& file, const std::string& as = "FONT.PNG") {
   std::string name;
   try {
-    LoadAsFontPng(file, name);
+    LoadAsFontPng(file, name, as);
   } catch (const Stop& stop) {
     std::vector<std::string> lines{stop.Line()};
     for (std::string line : stop.DetailLines()) {
       for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name)) {
-        line.replace(at, name.size(), "FONT.PNG");
+        line.replace(at, name.size(), as);
       }
       lines.push_back(line);
     }
@@ -300,6 +305,71 @@ TEST(PngRefusals, EveryCutIsTheFileEndingEarly) {
 
 TEST(PngRefusals, AGoodFileLoadsWithItsPalette) {
   EXPECT_TRUE(LoadLines(testing::WritePng(IndexedFixture())).empty());
+}
+
+Bytes BytesOf(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+// A file that no reader takes is number 1, whatever it is named: its line
+// names what it is where its first bytes tell (as files of those formats
+// start), and says only that it is no GIF or PNG where they do not; a file
+// too short to tell is a GIF cut short.
+TEST(PictureFormats, AFileOfNoReaderSaysWhatItIs) {
+  const std::string_view kSave = ", not a GIF or PNG: save it as an indexed PNG or a GIF";
+  const struct {
+    std::string_view what;
+    std::string_view start;
+  } others[] = {
+      {"a JPEG picture", "\xFF\xD8\xFF\xE0\0\x10JFIF\0"sv},
+      {"a JPEG picture",
+       "\xFF\xD8\xFF\xE1\x12\x34"
+       "Exif\0\0"sv},
+      {"a WebP picture", "RIFF\x24\x10\0\0WEBPVP8L"sv},
+      {"a BMP picture", "BM\x36\xFA\0\0\0\0\0\0\x36\x04\0\0"sv},
+      {"a TIFF picture", "II*\0\x08\0\0\0"sv},
+      {"a TIFF picture", "MM\0*\0\0\0\x08"sv},
+      {"a QOI picture", "qoif\0\0\x01\x40\0\0\0\xC8\x04\0"sv},
+      {"an Aseprite file", "\x80\x02\0\0\xE0\xA5\x01\0\x40\x01\xC8\0"sv},
+      {"a Photoshop file", "8BPS\0\x01\0\0\0\0\0\0"sv},
+      {"a GIMP file", "gimp xcf v011\0"sv},
+  };
+  for (const auto& other : others) {
+    EXPECT_EQ(LoadLines(BytesOf(other.start), "FONT.GIF"),
+              (std::vector<std::string>{
+                  "Error while reading file #1",
+                  "torlin: FONT.GIF is " + std::string(other.what) + std::string(kSave)}))
+        << other.what;
+  }
+  const std::vector<std::string> unknown{"Error while reading file #1",
+                                         "torlin: FONT.GIF: not a GIF or PNG file"};
+  for (const std::string_view start : {"PK\x03\x04\x14\0\0\0\x08\0"sv, "RIFF\x24\x10\0\0WAVEfmt "sv,
+                                       "\0\0\x02\0\0\0"sv, "\x89PNG\r\n"sv, "gif"sv}) {
+    EXPECT_EQ(LoadLines(BytesOf(start), "FONT.GIF"), unknown) << start;
+  }
+  EXPECT_EQ(LoadLines(BytesOf("PK"), "FONT.GIF"),
+            (std::vector<std::string>{"Error while reading file #2",
+                                      "torlin: FONT.GIF: the file ends inside its header"}));
+}
+
+// The refusals of a file of no reader name every format that has one.
+TEST(PictureFormats, TheRefusalsOfOtherFilesNameEveryFormat) {
+  for (const PictureStatus status : {PictureStatus::kUnknownFormat, PictureStatus::kOtherFormat}) {
+    const PictureFailure* failure = FindPictureFailure(status);
+    ASSERT_NE(failure, nullptr);
+    for (const PictureFormat& format : PictureFormats()) {
+      EXPECT_NE(failure->text.find(format.name), std::string_view::npos)
+          << failure->text << " " << format.name;
+    }
+  }
+  // Each other format's magic is told as its own row, never as a format with
+  // a reader.
+  for (const OtherFormat& other : OtherFormats()) {
+    Bytes start(other.at, 0);
+    start.insert(start.end(), other.magic.begin(), other.magic.end());
+    EXPECT_EQ(OtherFormatOf(start), &other) << other.kind;
+    EXPECT_EQ(PictureFormatOf(start), nullptr) << other.kind;
+  }
 }
 
 // The PNG reader's note for an index past a short PLTE is the first such

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/stop.h"
+#include "platform/break_flag.h"
 #include "support/png_writer.h"
 
 namespace torlin {
@@ -249,6 +251,28 @@ TEST(PngDecoder, TellsTheFirstIndexPastThePalette) {
   }
 }
 
+// At every depth, a palette one entry short of what the depth can store
+// leaves its top index past it; a full one leaves none to look for.
+TEST(PngDecoder, TellsAnIndexPastAPaletteShortOfItsDepth) {
+  for (const int depth : {1, 2, 4, 8}) {
+    for (const int missing : {1, 0}) {
+      const int entries = (1 << depth) - missing;
+      PngFixture fixture;
+      fixture.width = 40;
+      fixture.height = 3;
+      fixture.bitDepth = depth;
+      fixture.palette = Bytes(3 * static_cast<std::size_t>(entries), 50);
+      fixture.samples.assign(120, 0);
+      fixture.samples[1 * 40 + 33] = static_cast<std::uint16_t>((1 << depth) - 1);
+      const Decoded decoded = Decode(WritePng(fixture));
+      ASSERT_EQ(decoded.report.status, PictureStatus::kOk);
+      EXPECT_EQ(decoded.report.indexPastPalette, missing == 1) << depth << " bits, " << entries;
+      EXPECT_EQ(decoded.report.pastX, missing == 1 ? 33U : 0U);
+      EXPECT_EQ(decoded.report.pastY, missing == 1 ? 1U : 0U);
+    }
+  }
+}
+
 TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
   const struct {
     int colourType;
@@ -271,6 +295,120 @@ TEST(PngDecoder, TellsWhatAFileWithoutIndicesIs) {
     const PngHeader header = ReadPngHeader(WritePng(fixture));
     EXPECT_EQ(header.status, PictureStatus::kNotIndexed) << c.kind;
     EXPECT_EQ(PngKind(header), c.kind);
+  }
+}
+
+// A 320 x 200 picture as a font sheet is one, its image data in one chunk.
+Bytes SheetFile(bool interlaced) {
+  PngFixture fixture;
+  fixture.width = 320;
+  fixture.height = 200;
+  fixture.interlaced = interlaced;
+  fixture.palette = Bytes(3 * 16, 120);
+  fixture.samples.resize(std::size_t{320} * 200);
+  for (std::size_t i = 0; i < fixture.samples.size(); ++i) {
+    // Cells of ink 6 wide and 9 high, 9 and 12 apart, as glyphs stand.
+    fixture.samples[i] =
+        static_cast<std::uint16_t>(i % 320 % 9 < 6 && i / 320 % 12 < 9 ? i % 13 : 0);
+  }
+  return WritePng(fixture);
+}
+
+// The sheet's rows deflated again with surplus zeros after them, the stream
+// in chunks of chunkSize bytes; changed by change, when there is one.
+Bytes WithSurplus(bool interlaced, std::size_t surplus, std::size_t chunkSize,
+                  void (*change)(Bytes& stream) = nullptr) {
+  const Bytes sheet = SheetFile(interlaced);
+  Bytes stream = testing::ZlibWithZerosAfter(testing::InflatedRows(sheet), surplus);
+  if (change != nullptr) {
+    change(stream);
+  }
+  return testing::WithImageData(sheet, stream, chunkSize);
+}
+
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+struct TailCase {
+  std::string name;
+  Bytes file;
+  PictureStatus status;
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PngImageDataTail : public ::testing::TestWithParam<TailCase> {};
+
+// What follows the last row decides as it always did: nothing more loads,
+// and any image data past the rows, a wrong Adler-32 or a stream that ends
+// before the rows is corrupt data, however the stream is cut into chunks.
+TEST_P(PngImageDataTail, DecidesTheLoad) {
+  const Decoded decoded = Decode(GetParam().file);
+  ASSERT_EQ(decoded.header.status, PictureStatus::kOk);
+  EXPECT_EQ(decoded.report.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PngImageDataTail,
+    ::testing::Values(
+        TailCase{"rows_only", WithSurplus(false, 0, 1 << 20), PictureStatus::kOk},
+        TailCase{"rows_only_interlaced", WithSurplus(true, 0, 1 << 20), PictureStatus::kOk},
+        TailCase{"rows_only_in_100_byte_chunks", WithSurplus(false, 0, 100), PictureStatus::kOk},
+        TailCase{"rows_only_in_1_byte_chunks", WithSurplus(false, 0, 1), PictureStatus::kOk},
+        TailCase{"wrong_adler32", WithSurplus(false, 0, 1 << 20, [](Bytes& s) { s.back() ^= 1; }),
+                 PictureStatus::kCorruptData},
+        TailCase{"ends_before_the_last_row",
+                 WithSurplus(false, 0, 1 << 20, [](Bytes& s) { s.resize(s.size() / 2); }),
+                 PictureStatus::kCorruptData},
+        TailCase{"one_byte_past_the_rows", WithSurplus(false, 1, 1 << 20),
+                 PictureStatus::kCorruptData},
+        TailCase{"one_byte_past_the_rows_interlaced", WithSurplus(true, 1, 1 << 20),
+                 PictureStatus::kCorruptData},
+        TailCase{"a_kilobyte_past_the_rows", WithSurplus(false, 1024, 1 << 20),
+                 PictureStatus::kCorruptData},
+        TailCase{"stream_over_then_an_idat_of_junk",
+                 [] {
+                   const Bytes sheet = SheetFile(false);
+                   Bytes stream = testing::ZlibWithZerosAfter(testing::InflatedRows(sheet), 0);
+                   const std::size_t length = stream.size();
+                   stream.insert(stream.end(), 5000, 0x5A);
+                   return testing::WithImageData(sheet, stream, length);
+                 }(),
+                 PictureStatus::kOk}),
+    [](const auto& test) { return test.param.name; });
+
+// A zlib bomb: a good sheet whose image data runs on into 3 GB of zeros,
+// 3 MB deflated, whole in one IDAT or in 64 KB chunks.
+TEST(PngDecoder, AZlibBombAfterTheRowsIsCorruptData) {
+  for (const std::size_t chunkSize : {4 * kMegabyte, std::size_t{65536}}) {
+    const Bytes bomb = WithSurplus(false, 3000 * kMegabyte, chunkSize);
+    ASSERT_GT(bomb.size(), 2 * kMegabyte);
+    ASSERT_LT(bomb.size(), 4 * kMegabyte);
+    const Decoded decoded = Decode(bomb);
+    EXPECT_EQ(decoded.report.status, PictureStatus::kCorruptData);
+    // The file up to its rows and a few kilobytes more, not the 3 MB that
+    // inflate to gigabytes.
+    EXPECT_LT(decoded.report.bytesRead, SheetFile(false).size() + 4096) << chunkSize;
+  }
+}
+
+// A break request reaches libpng's reads, and the read ends in the break
+// stop, the picture's data good or a bomb; one that no longer stops the run
+// lets the read go on to its own end.
+TEST(PngDecoder, ABreakDuringTheReadIsTheBreakStop) {
+  for (const Bytes& file : {SheetFile(false), WithSurplus(true, 3000 * kMegabyte, 65536)}) {
+    SetBreakRequested(true);
+    try {
+      (void)Decode(file);
+      ADD_FAILURE() << "no stop";
+    } catch (const Stop& stop) {
+      EXPECT_EQ(stop.Kind(), StopKind::kBreak);
+    }
+    DisarmBreak();
+    const PictureStatus status = Decode(file).report.status;
+    SetBreakRequested(false);
+    EXPECT_EQ(status, file.size() > kMegabyte ? PictureStatus::kCorruptData : PictureStatus::kOk);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -158,6 +160,116 @@ inline void FixChunkCrc(std::vector<std::uint8_t>& file, const PngChunk& chunk) 
   for (int i = 0; i < 4; ++i) {
     file[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   }
+}
+
+// The image data of a file: its IDAT chunks' bytes, joined.
+inline std::vector<std::uint8_t> ImageData(const std::vector<std::uint8_t>& file) {
+  std::vector<std::uint8_t> data;
+  for (const PngChunk& chunk : PngChunks(file)) {
+    if (chunk.type == "IDAT") {
+      const auto from = file.begin() + static_cast<std::ptrdiff_t>(chunk.offset + 8);
+      data.insert(data.end(), from, from + chunk.length);
+    }
+  }
+  return data;
+}
+
+// The file with its IDAT chunks replaced by stream, cut into chunks of at
+// most chunkSize bytes, each with its CRC.
+inline std::vector<std::uint8_t> WithImageData(const std::vector<std::uint8_t>& file,
+                                               const std::vector<std::uint8_t>& stream,
+                                               std::size_t chunkSize) {
+  std::vector<std::uint8_t> out(file.begin(), file.begin() + 8);
+  bool written = false;
+  for (const PngChunk& chunk : PngChunks(file)) {
+    if (chunk.type != "IDAT") {
+      const auto from = file.begin() + static_cast<std::ptrdiff_t>(chunk.offset);
+      out.insert(out.end(), from, from + 12 + chunk.length);
+      continue;
+    }
+    for (std::size_t at = 0; !written && at < stream.size(); at += chunkSize) {
+      const std::size_t length = std::min(chunkSize, stream.size() - at);
+      const PngChunk piece{out.size(), static_cast<std::uint32_t>(length), "IDAT"};
+      for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(length >> shift));
+      }
+      out.insert(out.end(), {'I', 'D', 'A', 'T'});
+      const auto from = stream.begin() + static_cast<std::ptrdiff_t>(at);
+      out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(length));
+      out.resize(out.size() + 4);
+      FixChunkCrc(out, piece);
+    }
+    written = true;
+  }
+  return out;
+}
+
+// The filtered rows a file's image data inflates to.
+inline std::vector<std::uint8_t> InflatedRows(const std::vector<std::uint8_t>& file) {
+  const std::vector<std::uint8_t> data = ImageData(file);
+  std::vector<std::uint8_t> rows;
+  z_stream stream{};
+  inflateInit(&stream);
+  stream.next_in = const_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  std::array<std::uint8_t, 4096> piece{};
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = piece.data();
+    stream.avail_out = piece.size();
+    status = inflate(&stream, Z_NO_FLUSH);
+    rows.insert(rows.end(), piece.data(), stream.next_out);
+  }
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) {
+    throw std::runtime_error("InflatedRows: the image data does not inflate");
+  }
+  return rows;
+}
+
+// A zlib stream of rows and then surplus bytes of zeros, its Adler-32 right,
+// made at once however many gigabytes the zeros are: a megabyte of zeros is
+// deflated once after a flush and its bytes repeated (they copy only zeros,
+// which any window of zeros gives back).
+inline std::vector<std::uint8_t> ZlibWithZerosAfter(const std::vector<std::uint8_t>& rows,
+                                                    std::size_t surplus) {
+  constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+  z_stream stream{};
+  deflateInit(&stream, Z_BEST_COMPRESSION);
+  std::vector<std::uint8_t> out;
+  const auto deflateFlushed = [&stream](const std::vector<std::uint8_t>& in) {
+    std::vector<std::uint8_t> to(compressBound(static_cast<uLong>(in.size())) + 64);
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = to.data();
+    stream.avail_out = static_cast<uInt>(to.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    to.erase(to.end() - stream.avail_out, to.end());
+    return to;
+  };
+  out = deflateFlushed(rows);
+  uLong adler = adler32(1, rows.data(), static_cast<uInt>(rows.size()));
+  const auto addZeros = [&](std::size_t count, std::size_t times) {
+    if (times == 0) {
+      return;
+    }
+    const std::vector<std::uint8_t> zeros(count, 0);
+    const std::vector<std::uint8_t> block = deflateFlushed(zeros);
+    const uLong zerosAdler = adler32(1, zeros.data(), static_cast<uInt>(count));
+    for (std::size_t i = 0; i < times; ++i) {
+      out.insert(out.end(), block.begin(), block.end());
+      adler = adler32_combine(adler, zerosAdler, static_cast<z_off_t>(count));
+    }
+  };
+  addZeros(kMegabyte, surplus / kMegabyte);
+  addZeros(surplus % kMegabyte, surplus % kMegabyte > 0 ? 1 : 0);
+  deflateEnd(&stream);
+  // A final stored block of no bytes, then the Adler-32.
+  out.insert(out.end(), {0x01, 0x00, 0x00, 0xFF, 0xFF});
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(adler >> shift));
+  }
+  return out;
 }
 
 }  // namespace torlin::testing
