@@ -96,6 +96,10 @@ inline constexpr int kSixelAttribute = 4;  // among the device attributes: sixel
 inline constexpr char kWindowReportFinal = 't';
 inline constexpr int kWindowPixelsReport = 4;
 inline constexpr std::string_view kKittyAnswerOk = "Gi=31;OK";  // after the APC introducer
+// After their Escape, the beginnings of answers that no key's sequence has
+// (CSI 4;5~, Ctrl-End on some terminals, goes on as a key's).
+inline constexpr std::string_view kAnswerPrivate = "[?";
+inline constexpr std::string_view kAnswerPixels = "[4;";
 
 // What the keyboard sends: after its Escape, '[' (CSI) or 'O' (SS3), then
 // parameters and a final byte.

@@ -36,6 +36,9 @@ class KeyReader {
   // Bytes read from the descriptor by someone else (the terminal's
   // answers taken out), for the keys to come before anything read later.
   void Unread(std::string_view bytes) { decoder_.Unread(bytes); }
+  // An answer begun when the query gave up, for its rest to be read and
+  // dropped whenever it comes, after the bytes unread.
+  void ReadAnswerOn(const AnswerScanner& scanner) { decoder_.ReadAnswerOn(scanner); }
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and
