@@ -33,6 +33,10 @@ class KeyReader {
   KeyOrWake ReadKeyOrWake(bool hinted, WaitWake wake);
   bool Ended() const { return ended_; }
   int Fd() const { return fd_; }
+  // Someone keeps the keys' terminal in single-key mode between the waits
+  // too (a terminal session), so the waits set none of their own: only the
+  // outermost mode may be taken off, or undone by an abrupt end.
+  void SetSingleKeyModeKept(bool kept) { singleKeyKept_ = kept; }
   // Bytes read from the descriptor by someone else (the terminal's
   // answers taken out), for the keys to come before anything read later.
   void Unread(std::string_view bytes) { decoder_.Unread(bytes); }
@@ -63,7 +67,7 @@ class KeyReader {
    private:
     KeyReader& keys_;
     KeyHint hint_;
-    SingleKeyMode mode_;
+    std::optional<SingleKeyMode> mode_;  // unless the keys keep it already
   };
 
  private:
@@ -72,6 +76,7 @@ class KeyReader {
   bool terminal_;
   TerminalKeyReader decoder_;  // one for every wait, so nothing read ahead is lost
   bool ended_;                 // no key will come any more
+  bool singleKeyKept_ = false;
 };
 
 }  // namespace torlin
