@@ -98,6 +98,7 @@ inline constexpr int kWindowPixelsReport = 4;
 inline constexpr std::string_view kKittyAnswerOk = "Gi=31;OK";  // after the APC introducer
 // After their Escape, the beginnings of answers that no key's sequence has
 // (CSI 4;5~, Ctrl-End on some terminals, goes on as a key's).
+inline constexpr std::string_view kAnswerGraphics = "_G";
 inline constexpr std::string_view kAnswerPrivate = "[?";
 inline constexpr std::string_view kAnswerPixels = "[4;";
 

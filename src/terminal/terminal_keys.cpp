@@ -21,8 +21,8 @@ constexpr std::size_t kMaxSequence = 16;
 // What only an answer begins with (after its Escape): a graphics reply, or
 // a control sequence as the answers to the query begin.
 bool StartsAnswer(std::string_view sequence) {
-  return sequence == std::string_view(&sequences::kApcIntroducer, 1) ||
-         sequence == sequences::kAnswerPrivate || sequence == sequences::kAnswerPixels;
+  return sequence == sequences::kAnswerGraphics || sequence == sequences::kAnswerPrivate ||
+         sequence == sequences::kAnswerPixels;
 }
 
 bool IsFinalByte(std::uint8_t c) {
@@ -139,10 +139,11 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
         break;
       }
       sequence.push_back(static_cast<char>(next.byte));
-      // "ESC O" takes exactly one more byte; "ESC [" runs to its final byte,
-      // except the console's "ESC [ [", which takes one more.
+      // "ESC O" takes exactly one more byte, as "ESC _" does to tell a
+      // graphics reply (Alt-_ is a key of no known kind); "ESC [" runs to its
+      // final byte, except the console's "ESC [ [", which takes one more.
       if (sequence != sequences::kConsoleFunctionKey &&
-          (introducer.byte == sequences::kSs3Introducer || IsFinalByte(next.byte))) {
+          (introducer.byte != sequences::kCsiIntroducer || IsFinalByte(next.byte))) {
         break;
       }
     }
