@@ -73,6 +73,29 @@ std::vector<std::uint8_t> EncodeIndexedPng(std::uint32_t width, std::uint32_t he
   return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
 }
 
+std::vector<std::uint8_t> EncodeColourMapPng(std::uint32_t width, std::uint32_t height,
+                                             std::span<const std::uint8_t> pixels,
+                                             std::span<const std::uint32_t> colours) {
+  if (width == 0 || height == 0 || pixels.size() / width < height || colours.empty() ||
+      colours.size() > kPaletteEntries) {
+    return {};
+  }
+  std::array<std::uint8_t, kPaletteEntries * 3> colourMap{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    colourMap[i * 3] = static_cast<std::uint8_t>(colours[i] >> 16);
+    colourMap[i * 3 + 1] = static_cast<std::uint8_t>(colours[i] >> 8);
+    colourMap[i * 3 + 2] = static_cast<std::uint8_t>(colours[i]);
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  image.colormap_entries = static_cast<png_uint_32>(colours.size());
+  return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
+}
+
 std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
                                        std::span<const std::uint8_t> rgb) {
   constexpr std::uint32_t kChannels = 3;

@@ -69,11 +69,12 @@ inline constexpr char kSixelFirst = '?';     // a sixel's six bits added to this
 inline constexpr std::string_view kStringTerminator = "\x1b\\";
 
 // kitty graphics: an application program command "G", keys, ";", the
-// base64 payload. a=T sends and places an image at the cursor; q=2 keeps
-// the terminal from answering, so no answer can be taken for a key; C=1
-// leaves the cursor where it was.
+// base64 payload. a=T sends and places an image at the cursor; f=100: the
+// payload is a PNG, which tells its own size; q=2 keeps the terminal from
+// answering, so no answer can be taken for a key; C=1 leaves the cursor
+// where it was.
 inline constexpr std::string_view kKittyStart = "\x1b_G";
-inline constexpr std::string_view kKittyPlaceZlibRgb = "a=T,f=24,o=z,q=2,C=1";
+inline constexpr std::string_view kKittyPlacePng = "a=T,f=100,q=2,C=1";
 inline constexpr std::string_view kKittyMore = "m=1";  // more chunks of this payload follow
 inline constexpr std::string_view kKittyLast = "m=0";
 inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
@@ -95,6 +96,11 @@ inline constexpr int kSixelAttribute = 4;  // among the device attributes: sixel
 inline constexpr char kWindowReportFinal = 't';
 inline constexpr int kWindowPixelsReport = 4;
 inline constexpr std::string_view kKittyAnswerOk = "Gi=31;OK";  // after the APC introducer
+// After their Escape, the beginnings of answers that no key's sequence has
+// (CSI 4;5~, Ctrl-End on some terminals, goes on as a key's).
+inline constexpr std::string_view kAnswerGraphics = "_G";
+inline constexpr std::string_view kAnswerPrivate = "[?";
+inline constexpr std::string_view kAnswerPixels = "[4;";
 
 // What the keyboard sends: after its Escape, '[' (CSI) or 'O' (SS3), then
 // parameters and a final byte.

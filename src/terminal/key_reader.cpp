@@ -22,7 +22,10 @@ KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, WaitWake wake) {
   }
   if (terminal_) {
     const KeyHint hint(fd_, environment_, hinted, messages::kKeyHint);
-    const SingleKeyMode mode(fd_);
+    std::optional<SingleKeyMode> mode;
+    if (!singleKeyKept_) {
+      mode.emplace(fd_);
+    }
     std::optional<Key> key = decoder_.Read(std::nullopt, wake);
     if (!key && decoder_.Woken()) {
       return {std::nullopt, true};
@@ -42,7 +45,11 @@ KeyOrWake KeyReader::ReadKeyOrWake(bool hinted, WaitWake wake) {
 }
 
 KeyReader::Wait::Wait(KeyReader& keys, std::string_view hint)
-    : keys_(keys), hint_(keys.fd_, keys.environment_, true, hint), mode_(keys.fd_) {}
+    : keys_(keys), hint_(keys.fd_, keys.environment_, true, hint) {
+  if (!keys.singleKeyKept_) {
+    mode_.emplace(keys.fd_);
+  }
+}
 
 std::optional<Key> KeyReader::Wait::Read(std::optional<std::chrono::milliseconds> timeout,
                                          WaitWake wake) {

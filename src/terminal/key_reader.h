@@ -33,9 +33,16 @@ class KeyReader {
   KeyOrWake ReadKeyOrWake(bool hinted, WaitWake wake);
   bool Ended() const { return ended_; }
   int Fd() const { return fd_; }
+  // Someone keeps the keys' terminal in single-key mode between the waits
+  // too (a terminal session), so the waits set none of their own: only the
+  // outermost mode may be taken off, or undone by an abrupt end.
+  void SetSingleKeyModeKept(bool kept) { singleKeyKept_ = kept; }
   // Bytes read from the descriptor by someone else (the terminal's
   // answers taken out), for the keys to come before anything read later.
   void Unread(std::string_view bytes) { decoder_.Unread(bytes); }
+  // An answer begun when the query gave up, for its rest to be read and
+  // dropped whenever it comes, after the bytes unread.
+  void ReadAnswerOn(const AnswerScanner& scanner) { decoder_.ReadAnswerOn(scanner); }
 
   // A key wait that also looks elsewhere between reads (the window's
   // events): the hint and single-key mode for as long as it lives, and
@@ -60,7 +67,7 @@ class KeyReader {
    private:
     KeyReader& keys_;
     KeyHint hint_;
-    SingleKeyMode mode_;
+    std::optional<SingleKeyMode> mode_;  // unless the keys keep it already
   };
 
  private:
@@ -69,6 +76,7 @@ class KeyReader {
   bool terminal_;
   TerminalKeyReader decoder_;  // one for every wait, so nothing read ahead is lost
   bool ended_;                 // no key will come any more
+  bool singleKeyKept_ = false;
 };
 
 }  // namespace torlin

@@ -1,12 +1,11 @@
-// RGB pixels, deflated with zlib and sent in base64 chunks.
+// Each patch an indexed PNG of the colours it uses, sent in base64 chunks.
 #include "terminal/kitty_painter.h"
 
-#include <zlib.h>
-
-#include <array>
 #include <memory>
 #include <vector>
 
+#include "image/png_encoder.h"
+#include "platform/break_flag.h"
 #include "platform/terminal_sequences.h"
 #include "terminal/painters.h"
 
@@ -35,17 +34,6 @@ std::string Base64(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_SPEED) !=
-      Z_OK) {
-    return {};
-  }
-  out.resize(size);
-  return out;
-}
-
 }  // namespace
 
 void KittyPainter::BeforeWhole(std::string& out) {
@@ -57,29 +45,24 @@ bool KittyPainter::WantsWhole() const {
   return nextImage_ > kMostPatches + 1;  // image 1 is the whole frame
 }
 
-void KittyPainter::Encode(std::string& out, const Patch& patch, const PaletteColours& colours) {
-  std::vector<std::uint8_t> rgb;
-  rgb.reserve(patch.indices.size() * 3);
-  for (const std::uint8_t index : patch.indices) {
-    const std::uint32_t colour = colours[index];
-    rgb.push_back(static_cast<std::uint8_t>(colour >> 16));
-    rgb.push_back(static_cast<std::uint8_t>(colour >> 8));
-    rgb.push_back(static_cast<std::uint8_t>(colour));
+bool KittyPainter::Encode(std::string& out, const Patch& patch, const PaletteColours& colours) {
+  // A frame has at most 256 colours, and a patch often a few: as a palette
+  // PNG it is a fraction of its pixels in 24-bit colour, deflated.
+  const NumberedColours numbered = NumberColours(patch, colours);
+  const std::vector<std::uint8_t> png =
+      EncodeColourMapPng(patch.width, patch.height, numbered.pixels, numbered.colours);
+  if (png.empty()) {
+    return true;  // nothing the encoder could make, nothing drawn
   }
-  const std::vector<std::uint8_t> deflated = Deflate(rgb);
-  if (deflated.empty()) {
-    return;
-  }
-  const std::string payload = Base64(deflated);
+  const std::string payload = Base64(png);
   for (std::size_t at = 0; at < payload.size(); at += sequences::kKittyChunk) {
+    if (BreakRequested()) {
+      return false;
+    }
     const bool last = at + sequences::kKittyChunk >= payload.size();
     out += sequences::kKittyStart;
     if (at == 0) {
-      out += sequences::kKittyPlaceZlibRgb;
-      out += ",s=";
-      out += std::to_string(patch.width);
-      out += ",v=";
-      out += std::to_string(patch.height);
+      out += sequences::kKittyPlacePng;
       out += ",i=";
       out += std::to_string(nextImage_);
       out += ',';
@@ -90,6 +73,7 @@ void KittyPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
     out += sequences::kStringTerminator;
   }
   ++nextImage_;
+  return true;
 }
 
 std::unique_ptr<TerminalPainter> MakeKittyPainter(CellPixels cell) {

@@ -1,7 +1,8 @@
 // The screen as kitty graphics images (kitty, WezTerm, Ghostty, Konsole):
-// exact pixels in 24-bit colour, compressed; after the first frame each
-// change is a patch placed over the cells it covers, until enough patches
-// have piled up that the next frame replaces them all.
+// exact pixels in 24-bit colour, each image a PNG of the colours it uses;
+// after the first frame each change is a patch placed over the cells it
+// covers, until enough patches have piled up that the next frame replaces
+// them all.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class KittyPainter : public PixelPainter {
   using PixelPainter::PixelPainter;
 
  private:
-  void Encode(std::string& out, const Patch& patch, const PaletteColours& colours) override;
+  bool Encode(std::string& out, const Patch& patch, const PaletteColours& colours) override;
   void BeforeWhole(std::string& out) override;
   bool WantsWhole() const override;
 

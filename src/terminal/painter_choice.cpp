@@ -3,6 +3,7 @@
 #include "terminal/painter_choice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "common/messages.h"
@@ -150,8 +151,10 @@ std::unique_ptr<TerminalPainter> ChoosePainter(TerminalGraphics requested,
                                                const Environment& environment, KeyReader& keys,
                                                int output) {
   const TerminalSize size = GetTerminalSize(output).value_or(TerminalSize{});
+  const std::chrono::milliseconds limit =
+      requested == TerminalGraphics::kAuto ? kAnswerLimit : kNamedAnswerLimit;
   return MakePainter(ChooseGraphics(requested, environment, size,
-                                    [&] { return QueryTerminal(keys, output, kAnswerLimit); }));
+                                    [&] { return QueryTerminal(keys, output, limit); }));
 }
 
 }  // namespace torlin

@@ -2,8 +2,10 @@
 #include "terminal/pixel_painter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/frame.h"
+#include "platform/break_flag.h"
 #include "platform/terminal_sequences.h"
 
 namespace torlin {
@@ -11,12 +13,39 @@ namespace {
 
 // The 320 x 200 screen filled a 4:3 monitor.
 constexpr std::uint32_t kShownHeight = 240;
+// The largest scale drawn: a 4K screen's text area, 2,160 lines with the
+// status line among them, holds no more than 8 times 240 lines, so a
+// terminal that says it is larger (65535 x 65535 pixels) is not believed
+// beyond that, and an image is at most 2560 x 1920 pixels.
+constexpr std::uint32_t kMostScale = 8;
 
 std::uint32_t DivideUp(std::uint32_t a, std::uint32_t b) {
   return (a + b - 1) / b;
 }
 
 }  // namespace
+
+PixelPainter::NumberedColours PixelPainter::NumberColours(const Patch& patch,
+                                                          const PaletteColours& colours) {
+  NumberedColours numbered;
+  numbered.pixels.resize(patch.indices.size());
+  std::array<std::int16_t, kDacRegisters> number{};
+  number.fill(-1);
+  for (std::size_t k = 0; k < patch.indices.size(); ++k) {
+    const std::uint8_t index = patch.indices[k];
+    if (number[index] < 0) {
+      // Two registers of one colour share its number.
+      const std::uint32_t colour = colours[index];
+      const auto same = std::find(numbered.colours.begin(), numbered.colours.end(), colour);
+      number[index] = static_cast<std::int16_t>(same - numbered.colours.begin());
+      if (same == numbered.colours.end()) {
+        numbered.colours.push_back(colour);
+      }
+    }
+    numbered.pixels[k] = static_cast<std::uint8_t>(number[index]);
+  }
+  return numbered;
+}
 
 void PixelPainter::Resize(TerminalSize size) {
   const std::uint32_t columns = std::max<std::uint16_t>(size.columns, 1);
@@ -30,7 +59,7 @@ void PixelPainter::Resize(TerminalSize size) {
   cell_.height = std::max<std::uint16_t>(cell_.height, 1);
   const std::uint32_t width = columns * cell_.width;
   const std::uint32_t height = rows * cell_.height;
-  const std::uint32_t scale = std::min(width / kScreenWidth, height / kShownHeight);
+  const std::uint32_t scale = std::min({width / kScreenWidth, height / kShownHeight, kMostScale});
   if (scale >= 1) {
     imageWidth_ = kScreenWidth * scale;
     imageHeight_ = kShownHeight * scale;
@@ -99,6 +128,9 @@ std::string PixelPainter::Paint(std::span<const std::uint8_t> visible,
     frameColumns[i] = (px + i) * kScreenWidth / imageWidth_;
   }
   for (std::uint32_t j = 0; j < patch.height; ++j) {
+    if (BreakRequested()) {
+      return Abandon();
+    }
     const std::size_t line = std::size_t{(py + j) * kScreenHeight / imageHeight_} * kScreenWidth;
     std::uint8_t* row = patch.indices.data() + std::size_t{j} * patch.width;
     for (std::uint32_t i = 0; i < patch.width; ++i) {
@@ -109,8 +141,16 @@ std::string PixelPainter::Paint(std::span<const std::uint8_t> visible,
     BeforeWhole(out);
   }
   sequences::AppendCursorPosition(out, patch.row, patch.column);
-  Encode(out, patch, colours);
+  if (!Encode(out, patch, colours)) {
+    return Abandon();
+  }
   return out;
+}
+
+std::string PixelPainter::Abandon() {
+  shown_.clear();
+  CheckBreak();
+  return {};
 }
 
 }  // namespace torlin

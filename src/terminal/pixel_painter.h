@@ -3,6 +3,8 @@
 // whole scale that fits the terminal's text area above the status line
 // (shrunk to fit where even scale 1 does not), placed at the top-left cell.
 // After the first frame only the rectangle of cells that changed is sent again.
+// A break ends a paint at once: the frame is not sent, the break stop thrown
+// while the break is armed, and the next frame is sent whole.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +49,17 @@ class PixelPainter : public TerminalPainter {
     bool whole = false;  // the whole image, after a new layout
   };
 
-  // The bytes that draw patch, the cursor already at its cell.
-  virtual void Encode(std::string& out, const Patch& patch, const PaletteColours& colours) = 0;
+  // The colours a patch uses, numbered from 0 in the order they first
+  // appear, and its pixels by those numbers, row after row.
+  struct NumberedColours {
+    std::vector<std::uint32_t> colours;  // 0xRRGGBB by number
+    std::vector<std::uint8_t> pixels;
+  };
+  static NumberedColours NumberColours(const Patch& patch, const PaletteColours& colours);
+
+  // The bytes that draw patch, the cursor already at its cell. False when a
+  // break (BreakRequested) cut the encoding short: out is then dropped.
+  virtual bool Encode(std::string& out, const Patch& patch, const PaletteColours& colours) = 0;
   // The bytes sent before a whole image (a painter whose patches the
   // terminal keeps as images lets go of them here).
   virtual void BeforeWhole(std::string& /*out*/) {}
@@ -56,6 +67,9 @@ class PixelPainter : public TerminalPainter {
   virtual bool WantsWhole() const { return false; }
 
  private:
+  // A frame cut short by a break: nothing sent, the next one whole.
+  std::string Abandon();
+
   CellPixels fallbackCell_;
   CellPixels cell_{};
   std::uint32_t imageWidth_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/break_flag.h"
 #include "platform/terminal_sequences.h"
 #include "terminal/painters.h"
 
@@ -35,31 +36,18 @@ void AppendRun(std::string& out, char sixel, std::uint32_t count) {
 
 }  // namespace
 
-void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteColours& colours) {
+bool SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteColours& colours) {
   out += sequences::kSixelStart;
   out += sequences::kSixelRaster;
   out += "1;1;";
   out += std::to_string(patch.width);
   out += sequences::kParameterSeparator;
   out += std::to_string(patch.height);
-  // The colours the patch uses, numbered from 0 in the order they first
-  // appear: a VT340 has 16 colour registers, and a patch seldom needs more.
-  std::array<std::int16_t, kDacRegisters> number{};
-  number.fill(-1);
-  std::vector<std::uint32_t> defined;
-  std::vector<std::uint8_t> registers(patch.indices.size());
-  for (std::size_t k = 0; k < patch.indices.size(); ++k) {
-    const std::uint8_t index = patch.indices[k];
-    if (number[index] < 0) {
-      const std::uint32_t colour = colours[index];
-      const auto same = std::find(defined.begin(), defined.end(), colour);
-      number[index] = static_cast<std::int16_t>(same - defined.begin());
-      if (same == defined.end()) {
-        defined.push_back(colour);
-      }
-    }
-    registers[k] = static_cast<std::uint8_t>(number[index]);
-  }
+  // Registers numbered as the patch uses its colours: a VT340 has 16, and
+  // a patch seldom needs more.
+  const NumberedColours numbered = NumberColours(patch, colours);
+  const std::vector<std::uint32_t>& defined = numbered.colours;
+  const std::vector<std::uint8_t>& registers = numbered.pixels;
   for (std::size_t i = 0; i < defined.size(); ++i) {
     out += sequences::kSixelColour;
     out += std::to_string(i);
@@ -74,6 +62,9 @@ void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
   // its last set bit, the background left as it was past that.
   std::vector<std::uint8_t> bits(patch.width);
   for (std::uint32_t band = 0; band * kBandHeight < patch.height; ++band) {
+    if (BreakRequested()) {
+      return false;
+    }
     if (band > 0) {
       out += sequences::kSixelNextBand;
     }
@@ -121,6 +112,7 @@ void SixelPainter::Encode(std::string& out, const Patch& patch, const PaletteCol
     }
   }
   out += sequences::kStringTerminator;
+  return true;
 }
 
 std::unique_ptr<TerminalPainter> MakeSixelPainter(CellPixels cell) {

@@ -14,7 +14,7 @@ class SixelPainter : public PixelPainter {
   using PixelPainter::PixelPainter;
 
  private:
-  void Encode(std::string& out, const Patch& patch, const PaletteColours& colours) override;
+  bool Encode(std::string& out, const Patch& patch, const PaletteColours& colours) override;
 };
 
 }  // namespace torlin

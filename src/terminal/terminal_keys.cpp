@@ -17,8 +17,13 @@ namespace {
 constexpr std::chrono::milliseconds kSequencePause{50};
 // More than any key sends; a longer run is no key's.
 constexpr std::size_t kMaxSequence = 16;
-// More than any answer of a terminal to the queries sent.
-constexpr std::size_t kMaxString = 256;
+
+// What only an answer begins with (after its Escape): a graphics reply, or
+// a control sequence as the answers to the query begin.
+bool StartsAnswer(std::string_view sequence) {
+  return sequence == sequences::kAnswerGraphics || sequence == sequences::kAnswerPrivate ||
+         sequence == sequences::kAnswerPixels;
+}
 
 bool IsFinalByte(std::uint8_t c) {
   return c >= sequences::kFirstFinalByte && c <= sequences::kLastFinalByte;
@@ -82,18 +87,9 @@ ReadResult TerminalKeyReader::Next(std::optional<std::chrono::milliseconds> time
   return ReadByteWaiting(fd_, timeout, wake);
 }
 
-void TerminalKeyReader::SkipString() {
-  bool escape = false;
-  for (std::size_t n = 0; n < kMaxString; ++n) {
-    const ReadResult next = Next(kSequencePause, {});
-    if (next.status != ReadStatus::kByte) {
-      return;
-    }
-    if (escape && next.byte == static_cast<std::uint8_t>(sequences::kStringTerminator.back())) {
-      return;
-    }
-    escape = next.byte == sequences::kEscape;
-  }
+void TerminalKeyReader::WaitEnded(ReadStatus status) {
+  ended_ = status == ReadStatus::kEnded;
+  woken_ = status == ReadStatus::kWoken;
 }
 
 std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::milliseconds> timeout,
@@ -103,10 +99,24 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
     if (pending_.empty() && ended_) {
       return std::nullopt;
     }
+    if (pending_.empty() && answer_.InAnswer()) {
+      // An answer begun is read to its end whenever its rest comes, each
+      // byte awaited as a key is, and none of it becomes a key.
+      const ReadResult next = Next(timeout, wake);
+      if (next.status != ReadStatus::kByte) {
+        WaitEnded(next.status);
+        return std::nullopt;
+      }
+      answer_.Feed(static_cast<char>(next.byte));
+      const std::string rest = answer_.TakeRest();
+      if (!rest.empty()) {
+        return DecodeEscapeSequence(std::string_view(rest).substr(1));  // CSI 4;5~, a key
+      }
+      continue;
+    }
     const ReadResult result = Next(timeout, wake);
     if (result.status != ReadStatus::kByte) {
-      ended_ = result.status == ReadStatus::kEnded;
-      woken_ = result.status == ReadStatus::kWoken;
+      WaitEnded(result.status);
       return std::nullopt;
     }
     if (result.byte != sequences::kEscape) {
@@ -116,38 +126,38 @@ std::optional<Key> TerminalKeyReader::Read(std::optional<std::chrono::millisecon
     if (introducer.status != ReadStatus::kByte) {
       return Key{sequences::kEscape, 0};
     }
-    if (introducer.byte == sequences::kApcIntroducer) {
-      SkipString();  // a graphics reply
-      continue;
-    }
     if (introducer.byte != sequences::kCsiIntroducer &&
-        introducer.byte != sequences::kSs3Introducer) {
+        introducer.byte != sequences::kSs3Introducer &&
+        introducer.byte != sequences::kApcIntroducer) {
       pending_.insert(0, 1, static_cast<char>(introducer.byte));  // Escape, then a key of its own
       return Key{sequences::kEscape, 0};
     }
     std::string sequence(1, static_cast<char>(introducer.byte));
-    while (sequence.size() < kMaxString) {
+    while (!StartsAnswer(sequence) && sequence.size() < kMaxSequence) {
       const ReadResult next = Next(kSequencePause, {});
       if (next.status != ReadStatus::kByte) {
         break;
       }
       sequence.push_back(static_cast<char>(next.byte));
-      // "ESC O" takes exactly one more byte; "ESC [" runs to its final byte,
-      // except the console's "ESC [ [", which takes one more. No key's is
-      // longer than kMaxSequence; an answer's may be.
-      const bool consoleFunctionKey = sequence == sequences::kConsoleFunctionKey;
-      const bool answer = sequence.size() > 1 && sequence[1] == sequences::kPrivateMarker;
-      if ((!consoleFunctionKey &&
-           (introducer.byte == sequences::kSs3Introducer || IsFinalByte(next.byte))) ||
-          (!answer && sequence.size() >= kMaxSequence)) {
+      // "ESC O" takes exactly one more byte, as "ESC _" does to tell a
+      // graphics reply (Alt-_ is a key of no known kind); "ESC [" runs to its
+      // final byte, except the console's "ESC [ [", which takes one more.
+      if (sequence != sequences::kConsoleFunctionKey &&
+          (introducer.byte != sequences::kCsiIntroducer || IsFinalByte(next.byte))) {
         break;
       }
     }
-    // The device attributes (CSI ? ... c) and the size in pixels (CSI 4;h;w t).
-    const char final = sequence.back();
+    if (StartsAnswer(sequence)) {
+      answer_ = AnswerScanner{};
+      answer_.Feed(static_cast<char>(sequences::kEscape));
+      for (const char c : sequence) {
+        answer_.Feed(c);
+      }
+      continue;
+    }
+    // Another window report (CSI 8;rows;columns t), no key's.
     if (introducer.byte == sequences::kCsiIntroducer && sequence.size() > 1 &&
-        ((sequence[1] == sequences::kPrivateMarker && final == sequences::kDeviceAttributesFinal) ||
-         final == sequences::kWindowReportFinal)) {
+        sequence.back() == sequences::kWindowReportFinal) {
       continue;
     }
     return DecodeEscapeSequence(sequence);

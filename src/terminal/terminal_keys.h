@@ -2,7 +2,8 @@
 // cursor and function keys send, each read as one key that yields no
 // character, with the scan code the PC gave that key. A terminal's answer
 // to a query that came too late (device attributes, its size in pixels, a
-// graphics reply) is no key: it is read and dropped.
+// graphics reply) is no key: once it has begun, it is read to its end
+// whenever its rest comes, and dropped.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,7 @@
 
 #include "platform/terminal.h"
 #include "terminal/key.h"
+#include "terminal/terminal_answers.h"
 
 namespace torlin {
 
@@ -39,18 +41,21 @@ class TerminalKeyReader {
   bool Woken() const { return woken_; }
   // Bytes to be read before the descriptor's.
   void Unread(std::string_view bytes) { pending_.append(bytes); }
+  // An answer begun (scanner InAnswer) whose rest the descriptor is still
+  // to give, after the bytes unread.
+  void ReadAnswerOn(const AnswerScanner& scanner) { answer_ = scanner; }
 
  private:
   // The next byte, the pending ones first.
   ReadResult Next(std::optional<std::chrono::milliseconds> timeout, WaitWake wake);
-  // Reads the rest of a string sent by the terminal (an application program
-  // command), up to its terminator, to drop it.
-  void SkipString();
+  // The wait ended without a byte: why.
+  void WaitEnded(ReadStatus status);
 
   int fd_;
   bool ended_ = false;
   bool woken_ = false;
-  std::string pending_;  // bytes read past a lone Escape, or handed back
+  std::string pending_;   // bytes read past a lone Escape, or handed back
+  AnswerScanner answer_;  // the answer under way, when it is InAnswer
 };
 
 }  // namespace torlin

@@ -7,43 +7,27 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "terminal/key_reader.h"
+#include "terminal/terminal_answers.h"
 
 namespace torlin {
 
-// Long enough for a terminal over ssh, short enough not to be noticed.
+// How long a terminal has to begin its answers. For the default, long
+// enough for a terminal over ssh, short enough not to be noticed; a way of
+// drawing asked for by name waits longer before it is refused, as the run
+// would stop without it.
 inline constexpr std::chrono::milliseconds kAnswerLimit{150};
-
-struct TerminalAnswers {
-  bool answered = false;             // the device attributes came back in time
-  std::vector<int> attributes;       // the device attributes
-  std::vector<std::string> replies;  // the graphics replies: each command between ESC _ and ST
-  std::uint16_t pixelWidth = 0;      // the text area, from CSI 14 t; 0 when not told
-  std::uint16_t pixelHeight = 0;
-
-  bool HasAttribute(int attribute) const;
-  bool HasReply(std::string_view reply) const;
-};
-
-// The answers among the bytes read so far, and the bytes that are no
-// answer's, in order. Complete once the device attributes came, as every
-// terminal answers the queries in the order they were sent.
-struct AnswerScan {
-  TerminalAnswers answers;
-  std::string rest;
-  bool complete = false;
-  bool partial = false;  // the bytes end inside an answer
-};
-AnswerScan ScanAnswers(std::string_view bytes);
+inline constexpr std::chrono::milliseconds kNamedAnswerLimit{1000};
+// Once the terminal has begun to answer, how long each next byte may take
+// (a slow link sends an answer in pieces), and how long all may take.
+inline constexpr std::chrono::milliseconds kAnswerPause{500};
+inline constexpr std::chrono::milliseconds kLongestQuery{3000};
 
 // Sends the queries on output and reads the answers from the keys'
-// terminal, for at most limit; nothing is asked unless both are the same
-// terminal.
+// terminal, for at most limit unless they have begun; nothing is asked
+// unless both are the same terminal. An answer not ended by then is the
+// key reader's to read to its end.
 TerminalAnswers QueryTerminal(KeyReader& keys, int output, std::chrono::milliseconds limit);
 
 }  // namespace torlin

@@ -54,6 +54,13 @@ bool TerminalSession::Enter() {
   enter += sequences::kClearScreen;
   Send(enter);
   shown_ = true;
+  // A key typed while the picture is up, between the waits too (a watch's
+  // conversions), is neither echoed over it nor held for a line end. Set
+  // from the background it would stop the process (SIGTTOU).
+  if (InForeground(keys_.Fd())) {
+    singleKey_.emplace(keys_.Fd());
+    keys_.SetSingleKeyModeKept(true);
+  }
   WatchTerminalSignals(true);
   size_ = GetTerminalSize(output_).value_or(kFallbackSize);
   return true;
@@ -65,6 +72,8 @@ void TerminalSession::Leave() {
   }
   shown_ = false;
   WatchTerminalSignals(false);
+  keys_.SetSingleKeyModeKept(false);
+  singleKey_.reset();
   std::string leave(sequences::kResetAttributes);
   leave += sequences::kShowCursor;
   leave += sequences::kMainScreen;
@@ -89,7 +98,7 @@ bool TerminalSession::StopIfAsked() {
     return false;
   }
   // The shell's "Stopped" and its prompt go on the main screen, with the
-  // terminal's own modes; the keys' single-key mode is not in force between waits.
+  // terminal's own modes: leaving takes single-key mode off.
   Leave();
   StopAsAsked();
   while (!InForeground(output_)) {

@@ -1,7 +1,8 @@
 // A terminal taken over for the screen: its alternate screen entered and
-// left, its size read again before each frame and whenever it changes, its
-// last line for the status, the keys read while the status line asks for
-// one, and Ctrl-Z, which gives the terminal back before the process stops.
+// left, single-key mode for as long as it is shown, its size read again
+// before each frame and whenever it changes, its last line for the status,
+// the keys read while the status line asks for one, and Ctrl-Z, which gives
+// the terminal back before the process stops.
 #pragma once
 
 #include <functional>
@@ -28,11 +29,12 @@ class TerminalSession {
   ~TerminalSession() { Leave(); }
 
   // Alternate screen, cursor hidden, colours reset, screen cleared, the
-  // size read, and a new size and Ctrl-Z watched. False when the session
-  // had entered already.
+  // size read, the keys' terminal in single-key mode (from the foreground),
+  // and a new size and Ctrl-Z watched. False when the session had entered
+  // already.
   bool Enter();
   // Colours reset, cursor shown, main screen back as it was, the terminal's
-  // signals as they were. Idempotent.
+  // modes and signals as they were. Idempotent.
   void Leave();
   bool Shown() const { return shown_; }
   TerminalSize Size() const { return size_; }
@@ -57,6 +59,7 @@ class TerminalSession {
 
  private:
   KeyReader keys_;
+  std::optional<SingleKeyMode> singleKey_;  // while shown
   int output_;
   TerminalSize size_{};
   bool shown_ = false;

@@ -1,8 +1,13 @@
 // The real binary watching its files at a real terminal (a tmux pane): saves
 // by rename and in place seen on the status line and on disk, a half-written
 // picture that leaves the font, and the ways out with the terminal restored.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -119,6 +124,40 @@ TEST_F(WatchRun, EscapeEndsWith0) {
   ASSERT_TRUE(run.Pane().Started());
   ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
   run.Pane().Press("Escape");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 0);
+  testing::ExpectLineModeBack(run.Settings());
+}
+
+// Each save is converted between two waits with the picture up: the
+// terminal stays in single-key mode then too, so a key typed during a
+// conversion is not echoed over the picture (before, it was in line mode
+// with echo at 7 % of 1.2 million looks over 20 saves).
+TEST_F(WatchRun, TheTerminalStaysInSingleKeyModeThroughTheConversions) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  const int fd = ::open(run.Pane().Tty().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const std::string pictures[2] = {testing::FontPicture({}),
+                                   ReadText(SourceRoot() / "samples" / "SAMPLE.GIF")};
+  int looks = 0;
+  int lineMode = 0;
+  for (int save = 0; save < 10; ++save) {
+    RenameOver(pictures[save % 2]);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < end) {
+      termios mode{};
+      ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+      ++looks;
+      lineMode += (mode.c_lflag & (ICANON | ECHO)) != 0 ? 1 : 0;
+    }
+  }
+  ::close(fd);
+  EXPECT_EQ(lineMode, 0) << "of " << looks << " looks";
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  run.Pane().Press("q");
   const std::optional<int> exitCode = run.ExitCode();
   ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
   EXPECT_EQ(*exitCode, 0);

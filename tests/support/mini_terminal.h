@@ -1,10 +1,11 @@
 // Just enough of a terminal to read the painters' output back: cursor
 // moves, 24-bit colours, resets, clearing, blanks, the half blocks, the full
-// block and the sextants, and images in sixel and kitty graphics on a
-// canvas of pixels behind the cells. Anything else fails the test.
+// block and the sextants, and images in sixel and kitty graphics (PNG, read
+// by libpng's simplified reader) on a canvas of pixels behind the cells.
+// Anything else fails the test.
 #pragma once
 
-#include <zlib.h>
+#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -304,19 +305,18 @@ class MiniTerminal {
     const std::vector<std::uint8_t> sent = Unbase64(kittyPayload_);
     kittyPayload_.clear();
     ASSERT_EQ(image["a"], "T");
-    ASSERT_EQ(image["f"], "24");
+    ASSERT_EQ(image["f"], "100") << "a PNG";
     ASSERT_EQ(image["q"], "2") << "an answer would be taken for a key";
-    const int width = std::stoi(image["s"]);
-    const int height = std::stoi(image["v"]);
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width * height * 3));
-    if (image["o"] == "z") {
-      uLongf size = static_cast<uLongf>(rgb.size());
-      ASSERT_EQ(uncompress(rgb.data(), &size, sent.data(), static_cast<uLong>(sent.size())), Z_OK);
-      ASSERT_EQ(size, rgb.size());
-    } else {
-      ASSERT_EQ(sent.size(), rgb.size());
-      rgb = sent;
-    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&png, sent.data(), sent.size()), 0) << png.message;
+    EXPECT_NE(png.format & PNG_FORMAT_FLAG_COLORMAP, 0U)
+        << "a palette PNG: a frame has 256 colours";
+    png.format = PNG_FORMAT_RGB;
+    const int width = static_cast<int>(png.width);
+    const int height = static_cast<int>(png.height);
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0) << png.message;
     ++images_;
     const int left = column_ * cellWidth_;
     const int top = row_ * cellHeight_;

@@ -10,10 +10,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/frame.h"
 #include "common/records.h"
+#include "common/stop.h"
+#include "platform/break_flag.h"
 #include "support/mini_terminal.h"
 #include "terminal/kitty_painter.h"
 #include "terminal/sixel_painter.h"
@@ -147,6 +150,86 @@ TEST(PixelPainterTest, OnlyTheChangedCellsAreSentAndTheResultIsExact) {
     EXPECT_EQ(WrongPixels(terminal, *painter, frame, changed, kind.percent, 80, 24), 0)
         << kind.name;
   }
+}
+
+// A terminal may say anything of its size: 65535 x 65535 pixels asked for a
+// 65,280 x 48,960 image (2.4 to 6.2 GB) that took a minute to encode. The
+// image is at most eight times the screen, whatever the terminal says.
+TEST(PixelPainterTest, AHugeTerminalGetsNoMoreThanEightTimesTheScreen) {
+  const std::array<LayoutCase, 3> cases = {{
+      {"65535 x 65535 pixels in 80 x 24 cells", {80, 24, 65535, 65535}, 2560, 1920},
+      {"65535 x 65535 pixels in one cell", {1, 2, 65535, 65535}, 2560, 1920},
+      {"cells of 65535 x 65535 pixels by the fallback", {80, 24, 0, 0}, 2560, 1920},
+  }};
+  const Dac dac = DefaultVgaPalette();
+  // Glyph-like: a few colours in runs, as a capture frame is.
+  std::vector<std::uint8_t> frame(kVisibleSize, 0);
+  for (std::size_t at = 0; at < frame.size(); ++at) {
+    frame[at] = static_cast<std::uint8_t>(at / 7 % 3 == 0 ? 1 + at / 640 % 4 : 0);
+  }
+  for (const PainterKind& kind : kKinds) {
+    for (const LayoutCase& c : cases) {
+      const std::unique_ptr<PixelPainter> painter =
+          kind.make(c.size.pixelWidth == 0 ? CellPixels{65535, 65535} : kCell);
+      painter->Resize(c.size);
+      EXPECT_EQ(painter->ImageWidth(), c.width) << kind.name << ": " << c.name;
+      EXPECT_EQ(painter->ImageHeight(), c.height) << kind.name << ": " << c.name;
+    }
+    // The whole image in its own emulator, one cell as large as the image.
+    const std::unique_ptr<PixelPainter> painter = kind.make(kCell);
+    painter->Resize({1, 2, 2560, 3840});
+    ASSERT_EQ(painter->ImageWidth(), 2560U) << kind.name;
+    MiniTerminal terminal(1, 2, 2560, 1920);
+    terminal.Feed(painter->Paint(frame, dac));
+    EXPECT_EQ(terminal.Images(), 1) << kind.name;
+    EXPECT_EQ(terminal.Pixel(2559, 1919), Expected(dac, frame.back(), kind.percent)) << kind.name;
+  }
+}
+
+// A break while a frame is encoded ends the encoding with the break stop;
+// the frame after it is sent whole.
+TEST(PixelPainterTest, ABreakEndsTheEncoding) {
+  const Dac dac = DefaultVgaPalette();
+  const std::vector<std::uint8_t> frame = Noise(4);
+  for (const PainterKind& kind : kKinds) {
+    const std::unique_ptr<PixelPainter> painter = kind.make(kCell);
+    painter->Resize({80, 24, 65535, 65535});
+    SetBreakRequested(true);
+    bool broken = false;
+    try {
+      painter->Paint(frame, dac);
+    } catch (const Stop& stop) {
+      broken = stop.Kind() == StopKind::kBreak;
+    }
+    SetBreakRequested(false);
+    EXPECT_TRUE(broken) << kind.name;
+    // Nothing of the frame reached the terminal: the next is the whole frame.
+    painter->Resize({80, 24});
+    MiniTerminal terminal(80, 24);
+    terminal.Feed(painter->Paint(frame, dac));
+    EXPECT_EQ(WrongPixels(terminal, *painter, frame, dac, kind.percent, 80, 24), 0) << kind.name;
+  }
+  // Raised while the sixel bands of the largest image are encoded, it ends
+  // them there rather than at the end.
+  SixelPainter painter(kCell);
+  painter.Resize({80, 24, 65535, 65535});
+  const auto started = std::chrono::steady_clock::now();
+  painter.Paint(frame, dac);
+  const auto whole = std::chrono::steady_clock::now() - started;
+  painter.Resize({80, 24, 65535, 65535});
+  std::thread raise([whole] {
+    std::this_thread::sleep_for(whole / 10);
+    SetBreakRequested(true);
+  });
+  bool broken = false;
+  try {
+    painter.Paint(frame, dac);
+  } catch (const Stop& stop) {
+    broken = stop.Kind() == StopKind::kBreak;
+  }
+  raise.join();
+  SetBreakRequested(false);
+  EXPECT_TRUE(broken) << "the encoding of " << whole.count() << " ns ran to its end";
 }
 
 TEST(KittyPainterTest, PatchesPiledUpAreLetGoAndTheFrameSentWhole) {

@@ -4,6 +4,7 @@
 #include "terminal/terminal_session.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,42 @@ TEST(TerminalSessionTest, NewSizeDuringTheWaitRedrawsAndPutsTheHintBack) {
             "\x1b[20;1H\x1b[0m\x1b[2K\x1b[2mgo on\x1b[0m"  // the hint on the new last line
             "\x1b[20;1H\x1b[0m\x1b[2K");
   session.Leave();
+}
+
+// A watch converts between its waits with the picture up: a key typed then
+// must be neither echoed over the picture nor held for a line end, so
+// single-key mode stays from the entry to the exit, not only in the waits.
+TEST(TerminalSessionTest, SingleKeyModeLastsFromEntryToExitBetweenTheWaitsToo) {
+  PseudoTerminal terminal;
+  terminal.SetSize(80, 24);
+  const std::string before = terminal.Settings();
+  auto singleKey = [&terminal] {
+    termios now{};
+    EXPECT_EQ(::tcgetattr(terminal.Slave(), &now), 0);
+    return (now.c_lflag & static_cast<tcflag_t>(ICANON | ECHO)) == 0;
+  };
+  int wake[2];
+  ASSERT_EQ(::pipe(wake), 0);
+  {
+    TerminalSession session(KeyReader(terminal.Slave(), Environment{}), terminal.Slave());
+    ASSERT_TRUE(session.Enter());
+    EXPECT_TRUE(singleKey()) << "on entry";
+    ASSERT_EQ(::write(wake[1], "w", 1), 1);  // a save, as the watch hears it
+    const KeyOrWake woke = session.ReadKeyOrWake("watching", wake[0], [] {});
+    EXPECT_TRUE(woke.woken);
+    EXPECT_TRUE(singleKey()) << "after a wait the wake ended: the conversion's time";
+    terminal.Type("k");
+    EXPECT_EQ(session.ReadKeyOrWake("watching", wake[0], [] {}).key->character, 'k');
+    EXPECT_TRUE(singleKey()) << "after a wait a key ended";
+    terminal.Type("x");
+    EXPECT_EQ(session.ReadKey("go on", [] {})->character, 'x');
+    EXPECT_TRUE(singleKey()) << "after a key wait";
+    session.Leave();
+    EXPECT_EQ(terminal.Settings(), before) << "the terminal's own modes once left";
+  }
+  EXPECT_EQ(terminal.Settings(), before);
+  ::close(wake[0]);
+  ::close(wake[1]);
 }
 
 TEST(TerminalSessionTest, StatusLineIsCutToTheTerminalsWidth) {
