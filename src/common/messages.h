@@ -126,7 +126,6 @@ inline constexpr std::string_view kWouldOverwrite = " would overwrite ";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
 
-
 // The displays' own texts.
 inline constexpr std::string_view kKeyHint = "press a key to go on, Ctrl-C to stop";
 inline constexpr std::string_view kWindowTitle = "TORLIN";

@@ -250,7 +250,8 @@ void WriteUsage(Console& console) {
   console.EndLine();
 }
 
-RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, const RunStyle& style) {
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
+                       const RunStyle& style) {
   Console& console = environment.console;
   Heap& heap = environment.heap;
   Screen& screen = environment.screen;

@@ -40,8 +40,8 @@ bool IsContinuation(char byte) {
 // The columns text takes, as the status line counts them: a UTF-8
 // character's continuation bytes take none.
 std::size_t Columns(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                [](char byte) { return !IsContinuation(byte); }));
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return !IsContinuation(byte); }));
 }
 
 // The bytes of text's first columns characters.

@@ -56,7 +56,7 @@ std::pair<std::string, std::string> SplitName(const std::string& file) {
 // The absolute name without links, or empty when it cannot be had.
 std::string Canonical(const std::string& path) {
   const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                          &std::free);
+                                                         &std::free);
   return real ? std::string(real.get()) : std::string();
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string> LinkChain(const std::string& file) {
     }
     std::string next(target.data(), static_cast<std::size_t>(length));
     if (next.front() != '/') {
-      next = SplitName(chain.back()).first + "/" + next;
+      next.insert(0, SplitName(chain.back()).first.append("/"));
     }
     chain.push_back(next);
   }

@@ -85,9 +85,9 @@ class ScriptedDisplay : public Display {
     std::string status;
     std::vector<std::uint8_t> frame;
   };
-  std::vector<Shown> shownNow;     // each conversion shown before its wait
+  std::vector<Shown> shownNow;  // each conversion shown before its wait
   std::function<void()> atShowNow;
-  std::size_t columns = 0;         // of the status line; 0: any length
+  std::size_t columns = 0;  // of the status line; 0: any length
 
  private:
   std::deque<Step> steps_;

@@ -205,7 +205,8 @@ TEST_F(WatchRun, QWritesTheLastConversionsWarnings) {
     const std::size_t last = screen.rfind(summary);
     ASSERT_NE(last, std::string::npos) << screen;
     EXPECT_EQ(screen.compare(last + summary.size(), warning.size(), warning) == 0, !quiet)
-        << warning << "\n" << screen;
+        << warning << "\n"
+        << screen;
   }
 }
 
@@ -226,8 +227,8 @@ TEST_F(WatchRun, AWarningWiderThanThePaneIsShownInParts) {
   EXPECT_GE(parts, 2);
   for (int part = 2; part <= parts; ++part) {
     run.Pane().Press("w");
-    const std::string shown = "warning 1/1, part " + std::to_string(part) + "/" +
-                              std::to_string(parts) + ": ";
+    const std::string shown =
+        "warning 1/1, part " + std::to_string(part) + "/" + std::to_string(parts) + ": ";
     ASSERT_TRUE(StatusShows(run, shown)) << run.Pane().Text();
   }
   run.Pane().Press("w");

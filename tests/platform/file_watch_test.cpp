@@ -173,40 +173,39 @@ TEST_P(FileWatchLost, TellsTheDirectoryGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FileWatchLost,
-    ::testing::Values(
-        Going{"Removed", false,
-              [](const fs::path& fonts) {
-                fs::remove_all(fonts);
-                return -1;
-              }},
-        Going{"MovedAway", false,
-              [](const fs::path& fonts) {
-                fs::rename(fonts, fonts.string() + "-old");
-                return -1;
-              }},
-        Going{"RemovedWhileOpen", false,
-              [](const fs::path& fonts) {
-                const int held = ::open(fonts.c_str(), O_RDONLY | O_DIRECTORY);
-                fs::remove_all(fonts);
-                return held;
-              }},
-        Going{"ReplacedByAnother", false,
-              [](const fs::path& fonts) {
-                fs::rename(fonts, fonts.string() + "-old");
-                fs::create_directory(fonts);
-                return -1;
-              }},
-        // Named from inside, by the absolute name, as "." says nothing once gone.
-        Going{"CurrentDirectoryRemoved", true,
-              [](const fs::path& fonts) {
-                fs::remove_all(fonts);
-                return -1;
-              }},
-        Going{"CurrentDirectoryMovedAway", true,
-              [](const fs::path& fonts) {
-                fs::rename(fonts, fonts.string() + "-old");
-                return -1;
-              }}),
+    ::testing::Values(Going{"Removed", false,
+                            [](const fs::path& fonts) {
+                              fs::remove_all(fonts);
+                              return -1;
+                            }},
+                      Going{"MovedAway", false,
+                            [](const fs::path& fonts) {
+                              fs::rename(fonts, fonts.string() + "-old");
+                              return -1;
+                            }},
+                      Going{"RemovedWhileOpen", false,
+                            [](const fs::path& fonts) {
+                              const int held = ::open(fonts.c_str(), O_RDONLY | O_DIRECTORY);
+                              fs::remove_all(fonts);
+                              return held;
+                            }},
+                      Going{"ReplacedByAnother", false,
+                            [](const fs::path& fonts) {
+                              fs::rename(fonts, fonts.string() + "-old");
+                              fs::create_directory(fonts);
+                              return -1;
+                            }},
+                      // Named from inside, by the absolute name, as "." says nothing once gone.
+                      Going{"CurrentDirectoryRemoved", true,
+                            [](const fs::path& fonts) {
+                              fs::remove_all(fonts);
+                              return -1;
+                            }},
+                      Going{"CurrentDirectoryMovedAway", true,
+                            [](const fs::path& fonts) {
+                              fs::rename(fonts, fonts.string() + "-old");
+                              return -1;
+                            }}),
     [](const ::testing::TestParamInfo<Going>& going) { return std::string(going.param.name); });
 
 // A name that is a symbolic link reads its target: a save there, in another
@@ -316,8 +315,11 @@ int WatchWithoutInstances(bool userLimit, int out) {
       return 2;
     }
     ::close(limit);
-  } else {
-    const rlimit none{0, 0};
+  }
+  rlimit descriptors{};
+  ::getrlimit(RLIMIT_NOFILE, &descriptors);
+  if (!userLimit) {
+    const rlimit none{0, descriptors.rlim_max};
     if (::setrlimit(RLIMIT_NOFILE, &none) != 0) {
       return 2;
     }
@@ -325,6 +327,8 @@ int WatchWithoutInstances(bool userLimit, int out) {
   try {
     FileWatch watch({"FONT.GIF"});
   } catch (const Stop& stop) {
+    // Given back first: the sanitizers' checks open descriptors of their own.
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
     const std::string line = stop.Line();
     return ::write(out, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
   }
@@ -359,11 +363,11 @@ TEST_P(FileWatchNoInstance, SaysWhichLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, FileWatchNoInstance,
-    ::testing::Values(NoInstance{"Instances", true,
-                                 "torlin: cannot watch files: Too many open files (too many inotify "
-                                 "instances; raise fs.inotify.max_user_instances)"},
-                      NoInstance{"Descriptors", false,
-                                 "torlin: cannot watch files: Too many open files"}),
+    ::testing::Values(
+        NoInstance{"Instances", true,
+                   "torlin: cannot watch files: Too many open files (too many inotify "
+                   "instances; raise fs.inotify.max_user_instances)"},
+        NoInstance{"Descriptors", false, "torlin: cannot watch files: Too many open files"}),
     [](const ::testing::TestParamInfo<NoInstance>& limit) {
       return std::string(limit.param.name);
     });
