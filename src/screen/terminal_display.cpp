@@ -95,7 +95,9 @@ void TerminalDisplay::ShowNow(std::string_view status) {
   if (!session_.Shown()) {
     return;
   }
-  Draw();
+  if (pacer_.Pending()) {
+    Draw();
+  }
   session_.Send(StatusLine(session_.Size(), status));
   painter_->ColoursReset();  // the status line resets them
 }

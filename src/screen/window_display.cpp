@@ -102,7 +102,9 @@ void WindowDisplay::ShowNow(std::string_view status) {
   if (!shown_) {
     return;
   }
-  Draw();
+  if (pacer_.Pending()) {
+    Draw();
+  }
   window_->SetTitle(FillIn(messages::kWindowTitleWithStatus, status));
   Poll();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,11 @@ class WatchRun : public ::testing::Test {
     });
   }
   static std::string Font(const fs::path& file) { return ReadText(file); }
+  // A save's status shows before its font is written: the font is waited for.
+  bool FontBecomes(const std::function<bool(const std::string&)>& written) const {
+    return testing::WaitUntil([&] { return written(Font(Path("FONT.XQV"))); });
+  }
+  static bool SixGlyphs(const std::string& font) { return font.size() > 10 && font[10] == 6; }
 
   ScratchDirectory dir_;
   const std::string sampleFont_ = ReadText(SourceRoot() / "samples" / "SAMPLE.XQV");
@@ -70,14 +76,12 @@ TEST_F(WatchRun, EverySaveIsConvertedAndAHalfWrittenPictureLeavesTheFont) {
   const std::string small = testing::FontPicture({});
   RenameOver(small);
   ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
-  const std::string smallFont = Font(Path("FONT.XQV"));
-  ASSERT_GT(smallFont.size(), 10U);
-  EXPECT_EQ(smallFont[10], 6);
+  EXPECT_TRUE(FontBecomes(SixGlyphs));
 
   // Truncated and written again in place, as some editors save.
   WriteText(Path("FONT.GIF"), ReadText(SourceRoot() / "samples" / "SAMPLE.GIF"));
   ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
-  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_);
+  EXPECT_TRUE(FontBecomes([&](const std::string& font) { return font == sampleFont_; }));
 
   WriteText(Path("FONT.GIF"), small.substr(0, small.size() / 2));
   ASSERT_TRUE(StatusShows(run, "Error while reading file #4")) << run.Pane().Text();
@@ -104,6 +108,7 @@ TEST_F(WatchRun, CtrlCEndsWith255AndTheLastGoodFont) {
   ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
   RenameOver(testing::FontPicture({}));
   ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+  ASSERT_TRUE(FontBecomes(SixGlyphs));
   const std::string smallFont = Font(Path("FONT.XQV"));
   run.Pane().Press("C-c");
   const std::optional<int> exitCode = run.ExitCode();
