@@ -129,11 +129,13 @@ int main(int argc, char** argv) {
       console.Restore();
       TellNotices(notices, console);
       // What the font on disk now holds, when it changed after the lines
-      // the first conversion left on the console.
-      if (!watched.summary.empty()) {
+      // the first conversion left on the console, and what the warnings the
+      // status line showed said.
+      if (watched.last) {
         console.EndLine();
         console.Write(watched.summary);
         console.EndLine();
+        WriteClosingLines(console, *watched.last, line.quiet);
       }
       return kExitSuccess;
     }
@@ -143,14 +145,7 @@ int main(int argc, char** argv) {
     const RunReport report = RunConverter(line, environment);
     console.Restore();
     TellNotices(notices, console);
-    if (!report.fontWritten) {
-      console.WriteErrorLine(NoGlyphLine(report.outputName));
-    }
-    if (!line.quiet) {
-      for (const Warning& warning : report.warnings) {
-        console.WriteErrorLine(warning.Line());
-      }
-    }
+    WriteClosingLines(console, report, line.quiet);
     if (!report.extrasWritten || !report.fontWritten) {
       return kExitOwnStop;
     }

@@ -175,10 +175,16 @@ inline constexpr std::string_view kCannotWatchFiles = "cannot watch files: {}";
 inline constexpr std::string_view kCannotWatch = "cannot watch {}: {}";
 inline constexpr std::string_view kCannotWatchMore =
     "cannot watch {}: {} (too many watches; raise fs.inotify.max_user_watches)";
+inline constexpr std::string_view kCannotWatchFilesMore =
+    "cannot watch files: {} (too many inotify instances; raise fs.inotify.max_user_instances)";
 inline constexpr std::string_view kWatchLost = "stopped watching: {} was removed or moved away";
 // The watch's status line: what the keys do, and what a failed conversion left.
 inline constexpr std::string_view kWatchKeys = "q quit  w warnings  o overlay";
 inline constexpr std::string_view kWatchFontKept = "(the font on disk is unchanged)";
+// The warning w shows: its number, the count and its text; one too wide for
+// the status line is shown in parts, numbered after it.
+inline constexpr std::string_view kWatchWarning = "warning {}/{}: {}";
+inline constexpr std::string_view kWatchWarningPart = "warning {}/{}, part {}/{}: {}";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 

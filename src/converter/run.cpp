@@ -182,9 +182,10 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
   return jsonReport;
 }
 
-// What the run made goes into its report, for a view of it afterwards, and
-// the run's buffers go back to the heap.
-void HandBack(RunState& state, XqvOutput& output, const Capture& capture, RunReport& report) {
+// What the run made goes into its report, for a view of it afterwards; the
+// run's buffers are still needed for the extras and the font's write.
+void HandBack(const RunState& state, const XqvOutput& output, const Capture& capture,
+              RunReport& report) {
   report.codeCount = state.codeList.list.count;
   report.glyphCount = state.glyphCount;
   report.rowCount = state.rowCount;
@@ -196,14 +197,23 @@ void HandBack(RunState& state, XqvOutput& output, const Capture& capture, RunRep
   report.codes = state.codeList.list;
   report.capture = capture;
   report.capture.picture = {};
-  state.pictureBuffer = HeapBlock();
-  output.ReleaseBuffer();
 }
 
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
   return OwnLine(FillIn(messages::kNoGlyphCaptured, outputName));
+}
+
+void WriteClosingLines(Console& console, const RunReport& report, bool quiet) {
+  if (!report.fontWritten) {
+    console.WriteErrorLine(NoGlyphLine(report.outputName));
+  }
+  if (!quiet) {
+    for (const Warning& warning : report.warnings) {
+      console.WriteErrorLine(warning.Line());
+    }
+  }
 }
 
 void WriteBanner(Console& console) {
@@ -226,7 +236,8 @@ void WriteUsage(Console& console) {
   console.EndLine();
 }
 
-RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, RunStyle style) {
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
+                       const RunStyle& style) {
   Console& console = environment.console;
   Heap& heap = environment.heap;
   Screen& screen = environment.screen;
@@ -273,6 +284,10 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
+  HandBack(state, output, capture, report);
+  if (style.captured) {
+    style.captured(report);
+  }
 
   OptionalOutputs extras;
   const std::optional<std::string> jsonReport =
@@ -290,7 +305,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, Run
       DisarmBreak();
     }
   }
-  HandBack(state, output, capture, report);
+  state.pictureBuffer = HeapBlock();
+  output.ReleaseBuffer();
   WriteSummary(console, state);
   if (jsonReport) {
     extras.Save(messages::kReportNotWritten, line.report,

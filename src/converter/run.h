@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,15 +63,24 @@ struct RunStyle {
   // Watched: no key waits, and a break still stops the run once the font is
   // written, since the run goes on watching for the next conversion.
   bool watched = false;
+  // Called once the glyphs are captured, with the report as the run will
+  // hand it back, before anything is written: the watch shows the new screen
+  // first, as the font's write waits for the disk.
+  std::function<void(const RunReport&)> captured;
 };
 
 // The line a run that captured nothing ends with, after its summary line.
 std::string NoGlyphLine(const std::string& outputName);
 
+// The lines a completed run ends with on standard error, after its summary:
+// that it wrote no font, and its warnings unless quiet.
+void WriteClosingLines(Console& console, const RunReport& report, bool quiet);
+
 // Runs the whole sequence for the positional arguments of line. Returns once
 // the font is written, or once the run has found that there is nothing to
 // write; every early end is a thrown Stop.
-RunReport RunConverter(const CommandLine& line, RunEnvironment& environment, RunStyle style = {});
+RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
+                       const RunStyle& style = {});
 
 // The banner line and the usage text, as the run writes them.
 void WriteBanner(Console& console);

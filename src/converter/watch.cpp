@@ -40,10 +40,14 @@ struct Conversion {
   std::optional<RunReport> report;  // empty: the conversion stopped
   std::string summary;              // the summary line it wrote
   std::vector<std::string> stopLines;
-  std::vector<std::uint8_t> frame;  // the capture screen as it ended
+  std::vector<std::uint8_t> frame;  // the capture screen as it ended, the preview on it
   Dac dac{};
   std::optional<ScreenFrame> overlay;  // drawn the first time o asks for it
+  std::string time;                    // when it ran, for the status line
 };
+
+// Shows a conversion that has captured its glyphs, before its files are written.
+using ShowCaptured = std::function<void(Conversion&)>;
 
 // Every printable code the font has, once each, in ascending order.
 std::string PrintableCodes(const XqvFont& font) {
@@ -85,6 +89,20 @@ void DrawPreview(Screen& screen, const RunReport& report, const std::optional<st
   DrawPlacedText(screen, kPreviewMargin, top, placed);
 }
 
+// A frame with the preview drawn over it, on a screen of its own: the
+// capture screen itself stays as a screenshot takes it.
+std::vector<std::uint8_t> WithPreview(std::span<const std::uint8_t> visible,
+                                      std::span<const std::uint8_t> dac, const RunReport& report,
+                                      const std::optional<std::string>& preview) {
+  UnseenDisplay unseen;
+  const auto composed = std::make_unique<Screen>(unseen);
+  composed->SetMode13();
+  composed->ShowFrame(visible, dac);
+  DrawPreview(*composed, report, preview);
+  const std::span<const std::uint8_t> shown = composed->Visible();
+  return {shown.begin(), shown.end()};
+}
+
 // The capture screen, or the overlay in its place.
 void Show(Screen& screen, Conversion& conversion, bool overlay,
           const std::optional<std::string>& preview) {
@@ -94,13 +112,7 @@ void Show(Screen& screen, Conversion& conversion, bool overlay,
       const Capture capture = report.CaptureView();
       ScreenFrame frame = DrawOverlayFrame(
           {capture, report.palette, capture.marker, report.codes, kMinOverlayScale});
-      UnseenDisplay unseen;
-      const auto composed = std::make_unique<Screen>(unseen);
-      composed->SetMode13();
-      composed->ShowFrame(frame.visible, frame.dac);
-      DrawPreview(*composed, report, preview);
-      const std::span<const std::uint8_t> visible = composed->Visible();
-      frame.visible.assign(visible.begin(), visible.end());
+      frame.visible = WithPreview(frame.visible, frame.dac, report, preview);
       conversion.overlay = std::move(frame);
     }
     screen.ShowFrame(conversion.overlay->visible, conversion.overlay->dac);
@@ -137,28 +149,34 @@ std::string LastLine(const std::string& text) {
 }
 
 // Runs one conversion, each on a fresh heap and screen so nothing of the one
-// before carries over. A break is the end of the run, never a conversion's
-// failure; every other stop is kept for the status line.
+// before carries over; its frame is taken once the glyphs are captured, for
+// shown to show before the font is written. A break is the end of the run,
+// never a conversion's failure; every other stop is kept for the status line.
 Conversion Convert(const CommandLine& line, const std::vector<std::string>& fontDirectories,
-                   Console& console, const std::ostringstream* out) {
+                   Console& console, const std::ostringstream* out, const ShowCaptured& shown) {
   Conversion conversion;
   UnseenDisplay unseen;
   const auto screen = std::make_unique<Screen>(unseen);
   Heap heap;
   RunEnvironment environment{console, heap, *screen, fontDirectories};
-  conversion.report = RunConverter(line, environment, RunStyle{true});
-  DrawPreview(*screen, *conversion.report, line.preview);
+  const auto captured = [&](const RunReport& report) {
+    std::copy_n(screen->DacRegisters().begin(), kDacSize, conversion.dac.begin());
+    conversion.frame = WithPreview(screen->Visible(), conversion.dac, report, line.preview);
+    if (shown) {
+      conversion.report = report;
+      shown(conversion);
+    }
+  };
+  conversion.report = RunConverter(line, environment, RunStyle{true, captured});
   if (out != nullptr) {
     conversion.summary = LastLine(out->str());
   }
-  const std::span<const std::uint8_t> visible = screen->Visible();
-  conversion.frame.assign(visible.begin(), visible.end());
-  std::copy_n(screen->DacRegisters().begin(), kDacSize, conversion.dac.begin());
   return conversion;
 }
 
 Conversion ConvertQuietly(const CommandLine& watched,
-                          const std::vector<std::string>& fontDirectories) {
+                          const std::vector<std::string>& fontDirectories,
+                          const ShowCaptured& shown) {
   // Standard output is the display's own now: a report there would be drawn
   // over the picture.
   CommandLine line = watched;
@@ -169,7 +187,7 @@ Conversion ConvertQuietly(const CommandLine& watched,
   std::ostringstream err;
   Console console(out, err, false, false);
   try {
-    return Convert(line, fontDirectories, console, &out);
+    return Convert(line, fontDirectories, console, &out, shown);
   } catch (const Stop& stop) {
     if (stop.Kind() == StopKind::kBreak) {
       throw;
@@ -194,13 +212,13 @@ Conversion ConvertQuietly(const CommandLine& watched,
 bool Settle(FileWatch& files, std::chrono::milliseconds settle) {
   FileChanges changes = files.Take();
   bool changed = changes.changed;
-  while (changed && !changes.complete) {
-    if (!WaitForEvents(files.Descriptor(), POLLIN, settle)) {
-      break;
-    }
+  while (changed && !changes.complete && changes.lost.empty()) {
+    const bool more = WaitForEvents(files.Descriptor(), POLLIN, settle);
+    // Taken also once the files are still: a directory removed while a
+    // process holds it says nothing, and is found gone then.
     changes = files.Take();
     changed = changed || changes.changed;
-    if (!changes.lost.empty()) {
+    if (!more) {
       break;
     }
   }
@@ -225,33 +243,47 @@ WatchReport RunWatch(const CommandLine& given, WatchEnvironment& environment) {
     files.emplace(
         std::vector<std::string>{PictureName(line.arguments), CodeListName(line.arguments)});
   }
-  Conversion current = Convert(line, environment.fontDirectories, console, nullptr);
+  Conversion current = Convert(line, environment.fontDirectories, console, nullptr, {});
+  current.time = environment.timeOfDay();
   console.Restore();
-  if (!current.report->fontWritten) {
-    console.WriteErrorLine(NoGlyphLine(current.report->outputName));
-  }
-  if (!line.quiet) {
-    for (const Warning& warning : current.report->warnings) {
-      console.WriteErrorLine(warning.Line());
-    }
+  WriteClosingLines(console, *current.report, line.quiet);
+  // The first font's own write is no save.
+  if (files) {
+    files->Sift();
   }
 
   WatchReport result;
-  Screen screen(environment.display);
+  Display& display = environment.display;
+  Screen screen(display);
   screen.SetMode13();
-  WatchStatus status(current.report, environment.timeOfDay());
+  WatchStatus status(current.report, current.time);
   bool overlay = false;
+  bool shown = false;  // the display shows current as the view asks
+  // A conversion is drawn as soon as its glyphs are captured, with its
+  // status, and its font is written after: the save's frame does not wait
+  // for the disk.
+  const ShowCaptured showCaptured = [&](Conversion& next) {
+    next.time = environment.timeOfDay();
+    Show(screen, next, overlay, line.preview);
+    display.ShowNow(WatchStatus(next.report, next.time).Text(display.StatusColumns()));
+    shown = false;
+  };
   for (;;) {
-    Show(screen, current, overlay, line.preview);
-    const KeyOrWake woke = environment.display.ReadKeyOrWake(files->Descriptor(), status.Text());
+    if (!shown) {
+      Show(screen, current, overlay, line.preview);
+      shown = true;
+    }
+    const KeyOrWake woke =
+        display.ReadKeyOrWake(files->Descriptor(), status.Text(display.StatusColumns()));
     if (woke.key) {
       if (IsQuitKey(*woke.key)) {
         break;
       }
       if (woke.key->character == kOverlayKey) {
         overlay = !overlay;
+        shown = false;
       }
-      status.Key(*woke.key);
+      status.Key(*woke.key, display.StatusColumns());
       continue;
     }
     if (!woke.woken) {
@@ -260,13 +292,18 @@ WatchReport RunWatch(const CommandLine& given, WatchEnvironment& environment) {
     if (!Settle(*files, environment.settle)) {
       continue;
     }
-    Conversion next = ConvertQuietly(line, environment.fontDirectories);
+    Conversion next = ConvertQuietly(line, environment.fontDirectories, showCaptured);
+    // What the conversion wrote beside the watched files would only wake the
+    // wait again.
+    files->Sift();
     if (next.report) {
       current = std::move(next);
-      status = WatchStatus(current.report, environment.timeOfDay());
+      shown = true;
+      status = WatchStatus(current.report, current.time);
       result.last = current.report;
       result.summary = current.summary;
     } else {
+      // A write that failed after the frame showed leaves the screen as it was.
       status = WatchStatus(next.stopLines, environment.timeOfDay());
     }
   }

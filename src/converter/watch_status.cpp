@@ -1,8 +1,11 @@
 // The status line's texts, from a run's report or its stop.
 #include "converter/watch_status.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
+#include "common/fill_in.h"
 #include "common/messages.h"
 
 namespace torlin {
@@ -10,6 +13,9 @@ namespace {
 
 constexpr char kWarningsKey = 'w';
 constexpr std::string_view kGap = "  ";
+// Below this many columns for the text, parts would help no more than the
+// cut end of one line: the warning is left whole for the line to cut.
+constexpr std::size_t kLeastPartColumns = 12;
 
 // "torlin: X" is a line of its own on standard error; on one status line the
 // prefix would only repeat.
@@ -25,6 +31,66 @@ std::string Counted(std::size_t count, std::string_view what) {
     text += 's';
   }
   return text;
+}
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
+
+// The columns text takes, as the status line counts them: a UTF-8
+// character's continuation bytes take none.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return !IsContinuation(byte); }));
+}
+
+// The bytes of text's first columns characters.
+std::size_t BytesOfColumns(std::string_view text, std::size_t columns) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < text.size(); ++end) {
+    if (!IsContinuation(text[end]) && taken++ == columns) {
+      break;
+    }
+  }
+  return end;
+}
+
+// text in lines of at most room columns, broken at spaces, and inside a word
+// only where the word alone is wider.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t room) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto flush = [&] {
+    if (!line.empty()) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+  };
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t space = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, space - at);
+    at = space + 1;
+    if (word.empty()) {
+      continue;
+    }
+    if (!line.empty() && Columns(line) + 1 + Columns(word) <= room) {
+      line.append(" ").append(word);
+      continue;
+    }
+    flush();
+    while (Columns(word) > room) {
+      const std::size_t cut = BytesOfColumns(word, room);
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
+    line = word;
+  }
+  flush();
+  return lines;
+}
+
+std::size_t Digits(std::size_t number) {
+  return std::to_string(number).size();
 }
 
 }  // namespace
@@ -54,27 +120,58 @@ WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string 
   counts_.append(kGap).append(messages::kWatchFontKept);
 }
 
-std::string WatchStatus::Text() const {
+std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) const {
+  const std::string& text = warnings_[n - 1];
+  const std::size_t count = warnings_.size();
+  std::string whole = FillIn(messages::kWatchWarning, n, count, text);
+  if (columns == 0 || Columns(whole) <= columns) {
+    return {whole};
+  }
+  // The numbers take room of their own: laid out again while the count of
+  // parts needs more digits than the room was left for.
+  std::vector<std::string> lines;
+  for (std::size_t total = 1;; total = lines.size()) {
+    const std::size_t numbers =
+        Columns(FillIn(messages::kWatchWarningPart, n, count, total, total, ""));
+    if (numbers + kLeastPartColumns > columns) {
+      return {whole};
+    }
+    lines = Wrapped(text, columns - numbers);
+    if (lines.empty()) {
+      return {whole};
+    }
+    if (Digits(lines.size()) <= Digits(total)) {
+      break;
+    }
+  }
+  std::vector<std::string> parts;
+  parts.reserve(lines.size());
+  for (std::size_t part = 0; part < lines.size(); ++part) {
+    parts.push_back(
+        FillIn(messages::kWatchWarningPart, n, count, part + 1, lines.size(), lines[part]));
+  }
+  return parts;
+}
+
+std::string WatchStatus::Text(std::size_t columns) const {
   if (showing_ == 0) {
     std::string text = counts_;
     text.append(kGap).append(messages::kWatchKeys);
     return text;
   }
-  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of
-  // "literal" + std::string.
-  std::string text("warning ");
-  text.append(std::to_string(showing_)).append("/").append(std::to_string(warnings_.size()));
-  text.append(": ");
-  return text.append(warnings_[showing_ - 1]);
+  const std::vector<std::string> parts = Parts(showing_, columns);
+  return parts[std::min(part_, parts.size() - 1)];
 }
 
-void WatchStatus::Key(const torlin::Key& key) {
-  if (key.character != kWarningsKey) {
+void WatchStatus::Key(const torlin::Key& key, std::size_t columns) {
+  if (key.character != kWarningsKey || warnings_.empty()) {
     return;
   }
-  if (warnings_.empty()) {
+  if (showing_ != 0 && part_ + 1 < Parts(showing_, columns).size()) {
+    ++part_;
     return;
   }
+  part_ = 0;
   showing_ = showing_ == warnings_.size() ? 0 : showing_ + 1;
 }
 

@@ -2,6 +2,7 @@
 // mode-13h logic and the platform's window, terminal or nothing at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,6 +40,13 @@ class Display {
   virtual KeyOrWake ReadKeyOrWake(int wake, std::string_view /*status*/) {
     return {std::nullopt, ReadByteWaiting(-1, std::nullopt, {wake}).status == ReadStatus::kWoken};
   }
+  // How many characters of a status ReadKeyOrWake shows on its line, so that
+  // a longer one can be shown in parts; 0 when it shows any length.
+  virtual std::size_t StatusColumns() const { return 0; }
+  // Draws the latest frame now, whatever the pace, with status where
+  // ReadKeyOrWake puts it: for a run with more to do before its next wait
+  // (the watch shows a conversion before it writes the font).
+  virtual void ShowNow(std::string_view /*status*/) {}
   // False for a display that shows nothing, so a run that exists to be
   // looked at can refuse it.
   virtual bool Shows() const { return true; }

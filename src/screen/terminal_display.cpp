@@ -87,4 +87,19 @@ KeyOrWake TerminalDisplay::ReadKeyOrWake(int wake, std::string_view status) {
   return session_.ReadKeyOrWake(status, wake, [this] { Repaint(); });
 }
 
+std::size_t TerminalDisplay::StatusColumns() const {
+  return session_.Shown() ? session_.Size().columns : 0;
+}
+
+void TerminalDisplay::ShowNow(std::string_view status) {
+  if (!session_.Shown()) {
+    return;
+  }
+  if (pacer_.Pending()) {
+    Draw();
+  }
+  session_.Send(StatusLine(session_.Size(), status));
+  painter_->ColoursReset();  // the status line resets them
+}
+
 }  // namespace torlin

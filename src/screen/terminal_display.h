@@ -30,6 +30,9 @@ class TerminalDisplay : public Display {
   void Present(std::span<const std::uint8_t> visible, std::span<const std::uint8_t> dac) override;
   std::optional<Key> ReadKey() override;
   KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override;
+  // The terminal's columns while the display shows.
+  std::size_t StatusColumns() const override;
+  void ShowNow(std::string_view status) override;
   void SetCaption(std::string_view caption) override;
 
  private:

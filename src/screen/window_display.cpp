@@ -98,6 +98,17 @@ std::optional<Key> WindowDisplay::ReadKey() {
   }
 }
 
+void WindowDisplay::ShowNow(std::string_view status) {
+  if (!shown_) {
+    return;
+  }
+  if (pacer_.Pending()) {
+    Draw();
+  }
+  window_->SetTitle(FillIn(messages::kWindowTitleWithStatus, status));
+  Poll();
+}
+
 KeyOrWake WindowDisplay::ReadKeyOrWake(int wake, std::string_view status) {
   KeyReader::Wait input(keys_, status);
   if (!shown_) {

@@ -34,6 +34,8 @@ class WindowDisplay : public Display {
   // The same, ended early by wake, with status in the title and on the
   // keys' terminal; input at its end leaves the window's keys to end it.
   KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override;
+  // The frame, and status in the title.
+  void ShowNow(std::string_view status) override;
 
  private:
   // Takes the window's events; a close becomes the break request.

@@ -3,13 +3,16 @@
 #include "converter/watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "capture/capture_feedback.h"
@@ -23,6 +26,10 @@ namespace torlin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A status line wide enough to show this test's warnings in parts:
+// "warning 1/2, part 10/19: " and a dozen columns of text.
+constexpr std::size_t kLeastUsefulColumns = 40;
 
 // At one wait: a key, or a save of the files (or none), after which the wait
 // lasts until the watch wakes it.
@@ -43,9 +50,17 @@ class ScriptedDisplay : public Display {
   }
   std::optional<Key> ReadKey() override { return std::nullopt; }
   bool Shows() const override { return shows_; }
+  std::size_t StatusColumns() const override { return columns; }
+  void ShowNow(std::string_view status) override {
+    shownNow.push_back({std::string(status), {visible_.begin(), visible_.end()}});
+    if (atShowNow) {
+      atShowNow();
+    }
+  }
   KeyOrWake ReadKeyOrWake(int wake, std::string_view status) override {
     statuses.emplace_back(status);
     frames.emplace_back(visible_.begin(), visible_.end());
+    wokenAtOnce.push_back(WaitForEvents(wake, POLLIN, std::chrono::milliseconds(0)));
     if (steps_.empty()) {
       return {Key{'q', 0}, false};
     }
@@ -65,6 +80,14 @@ class ScriptedDisplay : public Display {
   int leaves = 0;
   std::vector<std::string> statuses;              // at each wait
   std::vector<std::vector<std::uint8_t>> frames;  // at each wait
+  std::vector<bool> wokenAtOnce;                  // at each wait: the files had woken it already
+  struct Shown {
+    std::string status;
+    std::vector<std::uint8_t> frame;
+  };
+  std::vector<Shown> shownNow;  // each conversion shown before its wait
+  std::function<void()> atShowNow;
+  std::size_t columns = 0;  // of the status line; 0: any length
 
  private:
   std::deque<Step> steps_;
@@ -114,7 +137,8 @@ class WatchTest : public ::testing::Test {
     line.watch = true;
     line.preview = std::move(preview);
     line.codePage = std::move(codePage);
-    line.arguments = {Font("GIF").string()};
+    line.arguments =
+        arguments_.empty() ? std::vector<std::string>{Font("GIF").string()} : arguments_;
     WatchEnvironment environment{console_,
                                  display,
                                  {fs::path(TORLIN_BINARY_PATH).parent_path().string()},
@@ -130,6 +154,7 @@ class WatchTest : public ::testing::Test {
   }
 
   testing::ScratchDirectory dir_;
+  std::vector<std::string> arguments_;  // the names, if not the picture's full name alone
   std::ostringstream out_;
   std::ostringstream err_;
   Console console_{out_, err_, false, false};
@@ -246,6 +271,144 @@ TEST_F(WatchTest, WShowsTheWarningsOneByOneAndOTheOverlay) {
     differ += display.frames[3][i] == 15 && display.frames[4][i] != 15 ? 1U : 0U;
   }
   EXPECT_GT(differ, painted / 2) << "most painted pixels show the picture again";
+}
+
+// The frame and the status of a save are shown once its glyphs are
+// captured, and its font is written after them; the write beside the
+// picture does not wake the wait that follows.
+TEST_F(WatchTest, EachSaveIsShownBeforeItsFontIsWritten) {
+  std::vector<std::string> fontsAtShow;
+  ScriptedDisplay display({{{}, RenameOver(small_)}, {{}, RenameOver(sample_)}});
+  display.atShowNow = [&] { fontsAtShow.push_back(testing::ReadText(Font("XQV"))); };
+  Watch(display);
+  ASSERT_EQ(display.shownNow.size(), 2U);
+  ASSERT_EQ(display.statuses.size(), 3U);
+  EXPECT_EQ(fontsAtShow[0], sampleFont_) << "the small font was written before its frame";
+  ASSERT_GT(fontsAtShow[1].size(), 10U);
+  EXPECT_EQ(fontsAtShow[1][10], 6) << "the small font, written once its frame had shown";
+  EXPECT_EQ(testing::ReadText(Font("XQV")), sampleFont_);
+  for (std::size_t save = 0; save < 2; ++save) {
+    EXPECT_EQ(display.shownNow[save].status, display.statuses[save + 1]);
+    EXPECT_EQ(display.shownNow[save].frame, display.frames[save + 1]);
+  }
+  EXPECT_NE(display.frames[1], display.frames[0]);
+  EXPECT_EQ(display.wokenAtOnce, std::vector<bool>(3, false));
+  EXPECT_EQ(conversions_, 3);
+}
+
+// The columns of a line: a UTF-8 character's continuation bytes take none.
+std::size_t Columns(const std::string& line) {
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+  }));
+}
+
+// Whether each part of a status line continues the text where the one
+// before it ended, a space between them or none, and together they make it.
+bool JoinsTo(const std::vector<std::string>& parts, const std::string& text) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    if (text.compare(at, part.size(), part) != 0) {
+      return false;
+    }
+    at += part.size();
+    if (at < text.size() && text[at] == ' ') {
+      ++at;
+    }
+  }
+  return at == text.size();
+}
+
+// A warning wider than the status line is shown whole, in parts that each fit
+// it, w stepping through them; a line too narrow for parts to help has it
+// whole, for the display to cut.
+class WatchWarningParts : public WatchTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(WatchWarningParts, ShowEachWarningWhole) {
+  const std::size_t columns = GetParam();
+  // The code list's name, which the warning names, made long and without
+  // a space, so that it is cut inside too.
+  const fs::path list = dir_.Path() / "FONT-with-a-name-long-enough-to-be-cut-somewhere-in-it.TTT";
+  testing::WriteText(list, "0 0 15\r\n48/10\r\n\r\n65\r\n");
+  arguments_ = {Font("GIF").string(), Font("XQV").string(), list.string()};
+  std::deque<Step> steps = {{{}, RenameOver(small_)}};
+  for (int press = 0; press < 12; ++press) {
+    steps.push_back({Key{'w', 0}, {}});
+  }
+  ScriptedDisplay display(steps);
+  display.columns = columns;
+  const WatchReport report = Watch(display);
+  ASSERT_TRUE(report.last);
+  ASSERT_FALSE(report.last->warnings.empty());
+
+  const std::regex numbered(R"(warning (\d+)/(\d+)(, part (\d+)/(\d+))?: (.*))");
+  std::size_t warning = 0;
+  std::vector<std::string> parts;
+  for (std::size_t wait = 2; wait < display.statuses.size(); ++wait) {
+    const std::string& status = display.statuses[wait];
+    if (status == display.statuses[1]) {
+      break;  // the counts again, after the last
+    }
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(status, match, numbered)) << status;
+    if (columns >= kLeastUsefulColumns) {
+      EXPECT_LE(Columns(status), columns) << status;
+    }
+    if (!match[3].matched || match[4] == "1") {
+      if (!parts.empty()) {
+        EXPECT_TRUE(JoinsTo(parts, report.last->warnings[warning].text)) << warning;
+        ++warning;
+      }
+      parts.clear();
+    }
+    parts.push_back(match[6]);
+    if (columns < kLeastUsefulColumns || columns == 0) {
+      EXPECT_FALSE(match[3].matched) << "in one piece: " << status;
+    }
+  }
+  ASSERT_LT(warning, report.last->warnings.size());
+  EXPECT_TRUE(JoinsTo(parts, report.last->warnings[warning].text));
+  EXPECT_EQ(warning + 1, report.last->warnings.size()) << "every warning shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, WatchWarningParts,
+                         ::testing::Values(0, 500, 80, 48, kLeastUsefulColumns, 20),
+                         [](const ::testing::TestParamInfo<std::size_t>& columns) {
+                           return "Columns" + std::to_string(columns.param);
+                         });
+
+// Removed by its absolute name while the watch stands in it, the current
+// directory ends the watch with its line, before any conversion of a save.
+TEST_F(WatchTest, ARemovedCurrentDirectoryEndsTheWatch) {
+  const fs::path before = fs::current_path();
+  const std::string shown = fs::canonical(dir_.Path()).string();
+  fs::current_path(dir_.Path());
+  arguments_ = {"FONT"};
+  ScriptedDisplay display({{{}, [this] { fs::remove_all(dir_.Path()); }}});
+  try {
+    Watch(display);
+    ADD_FAILURE() << "watched on in a directory that is gone";
+  } catch (const Stop& stop) {
+    EXPECT_EQ(stop.Line(), "torlin: stopped watching: " + shown + " was removed or moved away");
+  }
+  fs::current_path(before);
+  EXPECT_EQ(conversions_, 1);
+}
+
+// A picture that is a symbolic link into another directory: a save there is
+// converted.
+TEST_F(WatchTest, ASaveToTheTargetOfALinkIsConverted) {
+  const fs::path art = dir_.Path() / "art";
+  fs::create_directory(art);
+  fs::rename(Font("GIF"), art / "FONT.GIF");
+  fs::create_symlink("art/FONT.GIF", Font("GIF"));
+  ScriptedDisplay display({{{}, [&] {
+                              testing::WriteText(art / ".FONT.GIF~", small_);
+                              fs::rename(art / ".FONT.GIF~", art / "FONT.GIF");
+                            }}});
+  Watch(display);
+  ASSERT_EQ(display.statuses.size(), 2U);
+  EXPECT_TRUE(display.statuses[1].starts_with("t2  6 glyphs")) << display.statuses[1];
 }
 
 // Where the glyph stands in the frame with its left edge at column x: the

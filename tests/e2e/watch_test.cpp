@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "e2e/font_picture.h"
 #include "e2e/terminal_run.h"
@@ -59,6 +61,11 @@ class WatchRun : public ::testing::Test {
     });
   }
   static std::string Font(const fs::path& file) { return ReadText(file); }
+  // A save's status shows before its font is written: the font is waited for.
+  bool FontBecomes(const std::function<bool(const std::string&)>& written) const {
+    return testing::WaitUntil([&] { return written(Font(Path("FONT.XQV"))); });
+  }
+  static bool SixGlyphs(const std::string& font) { return font.size() > 10 && font[10] == 6; }
 
   ScratchDirectory dir_;
   const std::string sampleFont_ = ReadText(SourceRoot() / "samples" / "SAMPLE.XQV");
@@ -74,14 +81,12 @@ TEST_F(WatchRun, EverySaveIsConvertedAndAHalfWrittenPictureLeavesTheFont) {
   const std::string small = testing::FontPicture({});
   RenameOver(small);
   ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
-  const std::string smallFont = Font(Path("FONT.XQV"));
-  ASSERT_GT(smallFont.size(), 10U);
-  EXPECT_EQ(smallFont[10], 6);
+  EXPECT_TRUE(FontBecomes(SixGlyphs));
 
   // Truncated and written again in place, as some editors save.
   WriteText(Path("FONT.GIF"), ReadText(SourceRoot() / "samples" / "SAMPLE.GIF"));
   ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
-  EXPECT_EQ(Font(Path("FONT.XQV")), sampleFont_);
+  EXPECT_TRUE(FontBecomes([&](const std::string& font) { return font == sampleFont_; }));
 
   WriteText(Path("FONT.GIF"), small.substr(0, small.size() / 2));
   ASSERT_TRUE(StatusShows(run, "Error while reading file #4")) << run.Pane().Text();
@@ -108,6 +113,7 @@ TEST_F(WatchRun, CtrlCEndsWith255AndTheLastGoodFont) {
   ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
   RenameOver(testing::FontPicture({}));
   ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+  ASSERT_TRUE(FontBecomes(SixGlyphs));
   const std::string smallFont = Font(Path("FONT.XQV"));
   run.Pane().Press("C-c");
   const std::optional<int> exitCode = run.ExitCode();
@@ -207,6 +213,98 @@ TEST_F(WatchRun, ARemovedDirectoryEndsTheRunWithItsLine) {
   EXPECT_TRUE(run.Pane().Shows("torlin: stopped watching: fonts was removed or moved away"))
       << run.Pane().Text();
   testing::ExpectLineModeBack(run.Settings());
+}
+
+// q leaves the screen and writes, after the last conversion's summary, the
+// warning its status line showed, as a normal run writes it (not with
+// --quiet).
+TEST_F(WatchRun, QWritesTheLastConversionsWarnings) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet ? "--quiet" : "");
+    std::vector<std::string> arguments = {"--watch", "FONT"};
+    if (quiet) {
+      arguments.insert(arguments.begin(), "--quiet");
+    }
+    fs::remove(Path("FONT.GIF"));
+    fs::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", Path("FONT.GIF"));
+    fs::remove_all(Path("rc"));
+    fs::remove_all(Path("stty.txt"));
+    TerminalRun run(dir_.Path(), arguments, kTerminalOnly);
+    ASSERT_TRUE(run.Pane().Started());
+    ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+    RenameOver(testing::FontPicture({}));
+    ASSERT_TRUE(StatusShows(run, kSmallStatus)) << run.Pane().Text();
+    run.Pane().Press("w");
+    const std::string shown = "warning 1/1: ";
+    ASSERT_TRUE(StatusShows(run, shown)) << run.Pane().Text();
+    const std::string status = run.Pane().Text();
+    const std::size_t start = status.rfind(shown) + shown.size();
+    const std::string warning = "torlin: " + status.substr(start, status.find('\n', start) - start);
+    run.Pane().Press("q");
+    const std::optional<int> exitCode = run.ExitCode();
+    ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+    EXPECT_EQ(*exitCode, 0);
+    const std::string summary = "podane bylo kodow:157 ...zapisano znakow:6 rzedow:2\n";
+    const std::string screen = run.Pane().Text();
+    const std::size_t last = screen.rfind(summary);
+    ASSERT_NE(last, std::string::npos) << screen;
+    EXPECT_EQ(screen.compare(last + summary.size(), warning.size(), warning) == 0, !quiet)
+        << warning << "\n"
+        << screen;
+  }
+}
+
+// In a pane narrower than the warning, w shows it in parts, each on the
+// status line whole.
+TEST_F(WatchRun, AWarningWiderThanThePaneIsShownInParts) {
+  TerminalRun run(dir_.Path(), {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  run.Pane().Tmux("resize-window -t run -x 40 -y 20");
+  RenameOver(testing::FontPicture({}));
+  ASSERT_TRUE(StatusShows(run, "6 glyphs")) << run.Pane().Text();
+  run.Pane().Press("w");
+  const std::string first = "warning 1/1, part 1/";
+  ASSERT_TRUE(StatusShows(run, first)) << run.Pane().Text();
+  const std::string screen = run.Pane().Text();
+  const int parts = std::stoi(screen.substr(screen.rfind(first) + first.size()));
+  EXPECT_GE(parts, 2);
+  for (int part = 2; part <= parts; ++part) {
+    run.Pane().Press("w");
+    const std::string shown =
+        "warning 1/1, part " + std::to_string(part) + "/" + std::to_string(parts) + ": ";
+    ASSERT_TRUE(StatusShows(run, shown)) << run.Pane().Text();
+  }
+  run.Pane().Press("w");
+  ASSERT_TRUE(StatusShows(run, "6 glyphs")) << run.Pane().Text();
+  run.Pane().Press("q");
+  const std::optional<int> exitCode = run.ExitCode();
+  ASSERT_TRUE(exitCode.has_value()) << run.Pane().Text();
+  EXPECT_EQ(*exitCode, 0);
+}
+
+// The watch's own current directory removed (its name given bare) ends the
+// run with the directory's line, as any watched directory that goes does.
+TEST_F(WatchRun, ARemovedCurrentDirectoryEndsTheRunWithItsLine) {
+  const fs::path fonts = Path("fonts");
+  fs::create_directory(fonts);
+  fs::rename(Path("FONT.GIF"), fonts / "FONT.GIF");
+  fs::rename(Path("FONT.TTT"), fonts / "FONT.TTT");
+  TerminalRun run(fonts, {"--watch", "FONT"}, kTerminalOnly);
+  ASSERT_TRUE(run.Pane().Started());
+  ASSERT_TRUE(StatusShows(run, kSampleStatus)) << run.Pane().Text();
+  const std::string line =
+      "torlin: stopped watching: " + fs::canonical(fonts).string() + " was removed or moved away";
+  fs::remove_all(fonts);
+  // The pane's script stood there too, so no exit code is written; the line
+  // on the main screen, wrapped at the pane's width, is the run's end.
+  EXPECT_TRUE(testing::WaitUntil([&] {
+    std::string screen = run.Pane().Text();
+    std::erase(screen, '\n');
+    return screen.find(line) != std::string::npos;
+  })) << run.Pane().Text();
+  EXPECT_EQ(run.Pane().Flag("alternate_on"), "0\n");
+  EXPECT_EQ(run.Pane().Text().find("TTT file not found"), std::string::npos);
 }
 
 // Nothing to show on: the run stops before it converts anything.

@@ -182,9 +182,12 @@ TEST_F(WindowDisplayRun, WatchShowsEachSaveAndQInTheWindowEndsIt) {
   testing::WriteText(dir_.Path() / ".FONT.GIF.new", small);
   fs::rename(dir_.Path() / ".FONT.GIF.new", dir_.Path() / "FONT.GIF");
   ASSERT_FALSE(windowTitled("6 glyphs, 157 codes, 1 warning").empty()) << torlin.Err();
-  const std::string smallFont = ReadText(dir_.Path() / "FONT.XQV");
-  ASSERT_GT(smallFont.size(), 10U);
-  EXPECT_EQ(smallFont[10], 6);
+  // The status shows before the font is written.
+  std::string smallFont;
+  EXPECT_TRUE(WaitUntil([&] {
+    smallFont = ReadText(dir_.Path() / "FONT.XQV");
+    return smallFont.size() > 10 && smallFont[10] == 6;
+  }));
   testing::WriteText(dir_.Path() / "FONT.GIF", small.substr(0, small.size() / 2));
   const std::string window = windowTitled("Error while reading file #4");
   ASSERT_FALSE(window.empty()) << torlin.Err();

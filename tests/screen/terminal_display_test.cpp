@@ -1,6 +1,7 @@
 // The terminal display over a file that is no terminal: the frames a capture
 // presents pixel by pixel, drawn at most 60 times a second, and the latest
-// of them drawn before the key wait, between entering and leaving.
+// of them drawn before the key wait, or at once when asked, between entering
+// and leaving.
 #include "screen/terminal_display.h"
 
 #include <unistd.h>
@@ -72,6 +73,43 @@ TEST(TerminalDisplayTest, ShowsTheLatestFrameAtTheWait) {
   MiniTerminal terminal(80, 24);
   terminal.Feed(sent.substr(enter.size(), status - enter.size()));
   ExpectShows(terminal, layout, frame, dac);
+}
+
+// A run with more to do before its wait (the watch's write of the font) has
+// the frame and its status drawn at once, whatever the pace held back.
+TEST(TerminalDisplayTest, ShowNowDrawsTheLatestFrameAndTheStatusBeforeAnyWait) {
+  FILE* shown = std::tmpfile();
+  ASSERT_NE(shown, nullptr);
+  const std::vector<std::uint8_t> frame = Stripes();
+  std::string sent;
+  {
+    TerminalDisplay display(KeyReader(-1, Environment{}), ::fileno(shown),
+                            std::make_unique<HalfBlockPainter>());
+    Screen screen(display);
+    screen.SetMode13();
+    for (std::size_t i = 0; i < kVisibleSize; ++i) {
+      screen.PutPixel(static_cast<std::uint16_t>(i % kScreenWidth),
+                      static_cast<std::uint16_t>(i / kScreenWidth), frame[i]);
+    }
+    display.ShowNow("12:00:00  6 glyphs");
+    EXPECT_EQ(display.StatusColumns(), 80U);
+    std::rewind(shown);
+    char chunk[4096];
+    for (std::size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, shown)) > 0;) {
+      sent.append(chunk, n);
+    }
+  }
+  std::fclose(shown);
+  const std::string enter = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+  ASSERT_TRUE(sent.starts_with(enter));
+  const std::size_t status = sent.find("\x1b[24;1H");
+  ASSERT_NE(status, std::string::npos);
+  EXPECT_NE(sent.find("12:00:00  6 glyphs", status), std::string::npos);
+  HalfBlockPainter layout;
+  layout.Resize({80, 24});
+  MiniTerminal terminal(80, 24);
+  terminal.Feed(sent.substr(enter.size(), status - enter.size()));
+  ExpectShows(terminal, layout, frame, DefaultVgaPalette());
 }
 
 }  // namespace
