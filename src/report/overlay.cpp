@@ -301,18 +301,15 @@ void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, 
 }
 
 // Each glyph's colour. Glyphs that look like one character cut at an empty
-// column show in the warning colour too, where the counts say something went
-// wrong.
+// column show in the warning colour too, where there are more glyphs than codes.
 std::vector<Rgb> GlyphColours(const CaptureLog& log, const CodeList& codes,
                               const OverlayImage& image) {
   std::vector<bool> warned(log.glyphs.size(), false);
   for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
     warned[i] = IsWarningGlyph(log.glyphs[i], codes);
   }
-  if (log.glyphs.size() != codes.count) {
-    for (const std::size_t first : LikelySplits(log)) {
-      warned[first] = warned[first + 1] = true;
-    }
+  for (const std::size_t first : LikelySplits(log, codes)) {
+    warned[first] = warned[first + 1] = true;
   }
   std::vector<Rgb> colours;
   colours.reserve(warned.size());
