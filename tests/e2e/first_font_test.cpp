@@ -183,6 +183,58 @@ TEST(FirstFont, TwoGlyphsTouchingAreNamedBeforeTheCodeLeftOver) {
             "over\n");
 }
 
+// Rows one line apart, as xqvtool's sheets stand: the overlay opens a strip
+// of room below the upper band, where its codes read, and the lower row's
+// boxes, one strip lower, still show the picture.
+TEST(FirstFont, TheOverlayMakesRoomForTheCodesOfRowsOneLineApart) {
+  const auto overlayOf = [](int secondTop) {
+    testing::Picture picture{kWidth, 40, testing::Bytes(std::size_t{kWidth} * 40, 0)};
+    for (const int top : {2, secondTop}) {
+      picture.pixels[static_cast<std::size_t>(top * kWidth)] = 15;
+      for (int y = top; y < top + 8; ++y) {
+        picture.pixels[static_cast<std::size_t>(y * kWidth + 1)] = 7;
+        for (const int left : {4, 12, 20}) {
+          for (int x = left; x < left + 5; ++x) {
+            picture.pixels[static_cast<std::size_t>(y * kWidth + x)] = 9;
+          }
+        }
+      }
+    }
+    const testing::Bytes file = testing::EncodeGif(picture, {.colourBits = 4});
+    ScratchDirectory dir;
+    WriteText(dir.Path() / "FONT.GIF", std::string(file.begin(), file.end()));
+    WriteText(dir.Path() / "FONT.TTT", "0 0 15\r\n#A/6\r\n");
+    const auto result = RunTorlin({"--overlay=o.png", "FONT"}, dir.Path());
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string bytes = ReadText(dir.Path() / "o.png");
+    testing::DecodedPng png;
+    EXPECT_TRUE(testing::DecodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), png));
+    return png;
+  };
+  const testing::DecodedPng apart = overlayOf(20);
+  const testing::DecodedPng close = overlayOf(11);
+  ASSERT_GT(close.height, apart.height) << "room opened below the upper band";
+  const int strip = static_cast<int>(close.height - apart.height);
+  const auto at = [&close](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * close.width + static_cast<std::size_t>(x)) * 3;
+    return std::vector<std::uint8_t>(close.pixels.begin() + static_cast<long>(i),
+                                     close.pixels.begin() + static_cast<long>(i) + 3);
+  };
+  const std::vector<std::uint8_t> outline = at(4 * 3 - 1, 2 * 3 - 1);
+  for (const int left : {4, 12, 20}) {
+    int ink = 0;
+    // Below the boxes' outline, one image line at scale 3.
+    for (int y = 10 * 3 + 1; y < 10 * 3 + strip; ++y) {
+      for (int x = left * 3; x < left * 3 + 6; ++x) {
+        ink += at(x, y) == outline ? 1 : 0;
+      }
+    }
+    EXPECT_GT(ink, 0) << "the code of the glyph at column " << left << " reads in the strip";
+    EXPECT_EQ(at(left * 3 + 1, 11 * 3 + strip + 1), at(left * 3 + 1, 2 * 3 + 1))
+        << "the lower row's box is the picture, one strip lower";
+  }
+}
+
 TEST(FirstFont, MarkerColour255ShowsAsThePictureHasIt) {
   ScratchDirectory dir;
   WriteText(dir.Path() / "FONT.GIF", FontPicture(255));
