@@ -79,8 +79,8 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
   const std::uint32_t line = reader.LineNumber();
   const auto code = static_cast<std::uint8_t>(value & 0xFF);
   if (!written.empty() && IsDigit(written[0])) {
-    const std::string_view number = written.substr(
-        std::min(written.find_first_not_of('0'), written.size() - 1));
+    const std::string_view number =
+        written.substr(std::min(written.find_first_not_of('0'), written.size() - 1));
     if (written.size() >= kDigitsInARow && InOrder(written)) {
       reader.NoteSlip({CodeSlipKind::kDigitsRunTogether, line, std::string(written),
                        std::string(number), static_cast<std::uint32_t>(written.size()), code});
@@ -152,8 +152,13 @@ void CodeListReader::NoteLetters() {
     return;
   }
   const bool inOrder = letters.size() > 1 && InOrder(letters);
-  NoteSlip({CodeSlipKind::kLetters, lineNumber_, letters.substr(0, inOrder ? 2 : 1), {},
-            static_cast<std::uint32_t>(letters.size()), 0, inOrder});
+  NoteSlip({CodeSlipKind::kLetters,
+            lineNumber_,
+            letters.substr(0, inOrder ? 2 : 1),
+            {},
+            static_cast<std::uint32_t>(letters.size()),
+            0,
+            inOrder});
 }
 
 std::uint16_t CodeListReader::ReadValue() {

@@ -221,9 +221,8 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
 // A capture that stopped writes no font, but the screenshot, the overlay and
 // the report that were asked for are written, to show why; the stop names a
 // background other than colour 0 after its line, the likeliest cause.
-[[noreturn]] void StopAfterCapture(const Stop& stop, const CommandLine& line,
-                                   const RunState& state, const Capture& capture,
-                                   Screen& screen) {
+[[noreturn]] void StopAfterCapture(const Stop& stop, const CommandLine& line, const RunState& state,
+                                   const Capture& capture, Screen& screen) {
   Stop told = stop;
   RunReport report;
   report.fontWritten = false;

@@ -96,8 +96,9 @@ class Canvas {
         rgb_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kChannels),
         kept_(kVisibleSize, false) {
     for (int line = 0; line < kScreenHeight; ++line) {
-      for (int dy = 0; dy < scale_; ++dy) {
-        lineAt_[static_cast<std::size_t>(LineY(line) + dy)] = line;
+      const int top = LineY(line);
+      for (int y = top; y < top + scale_; ++y) {
+        lineAt_[static_cast<std::size_t>(y)] = line;
       }
     }
   }
@@ -435,8 +436,7 @@ LabelPlan PlanLabels(const CaptureLog& log, int scale, int thickness, const Text
       y = glyph.box.top * scale - thickness - text.size - lineHeight - label.level * lineHeight;
     }
     // The text and its shadow, one pixel down and right.
-    const bool blocked =
-        y < 0 || onABox(x, right + 1, y, y + kOverlayGlyphHeight * text.size + 1);
+    const bool blocked = y < 0 || onABox(x, right + 1, y, y + kOverlayGlyphHeight * text.size + 1);
     rowBlocked[glyph.row] = rowBlocked[glyph.row] || blocked;
     plan.labels.push_back(std::move(label));
   }

@@ -30,7 +30,7 @@ using Rgb = std::array<std::uint8_t, 3>;
 
 struct OverlayImage {
   std::uint32_t width = 0;
-  std::uint32_t height = 0;       // the enlarged picture, then the legend below it
+  std::uint32_t height = 0;  // the enlarged picture, then the legend below it
   // The image line where each picture line starts, and where the picture
   // ends (201 entries): scale lines each, and after a band whose codes would
   // lie on the boxes below it, a strip of room that holds them.

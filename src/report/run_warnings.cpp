@@ -187,8 +187,9 @@ void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
   };
   std::vector<Edge> edges;
   const auto border = [&edges](std::uint16_t outside, std::uint16_t inside) {
-    const auto found = std::find_if(edges.begin(), edges.end(),
-                                    [outside](const Edge& edge) { return edge.outside == outside; });
+    const auto found = std::find_if(edges.begin(), edges.end(), [outside](const Edge& edge) {
+      return edge.outside == outside;
+    });
     if (found == edges.end()) {
       edges.push_back({outside, {inside}});
     } else if (std::find(found->inside.begin(), found->inside.end(), inside) ==
@@ -221,7 +222,8 @@ void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
       const bool touches =
           std::any_of(edge.inside.begin(), edge.inside.end(), [&](std::uint16_t y) {
             const std::span<const std::uint8_t> inside = capture.Line(y);
-            return inside[x - 1U] != 0 || inside[x] != 0 || (x + 1U < columns && inside[x + 1U] != 0);
+            return inside[x - 1U] != 0 || inside[x] != 0 ||
+                   (x + 1U < columns && inside[x + 1U] != 0);
           });
       if (touches && pixels++ == 0) {
         firstLine = edge.outside;
@@ -425,7 +427,8 @@ Warning CodeSlipWarning(const CodeSlip& slip) {
                     .With("code", slip.code);
       break;
     case CodeSlipKind::kOverOneByte:
-      warning = Make(text::kCodeOver255, slip.line, slip.written, slip.code).With("code", slip.code);
+      warning =
+          Make(text::kCodeOver255, slip.line, slip.written, slip.code).With("code", slip.code);
       break;
     case CodeSlipKind::kRangeApart:
       warning = Make(text::kRangeApart, slip.line, slip.written, slip.value, slip.count)

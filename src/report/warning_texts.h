@@ -69,8 +69,7 @@ inline constexpr WarningText kMoreHashUtf8 = {
 // The line; then the first letter, how many there are, and the first two
 // again: the letters run in order, as one range would give them.
 inline constexpr WarningText kLettersInOrder = {
-    "letters_passed_over",
-    "line {}: letters are passed over; write #{}/{}, or #{} #{} \u2026"};
+    "letters_passed_over", "line {}: letters are passed over; write #{}/{}, or #{} #{} \u2026"};
 // The line, then the first letter twice.
 inline constexpr WarningText kLetters = {
     "letters_passed_over",

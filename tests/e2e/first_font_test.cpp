@@ -216,7 +216,8 @@ TEST(FirstFont, TheOverlayMakesRoomForTheCodesOfRowsOneLineApart) {
   ASSERT_GT(close.height, apart.height) << "room opened below the upper band";
   const int strip = static_cast<int>(close.height - apart.height);
   const auto at = [&close](int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * close.width + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * close.width + static_cast<std::size_t>(x)) * 3;
     return std::vector<std::uint8_t>(close.pixels.begin() + static_cast<long>(i),
                                      close.pixels.begin() + static_cast<long>(i) + 3);
   };

@@ -61,14 +61,22 @@ Palette GreyPalette() {
   return palette;
 }
 
+// The frame, and the overlay it comes from: at scale 1, of the picture's size.
+struct Drawn {
+  ScreenFrame frame;
+  OverlayImage image;
+};
+
+Drawn DrawBoth(const Captured& captured, const Palette& palette) {
+  OverlayInput input{captured.extractor->Result(), palette, kMarker, captured.codes, 1};
+  const ScreenFrame frame = DrawOverlayFrame(input);
+  input.keepSize = true;
+  return {frame, DrawOverlay(input)};
+}
+
 TEST(OverlayFrame, ShowsTheOverlayInTheScreensOwnColours) {
   const Captured captured(false);
-  const Palette palette = GreyPalette();
-  const OverlayInput input{captured.extractor->Result(), palette, kMarker, captured.codes, 1};
-  const ScreenFrame frame = DrawOverlayFrame(input);
-  OverlayInput pictureSized = input;
-  pictureSized.keepSize = true;
-  const OverlayImage image = DrawOverlay(pictureSized);
+  const auto [frame, image] = DrawBoth(captured, GreyPalette());
   ASSERT_EQ(frame.visible.size(), kVisibleSize);
   std::size_t outlined = 0;
   for (std::size_t y = 0; y < kScreenHeight; ++y) {
@@ -110,12 +118,7 @@ TEST(OverlayFrame, APictureOfAll256ColoursKeepsThemAndTakesTheNearest) {
 // lower row's boxes, where they would be hidden.
 TEST(OverlayFrame, CodesOfRowsOneLineApartStandOverTheirOwnGlyphs) {
   const Captured captured(false, true);
-  const Palette palette = GreyPalette();
-  const OverlayInput input{captured.extractor->Result(), palette, kMarker, captured.codes, 1};
-  const ScreenFrame frame = DrawOverlayFrame(input);
-  OverlayInput pictureSized = input;
-  pictureSized.keepSize = true;
-  const OverlayImage image = DrawOverlay(pictureSized);
+  const auto [frame, image] = DrawBoth(captured, GreyPalette());
   const auto shown = [&](std::size_t x, std::size_t y) {
     const std::uint8_t index = frame.visible[y * kScreenWidth + x];
     return Rgb{WidenComponent(frame.dac[index * 3U]), WidenComponent(frame.dac[index * 3U + 1]),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,29 @@ Sheet GlyphRows(std::initializer_list<std::uint16_t> tops, std::uint8_t marker =
   }
   return sheet;
 }
+
+// A sheet captured with `listed` codes, 65, 66, ...: what the overlay reads.
+// The sheet must outlive it.
+struct Captured {
+  CodeList codes;
+  Heap heap;
+  // No reservation here can fail, so the place it would name is left empty.
+  XqvOutput output{heap.Reserve(kOutputBufferSize, {})};
+  std::optional<GlyphExtractor> extractor;
+
+  Captured(const Sheet& sheet, std::uint16_t listed) {
+    for (std::uint16_t i = 0; i < listed; ++i) {
+      codes.codes[i] = static_cast<std::uint8_t>(65 + i);
+    }
+    codes.count = listed;
+    extractor.emplace(sheet.Record(), kMarker, codes, output, nullptr);
+    extractor->FindRows();
+    output.StartOutput(Palette{});
+    for (const std::uint16_t top : extractor->RowList()) {
+      extractor->ScanRow(top);
+    }
+  }
+};
 
 struct OverlayCase {
   const char* name;
@@ -178,22 +202,10 @@ class OverlayTable : public ::testing::TestWithParam<OverlayCase> {};
 TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   const OverlayCase& c = GetParam();
   const Sheet sheet = c.sheet();
-  CodeList codes;
-  for (std::uint16_t i = 0; i < c.codes; ++i) {
-    codes.codes[i] = static_cast<std::uint8_t>(65 + i);
-  }
-  codes.count = c.codes;
-  Heap heap;
-  // No reservation here can fail, so the place it would name is left empty.
-  XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
-  GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
-  capture.FindRows();
-  output.StartOutput(Palette{});
-  for (const std::uint16_t top : capture.RowList()) {
-    capture.ScanRow(top);
-  }
+  const Captured captured(sheet, c.codes);
+  const GlyphExtractor& capture = *captured.extractor;
   const Palette palette = TestPalette();
-  const OverlayInput input{capture.Result(), palette, kMarker, codes, c.scale};
+  const OverlayInput input{capture.Result(), palette, kMarker, captured.codes, c.scale};
   const OverlayImage image = DrawOverlay(input);
   const int s = c.scale;
   ASSERT_EQ(image.width, 320U * c.scale);
@@ -260,8 +272,7 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   EXPECT_EQ(at(319 * s, lineY(199)), black) << "outside every band the picture is left alone";
 
   for (const std::uint16_t y : c.circled) {
-    EXPECT_EQ(at(s / 2 + 5 * s, lineY(y) + s / 2), image.warningColour)
-        << "ring around line " << y;
+    EXPECT_EQ(at(s / 2 + 5 * s, lineY(y) + s / 2), image.warningColour) << "ring around line " << y;
     EXPECT_EQ(at(s / 2, lineY(y) + s / 2), pictureColour(0, y)) << "the circled pixel itself";
   }
   for (const std::uint16_t y : c.notCircled) {
@@ -325,26 +336,15 @@ TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
 // size and puts them over their own glyphs, at each box's top left.
 TEST(Overlay, EveryCodeReadsWhenRowsStandOneLineApart) {
   const Sheet sheet = GlyphRows({2, 7});
-  CodeList codes;
-  for (std::uint8_t i = 0; i < 6; ++i) {
-    codes.codes[i] = static_cast<std::uint8_t>('A' + i);
-  }
-  codes.count = 6;
-  Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
-  GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
-  capture.FindRows();
-  output.StartOutput(Palette{});
-  for (const std::uint16_t top : capture.RowList()) {
-    capture.ScanRow(top);
-  }
+  const Captured captured(sheet, 6);
   const Palette palette = TestPalette();
-  const CaptureLog& log = capture.Log();
+  const CaptureLog& log = captured.extractor->Log();
   ASSERT_EQ(log.glyphs.size(), 6U);
   for (const bool keepSize : {false, true}) {
     const int s = keepSize ? 1 : 3;
-    const OverlayImage image = DrawOverlay(
-        {capture.Result(), palette, kMarker, codes, static_cast<std::uint16_t>(s), keepSize});
+    const OverlayImage image =
+        DrawOverlay({captured.extractor->Result(), palette, kMarker, captured.codes,
+                     static_cast<std::uint16_t>(s), keepSize});
     const int size = std::max(1, 2 * s / 3);
     const int thickness = std::max(1, s / 3);
     for (const CapturedGlyph& glyph : log.glyphs) {

@@ -111,8 +111,7 @@ Sheet NarrowGlyphsAndATouchingPair() {
   Sheet sheet(60, 10);
   sheet.Row(0, 3, kMarker)
       .Draw(2, 0,
-            {"999.111.222.333.....3333333.444.555.666",
-             "9.9.1.1.2.2.3.3...5.3.333.3.4.4.5.5.6.6",
+            {"999.111.222.333.....3333333.444.555.666", "9.9.1.1.2.2.3.3...5.3.333.3.4.4.5.5.6.6",
              "999.111.222.333.5.5.3333333.444.555.666"});
   return sheet;
 }
@@ -376,7 +375,9 @@ const WarningCase kCases[] = {
      {"torlin: row on line 0: the glyph at columns 22 to 28 is 7 columns wide, where the row's "
       "median is 3 (two glyphs touching?)",
       "torlin: 10 glyphs but 11 codes: 1 code left over"}},
-    {"as_many_codes_as_narrow_glyphs", NarrowGlyphsAndATouchingPair, 10,
+    {"as_many_codes_as_narrow_glyphs",
+     NarrowGlyphsAndATouchingPair,
+     10,
      {"torlin: row on line 0: the glyph at columns 22 to 28 is 7 columns wide, where the row's "
       "median is 3 (two glyphs touching?)"}},
     // More glyphs than codes: the short bar first, then the split it makes,
