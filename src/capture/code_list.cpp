@@ -49,17 +49,20 @@ bool InOrder(std::string_view text) {
 // together; "123" may be code 123, so three is not enough.
 constexpr std::size_t kDigitsInARow = 4;
 constexpr std::uint32_t kLargestCode = 255;
+// Code 0 without ending the list, as xqvtool writes it: no slip.
+constexpr std::string_view kCodeZeroWritten = "256";
 
 // A value at the start of text as a warning can quote it: digits, or "#"
 // and a visible ASCII character.
 struct WrittenValue {
   std::size_t length = 0;
   std::uint64_t number = 0;  // past kLargestRun it grows no more
+  bool hash = false;         // "#" and a character: a code, never a count
 };
 
 std::optional<WrittenValue> ValueAt(std::string_view text) {
   if (text.size() >= 2 && text[0] == '#' && IsShownCharacter(text[1])) {
-    return WrittenValue{2, static_cast<std::uint8_t>(text[1])};
+    return WrittenValue{2, static_cast<std::uint8_t>(text[1]), true};
   }
   WrittenValue value;
   while (value.length < text.size() && IsDigit(text[value.length])) {
@@ -84,7 +87,8 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
     if (written.size() >= kDigitsInARow && InOrder(written)) {
       reader.NoteSlip({CodeSlipKind::kDigitsRunTogether, line, std::string(written),
                        std::string(number), static_cast<std::uint32_t>(written.size()), code});
-    } else if (number.size() > 3 || ValueAt(number)->number > kLargestCode) {
+    } else if ((number.size() > 3 || ValueAt(number)->number > kLargestCode) &&
+               number != kCodeZeroWritten) {
       reader.NoteSlip({CodeSlipKind::kOverOneByte, line, std::string(written), {}, 0, code});
     }
   }
@@ -101,7 +105,7 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
   if (at >= rest.size() || !(rest[at] == '-' || (rest[at] == '/' && at > 0))) {
     return;
   }
-  const bool dash = rest[at++] == '-';
+  const bool slash = rest[at++] == '/';
   while (at < rest.size() && IsBlank(rest[at])) {
     ++at;
   }
@@ -109,7 +113,8 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
   if (!second) {
     return;
   }
-  const std::uint64_t count = !dash                     ? second->number
+  // After a slash a number is the count; "#Z", and anything after a dash, the last code.
+  const std::uint64_t count = slash && !second->hash   ? second->number
                               : second->number >= value ? second->number - value + 1
                                                         : 0;
   if (count == 0 || count > kLargestRun) {
