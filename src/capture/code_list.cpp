@@ -2,6 +2,7 @@
 #include "capture/code_list.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -81,7 +82,9 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
                    bool range) {
   const std::uint32_t line = reader.LineNumber();
   const auto code = static_cast<std::uint8_t>(value & 0xFF);
-  if (!written.empty() && IsDigit(written[0])) {
+  // Up to three digits are the value they read as: only one over 255 is a slip.
+  if (!written.empty() && IsDigit(written[0]) &&
+      (written.size() >= kDigitsInARow || value > kLargestCode)) {
     const std::string_view number =
         written.substr(std::min(written.find_first_not_of('0'), written.size() - 1));
     if (written.size() >= kDigitsInARow && InOrder(written)) {
@@ -92,8 +95,11 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
       reader.NoteSlip({CodeSlipKind::kOverOneByte, line, std::string(written), {}, 0, code});
     }
   }
+  if (range) {
+    return;
+  }
   const std::optional<WrittenValue> first = ValueAt(written);
-  if (range || !first || first->length != written.size()) {
+  if (!first || first->length != written.size()) {
     return;
   }
   const std::string_view rest = reader.RestOfLine();
@@ -114,7 +120,7 @@ void NoteCodeSlips(CodeListReader& reader, std::string_view written, std::uint16
     return;
   }
   // After a slash a number is the count; "#Z", and anything after a dash, the last code.
-  const std::uint64_t count = slash && !second->hash   ? second->number
+  const std::uint64_t count = slash && !second->hash    ? second->number
                               : second->number >= value ? second->number - value + 1
                                                         : 0;
   if (count == 0 || count > kLargestRun) {
@@ -144,15 +150,11 @@ void CodeListReader::NoteSlip(CodeSlip slip) {
 
 // A line that gives no value yet holds letters: the letters as they look.
 void CodeListReader::NoteLetters() {
-  std::string letters;
-  for (const char c : line_) {
-    if (IsDigit(c) || c == '#') {
-      return;
-    }
-    if (IsLetter(c)) {
-      letters += c;
-    }
+  if (std::any_of(line_.begin(), line_.end(), [](char c) { return IsDigit(c) || c == '#'; })) {
+    return;
   }
+  std::string letters;
+  std::copy_if(line_.begin(), line_.end(), std::back_inserter(letters), IsLetter);
   if (letters.empty()) {
     return;
   }
