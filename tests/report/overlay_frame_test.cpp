@@ -76,7 +76,9 @@ Drawn DrawBoth(const Captured& captured, const Palette& palette) {
 
 TEST(OverlayFrame, ShowsTheOverlayInTheScreensOwnColours) {
   const Captured captured(false);
-  const auto [frame, image] = DrawBoth(captured, GreyPalette());
+  const Drawn drawn = DrawBoth(captured, GreyPalette());
+  const ScreenFrame& frame = drawn.frame;
+  const OverlayImage& image = drawn.image;
   ASSERT_EQ(frame.visible.size(), kVisibleSize);
   std::size_t outlined = 0;
   for (std::size_t y = 0; y < kScreenHeight; ++y) {
@@ -118,7 +120,9 @@ TEST(OverlayFrame, APictureOfAll256ColoursKeepsThemAndTakesTheNearest) {
 // lower row's boxes, where they would be hidden.
 TEST(OverlayFrame, CodesOfRowsOneLineApartStandOverTheirOwnGlyphs) {
   const Captured captured(false, true);
-  const auto [frame, image] = DrawBoth(captured, GreyPalette());
+  const Drawn drawn = DrawBoth(captured, GreyPalette());
+  const ScreenFrame& frame = drawn.frame;
+  const OverlayImage& image = drawn.image;
   const auto shown = [&](std::size_t x, std::size_t y) {
     const std::uint8_t index = frame.visible[y * kScreenWidth + x];
     return Rgb{WidenComponent(frame.dac[index * 3U]), WidenComponent(frame.dac[index * 3U + 1]),
