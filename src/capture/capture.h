@@ -59,6 +59,10 @@ struct Capture {
     }
     return picture[kPictureHeaderSize + std::size_t{y} * rowLength + x];
   }
+  // The pixels of line y (below Lines()) that the capture scans: Columns() of them.
+  std::span<const std::uint8_t> Line(std::uint16_t y) const {
+    return picture.subspan(kPictureHeaderSize + std::size_t{y} * rowLength, columns);
+  }
   std::uint16_t Columns() const { return columns; }
   std::uint16_t Lines() const { return lines; }
   std::uint16_t RowCount() const { return static_cast<std::uint16_t>(log.rows.size()); }

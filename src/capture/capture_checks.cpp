@@ -14,8 +14,11 @@ bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes) {
   return glyph.number > std::min<std::size_t>(codes.count, kCodeListEntries);
 }
 
-std::vector<std::size_t> LikelySplits(const CaptureLog& log) {
+std::vector<std::size_t> LikelySplits(const CaptureLog& log, const CodeList& codes) {
   std::vector<std::size_t> splits;
+  if (log.glyphs.size() <= codes.count) {
+    return splits;
+  }
   std::vector<bool> bothNarrow;
   ForEachRowOfGlyphs(log, [&](std::size_t start, std::size_t end, int median) {
     const auto narrow = [median](const GlyphBox& box) {

@@ -38,8 +38,9 @@ bool ShortOfCodes(const CapturedGlyph& glyph, const CodeList& codes);
 // The glyphs (indices into log.glyphs) that each start a likely split: the
 // glyph and the next one stand in the same row with exactly one empty column
 // between them, and at least one of the two is narrow, at most a third of the
-// row's median width; pairs of two narrow pieces come first. Only asked for
-// when glyph and code counts differ.
-std::vector<std::size_t> LikelySplits(const CaptureLog& log);
+// row's median width; pairs of two narrow pieces come first. None unless the
+// glyphs outnumber the codes: a split adds a glyph, so with as many glyphs as
+// codes, or fewer, narrow neighbours (". ,") are just narrow.
+std::vector<std::size_t> LikelySplits(const CaptureLog& log, const CodeList& codes);
 
 }  // namespace torlin

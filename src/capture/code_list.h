@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/dos_text.h"
@@ -42,6 +43,29 @@ struct HashUtf8 {
 // How many of each slip the code list keeps for the warnings; the rest are counted.
 inline constexpr std::size_t kKeptSlips = 8;
 
+// What a person writes that the rules read otherwise. The codes stay as the
+// rules give them; these are only noted, for the warnings that name the line.
+enum class CodeSlipKind : std::uint8_t {
+  kLetters,            // a line of letters and no value: passed over, no code
+  kDigitsRunTogether,  // "0123456789": one value, not ten digits
+  kOverOneByte,        // "8364": a code keeps only its low byte
+  kRangeApart,         // "#A-#Z", "#A / 26": two codes, not a range
+};
+
+struct CodeSlip {
+  CodeSlipKind kind = CodeSlipKind::kLetters;
+  std::uint32_t line = 0;  // of the file, from 1
+  // As the line has it: "0123456789", "8364", "#A-#Z"; for letters, the first
+  // two ("AB", or "H" alone), each shown after a "#" as its code is written.
+  std::string written;
+  // Digits: the number they make, without leading zeros; a range apart: its
+  // first value as written ("#A", "65").
+  std::string value;
+  std::uint32_t count = 0;  // the codes a range written as such would give
+  std::uint8_t code = 0;    // digits and a value over 255: the code the rules gave
+  bool inOrder = false;     // letters: each the one after the one before, so one range
+};
+
 struct CodeListFile {
   std::uint8_t marker = 0;  // the marker colour: the third value's low 8 bits
   CodeList list;
@@ -57,6 +81,10 @@ struct CodeListFile {
   // The first kKeptSlips values "#" gave from a UTF-8 character, and how many there were.
   std::vector<HashUtf8> hashUtf8;
   std::size_t hashUtf8Count = 0;
+  // The first kKeptSlips values and lines written as a person writes them, in
+  // the order of the file, and how many there were.
+  std::vector<CodeSlip> slips;
+  std::size_t slipCount = 0;
 };
 
 // What a "#" at the very end of its line yields: the carriage return that ends it.
@@ -71,6 +99,11 @@ class CodeListReader {
   std::uint16_t ReadValue();
   // The value just read was directly followed by "/".
   bool AtRangeSlash() const { return position_ < line_.size() && line_[position_] == '/'; }
+  // The value just read as its line writes it ("65", "#A"); empty for an
+  // empty line or the end. Valid until the next ReadValue.
+  std::string_view ValueText() const;
+  // What its line holds after the value just read.
+  std::string_view RestOfLine() const;
 
   // The number of the line the value just read came from, from 1.
   std::uint32_t LineNumber() const { return lineNumber_; }
@@ -81,8 +114,15 @@ class CodeListReader {
   // The "#" values read so far that took the lead byte of a UTF-8 character.
   const std::vector<HashUtf8>& HashUtf8Values() const { return hashUtf8_; }
   std::size_t HashUtf8Count() const { return hashUtf8Count_; }
+  // Notes a slip: the first kKeptSlips are kept, all are counted. The reader
+  // notes lines of letters itself as it reads them.
+  void NoteSlip(CodeSlip slip);
+  const std::vector<CodeSlip>& Slips() const { return slips_; }
+  std::size_t SlipCount() const { return slipCount_; }
 
  private:
+  void NoteLetters();
+
   DosTextReader file_;
   std::string line_;  // the current line; characters before position_ are used up
   std::size_t position_ = 0;
@@ -91,6 +131,10 @@ class CodeListReader {
   std::uint32_t emptyLineRead_ = 0;
   std::vector<HashUtf8> hashUtf8_;
   std::size_t hashUtf8Count_ = 0;
+  std::size_t valueStart_ = 0;  // where the value just read begins in line_
+  std::size_t valueEnd_ = 0;
+  std::vector<CodeSlip> slips_;
+  std::size_t slipCount_ = 0;
 };
 
 // Parses a code list held in memory, writing the progress lines to console.

@@ -3,9 +3,6 @@
 
 #include <algorithm>
 
-#include "common/messages.h"
-#include "common/stop.h"
-
 namespace torlin {
 GlyphExtractor::GlyphExtractor(std::span<const std::uint8_t> picture, std::uint8_t marker,
                                const CodeList& codes, XqvOutput& output, CapturePoints* points)
@@ -111,13 +108,13 @@ void GlyphExtractor::EmitGlyph(std::uint8_t code, std::uint16_t left, std::uint1
                                std::uint8_t width, std::uint8_t height,
                                std::uint8_t verticalOffset) {
   // A record that cannot fit stops the run before any of it is stored.
-  if (kGlyphHeaderSize + std::size_t{width} * height > output_.Room()) {
-    throw Stop::Fatal(messages::kFontTooLarge);
-  }
-  output_.AppendByte(code);
-  output_.AppendByte(verticalOffset);
-  output_.AppendByte(width);
-  output_.AppendByte(height);
+  const std::span<std::uint8_t> record =
+      output_.Claim(kGlyphHeaderSize + std::size_t{width} * height);
+  record[0] = code;
+  record[1] = verticalOffset;
+  record[2] = width;
+  record[3] = height;
+  std::size_t at = kGlyphHeaderSize;
   for (std::uint16_t j = 0; j < height; ++j) {
     for (std::uint16_t i = 0; i < width; ++i) {
       const auto x = static_cast<std::uint16_t>(left + i);
@@ -125,7 +122,7 @@ void GlyphExtractor::EmitGlyph(std::uint8_t code, std::uint16_t left, std::uint1
       if (points_ != nullptr) {
         points_->BeforePixel(x, y);
       }
-      output_.AppendByte(GetPixel(x, y));
+      record[at++] = GetPixel(x, y);
     }
   }
   if (points_ != nullptr) {

@@ -34,6 +34,15 @@ void XqvOutput::AppendByte(std::uint8_t value) {
   ++outputPosition_;
 }
 
+std::span<std::uint8_t> XqvOutput::Claim(std::size_t count) {
+  if (count > Room()) {
+    throw Stop::Fatal(messages::kFontTooLarge);
+  }
+  const std::span<std::uint8_t> claimed = buffer_.Bytes().subspan(outputPosition_ - 1U, count);
+  outputPosition_ = static_cast<std::uint16_t>(outputPosition_ + count);
+  return claimed;
+}
+
 void XqvOutput::WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_t glyphCount) {
   if (capacity_ < kXqvHeaderSize) {
     throw Stop::Fatal(messages::kFontTooLarge);

@@ -15,7 +15,8 @@ namespace torlin {
 inline constexpr std::size_t kOutputBufferSize = kXqvMaxSize;
 
 // The OutputBuffer with its OutputPosition. Every byte is stored through
-// AppendByte, which refuses to go past the buffer's end.
+// AppendByte, or a whole glyph record through Claim, both of which refuse to
+// go past the buffer's end.
 class XqvOutput {
  public:
   // Takes over the block the run reserved; no more than kOutputBufferSize
@@ -26,6 +27,10 @@ class XqvOutput {
   void StartOutput(const Palette& palette);
   // Throws the Fatal stop "font larger than 64 KB" when the buffer is full.
   void AppendByte(std::uint8_t value);
+  // The next count bytes, for the caller to fill, as count AppendByte calls
+  // would store them: a glyph record is checked once, not byte by byte.
+  // Throws the same stop, and moves nothing, when they do not all fit.
+  std::span<std::uint8_t> Claim(std::size_t count);
   // Completes the header; OutputPosition does not move.
   void WriteHeader(std::uint8_t first, std::uint8_t second, std::uint8_t glyphCount);
   // Writes the assembled file under name (".XQV" added when it has no dot).

@@ -87,15 +87,22 @@ class OptionalOutputs {
       reason = messages::kOutOfMemory;
     }
     if (!reason.empty()) {
-      failures_.push_back(OwnLine(FillIn(notWritten, name, reason)));
+      failures_.push_back(FillIn(notWritten, name, reason));
     }
   }
   // Writes the lines of the outputs that failed; false when one did.
   bool Report(Console& console) const {
-    for (const std::string& line : failures_) {
-      console.WriteErrorLine(line);
+    for (const std::string& failure : failures_) {
+      console.WriteErrorLine(OwnLine(failure));
     }
     return failures_.empty();
+  }
+  // A run that stops tells the outputs that failed after its stop line.
+  Stop AddTo(Stop stop) const {
+    for (const std::string& failure : failures_) {
+      stop = stop.WithDetail(failure);
+    }
+    return stop;
   }
 
  private:
@@ -126,9 +133,16 @@ std::vector<LabelledFile> OutputsOf(const CommandLine& line, const std::string& 
   return outputs;
 }
 
+// What the capture took, and the stop that ended it early: a glyph too large
+// to store, as a light canvas gives, whose band runs down the whole picture.
+struct Captured {
+  Capture capture;
+  std::optional<Stop> stop;
+};
+
 // The picture on the capture screen, and every row scanned there, the
 // counter and the progress dot drawn as each glyph is taken.
-Capture CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
+Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
   screen.SetMode13();
   screen.SetPalette(state.palette, 0, kPaletteRegisters);
   screen.PutImage(0, 0, state.pictureBuffer.Bytes());
@@ -140,12 +154,20 @@ Capture CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
                            output, &feedback);
   extractor.FindRows();
   output.StartOutput(state.palette);
-  for (const std::uint16_t top : extractor.RowList()) {
-    extractor.ScanRow(top);
+  std::optional<Stop> stop;
+  try {
+    for (const std::uint16_t top : extractor.RowList()) {
+      extractor.ScanRow(top);
+    }
+  } catch (const Stop& caught) {
+    if (caught.Kind() == StopKind::kBreak) {
+      throw;
+    }
+    stop = caught;
   }
   state.glyphCount = extractor.GlyphCount();
   state.rowCount = extractor.RowCount();
-  return extractor.Result();
+  return {extractor.Result(), std::move(stop)};
 }
 
 // The screenshot and the overlay, saved at the capture screen's key wait, and
@@ -173,26 +195,53 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
       // The name was checked with the command line.
       const std::optional<CodePage> page =
           line.codePage.empty() ? std::nullopt : CodePage::Open(line.codePage);
-      jsonReport =
-          JsonReport({state.pictureName, state.codeListName, state.outputName, state.codeList,
-                      capture, report.warnings, report.fontWritten, page ? &*page : nullptr});
+      jsonReport = JsonReport({state.pictureName, state.codeListName, state.outputName,
+                               state.codeList, capture, report.warnings, report.fontWritten,
+                               page ? &*page : nullptr, report.stopLine});
       return std::string();
     });
   }
   return jsonReport;
 }
 
-// What the run made goes into its report, for a view of it afterwards; the
-// run's buffers are still needed for the extras and the font's write.
+// A capture that stopped writes no font, but the screenshot, the overlay and
+// the report that were asked for are written, to show why; the stop names a
+// background other than colour 0 after its line, the likeliest cause.
+[[noreturn]] void StopAfterCapture(const Stop& stop, const CommandLine& line, const RunState& state,
+                                   const Capture& capture, Screen& screen) {
+  Stop told = stop;
+  RunReport report;
+  report.fontWritten = false;
+  report.stopLine = stop.Line();
+  if (std::optional<Warning> background = BackgroundWarning(capture)) {
+    told = told.WithDetail(background->text);
+    report.warnings.push_back(std::move(*background));
+  }
+  OptionalOutputs extras;
+  const std::optional<std::string> jsonReport =
+      SaveExtras(line, state, capture, report, screen, extras);
+  if (jsonReport) {
+    extras.Save(messages::kReportNotWritten, line.report,
+                [&] { return WriteJsonReport(line.report, *jsonReport); });
+  }
+  throw extras.AddTo(told);
+}
+
+// What the run made goes into its report; the run's buffers are still
+// needed for the extras and the font's write. A watched run keeps the font
+// and the picture too, for its views of the run afterwards; a single run has
+// no use for the copies.
 void HandBack(const RunState& state, const XqvOutput& output, const Capture& capture,
-              RunReport& report) {
+              const RunStyle& style, RunReport& report) {
   report.codeCount = state.codeList.list.count;
   report.glyphCount = state.glyphCount;
   report.rowCount = state.rowCount;
-  const std::span<const std::uint8_t> font = output.Bytes();
-  report.font.assign(font.begin(), font.end());
-  const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
-  report.picture.assign(captured.begin(), captured.end());
+  if (style.watched) {
+    const std::span<const std::uint8_t> font = output.Bytes();
+    report.font.assign(font.begin(), font.end());
+    const std::span<const std::uint8_t> captured = state.pictureBuffer.Bytes();
+    report.picture.assign(captured.begin(), captured.end());
+  }
   report.palette = state.palette;
   report.codes = state.codeList.list;
   report.capture = capture;
@@ -277,14 +326,18 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
       LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames);
 
   XqvOutput output(std::move(state.outputBuffer));
-  const Capture capture = CaptureGlyphs(screen, state, output);
+  const Captured captured = CaptureGlyphs(screen, state, output);
+  const Capture& capture = captured.capture;
+  if (captured.stop) {
+    StopAfterCapture(*captured.stop, line, state, capture, screen);
+  }
   report.warnings = CollectWarnings(
       {capture, state.codeList.marker, state.codeList, state.codeListName, picture});
   // An empty capture would replace a good old font with a useless one.
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
-  HandBack(state, output, capture, report);
+  HandBack(state, output, capture, style, report);
   if (style.captured) {
     style.captured(report);
   }

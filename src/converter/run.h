@@ -36,14 +36,17 @@ struct RunReport {
   bool extrasWritten = true;
   // false: no glyph was captured, so no font was written and an old one stands.
   bool fontWritten = true;
+  // The line of the stop that ended the capture early, for its report; empty: none.
+  std::string stopLine;
   std::string outputName;
   // What the summary line counts.
   std::uint16_t codeCount = 0;
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
   // For a view of the run afterwards: the font as assembled (whether
-  // written or not), the picture as captured with its palette, the code
-  // list, and the capture (its picture span left empty: see CaptureView).
+  // written or not) and the picture as captured, under --watch only; the
+  // palette, the code list, and the capture (its picture span left empty:
+  // see CaptureView).
   std::vector<std::uint8_t> font;
   std::vector<std::uint8_t> picture;
   Palette palette{};
@@ -60,8 +63,9 @@ struct RunReport {
 
 // How a conversion meets its user.
 struct RunStyle {
-  // Watched: no key waits, and a break still stops the run once the font is
-  // written, since the run goes on watching for the next conversion.
+  // Watched: no key waits, a break still stops the run once the font is
+  // written, since the run goes on watching for the next conversion, and the
+  // report keeps the font and the picture for the watch's views.
   bool watched = false;
   // Called once the glyphs are captured, with the report as the run will
   // hand it back, before anything is written: the watch shows the new screen

@@ -97,6 +97,9 @@ std::string JsonReport(const JsonReportInput& input) {
   json.Key("code_list").String(input.codeListName);
   json.Key("output").String(input.outputName);
   json.Key("font_written").Bool(input.fontWritten);
+  if (!input.stopLine.empty()) {
+    json.Key("stop").String(input.stopLine);
+  }
   json.Key("marker").Number(input.codeList.marker);
   json.Key("code_count").Number(input.codeList.list.count);
   json.Key("glyph_count").Number(static_cast<std::int64_t>(log.glyphs.size()));

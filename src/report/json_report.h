@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/capture.h"
@@ -23,6 +24,8 @@ struct JsonReportInput {
   bool fontWritten;  // false: nothing was captured, so no font was written
   // What a code means for its "character": without one, printable ASCII alone.
   const CodePage* codePage = nullptr;
+  // The line of the stop that ended the capture early; empty: it ran to its end.
+  std::string_view stopLine = {};
 };
 
 // The object as text, indented, ending in a line end. Names that are not

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "capture/capture_checks.h"
 #include "common/messages.h"
@@ -78,22 +79,38 @@ std::string CodeText(std::uint8_t code) {
   return std::to_string(code);
 }
 
-// The enlarged picture and the legend below it. Pixels inside a glyph box are
-// kept as the picture: nothing drawn later reaches them.
+// The enlarged picture and the legend below it. Each picture line is scale
+// image lines, and a strip of room for codes may follow a line (lineTop gives
+// where each line starts, and the picture's end). Pixels inside a glyph box
+// are kept as the picture: nothing drawn later reaches them, unless drawn
+// over them on purpose.
 class Canvas {
  public:
-  Canvas(int scale, int legendHeight)
+  Canvas(int scale, std::vector<int> lineTop, int legendHeight)
       : scale_(scale),
         width_(kScreenWidth * scale),
-        pictureHeight_(kScreenHeight * scale),
+        pictureHeight_(lineTop.back()),
         height_(pictureHeight_ + legendHeight),
+        lineTop_(std::move(lineTop)),
+        lineAt_(static_cast<std::size_t>(pictureHeight_), -1),
         rgb_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * kChannels),
-        kept_(kVisibleSize, false) {}
+        kept_(kVisibleSize, false) {
+    for (int line = 0; line < kScreenHeight; ++line) {
+      const int top = LineY(line);
+      for (int y = top; y < top + scale_; ++y) {
+        lineAt_[static_cast<std::size_t>(y)] = line;
+      }
+    }
+  }
 
   int Scale() const { return scale_; }
   int Width() const { return width_; }
   int PictureHeight() const { return pictureHeight_; }
   int Height() const { return height_; }
+  // The image line where picture line `line` starts.
+  int LineY(int line) const { return lineTop_[static_cast<std::size_t>(line)]; }
+  // The image lines from picture line `first` to the end of line `last`.
+  int LinesHigh(int first, int last) const { return LineY(last) + scale_ - LineY(first); }
 
   void Keep(const GlyphBox& box) {
     for (int y = box.top; y < box.top + box.height && y < kScreenHeight; ++y) {
@@ -112,8 +129,11 @@ class Canvas {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
       return;
     }
-    if (y < pictureHeight_ && Kept(x / scale_, y / scale_)) {
-      return;
+    if (y < pictureHeight_) {
+      const int line = lineAt_[static_cast<std::size_t>(y)];
+      if (line >= 0 && Kept(x / scale_, line)) {
+        return;
+      }
     }
     SetAlways(x, y, colour);
   }
@@ -123,10 +143,20 @@ class Canvas {
                            kChannels;
     std::copy(colour.begin(), colour.end(), rgb_.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  void Fill(int left, int top, int w, int h, const Rgb& colour) {
+  // Over a kept box too, still inside the image.
+  void SetOver(int x, int y, const Rgb& colour) {
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+      SetAlways(x, y, colour);
+    }
+  }
+  void Fill(int left, int top, int w, int h, const Rgb& colour, bool over = false) {
     for (int y = top; y < top + h; ++y) {
       for (int x = left; x < left + w; ++x) {
-        Set(x, y, colour);
+        if (over) {
+          SetOver(x, y, colour);
+        } else {
+          Set(x, y, colour);
+        }
       }
     }
   }
@@ -156,6 +186,8 @@ class Canvas {
   int width_;
   int pictureHeight_;
   int height_;
+  std::vector<int> lineTop_;  // kScreenHeight + 1 entries
+  std::vector<int> lineAt_;   // per image line of the picture: its picture line, -1 in a strip
   std::vector<std::uint8_t> rgb_;
   std::vector<bool> kept_;  // per picture pixel: inside a glyph box
 };
@@ -170,9 +202,10 @@ struct TextStyle {
   }
 };
 
-// With a shadow one pixel down and right, so the text reads on any picture.
+// With a shadow one pixel down and right, so the text reads on any picture;
+// over kept boxes too when asked.
 void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& colour,
-              const TextStyle& style, bool shadow) {
+              const TextStyle& style, bool shadow, bool over = false) {
   for (const bool shadowPass : {true, false}) {
     if (shadowPass && !shadow) {
       continue;
@@ -184,7 +217,7 @@ void DrawText(Canvas& canvas, int x, int y, const std::string& text, const Rgb& 
         for (int gx = 0; gx < kOverlayGlyphWidth; ++gx) {
           if (OverlayGlyphInk(text[i], gx, gy)) {
             canvas.Fill(left + gx * style.size + shift, y + gy * style.size + shift, style.size,
-                        style.size, shadowPass ? kShadow : colour);
+                        style.size, shadowPass ? kShadow : colour, over);
           }
         }
       }
@@ -275,7 +308,8 @@ void ChooseColours(const Capture& capture, const Palette& palette, OverlayImage&
 }
 
 // The picture, enlarged, its bands shaded outside the glyph boxes; the boxes
-// are kept from all that is drawn later.
+// are kept from all that is drawn later. The strips of room between lines
+// take the legend's background.
 void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, const Rgb& shade) {
   const int scale = canvas.Scale();
   const std::vector<bool> inBand = capture.LinesInBands();
@@ -283,6 +317,7 @@ void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, 
     canvas.Keep(glyph.box);
   }
   for (std::uint16_t y = 0; y < kScreenHeight; ++y) {
+    const int top = canvas.LineY(y);
     for (std::uint16_t x = 0; x < kScreenWidth; ++x) {
       Rgb colour = PaletteColour(palette, capture.GetPixel(x, y));
       if (inBand[y] && !canvas.Kept(x, y)) {
@@ -293,26 +328,29 @@ void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, 
       }
       for (int dy = 0; dy < scale; ++dy) {
         for (int dx = 0; dx < scale; ++dx) {
-          canvas.SetAlways(x * scale + dx, y * scale + dy, colour);
+          canvas.SetAlways(x * scale + dx, top + dy, colour);
         }
+      }
+    }
+    const int stripEnd = y + 1 < kScreenHeight ? canvas.LineY(y + 1) : canvas.PictureHeight();
+    for (int strip = top + scale; strip < stripEnd; ++strip) {
+      for (int x = 0; x < canvas.Width(); ++x) {
+        canvas.SetAlways(x, strip, kLegendBackground);
       }
     }
   }
 }
 
 // Each glyph's colour. Glyphs that look like one character cut at an empty
-// column show in the warning colour too, where the counts say something went
-// wrong.
+// column show in the warning colour too, where there are more glyphs than codes.
 std::vector<Rgb> GlyphColours(const CaptureLog& log, const CodeList& codes,
                               const OverlayImage& image) {
   std::vector<bool> warned(log.glyphs.size(), false);
   for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
     warned[i] = IsWarningGlyph(log.glyphs[i], codes);
   }
-  if (log.glyphs.size() != codes.count) {
-    for (const std::size_t first : LikelySplits(log)) {
-      warned[first] = warned[first + 1] = true;
-    }
+  for (const std::size_t first : LikelySplits(log, codes)) {
+    warned[first] = warned[first + 1] = true;
   }
   std::vector<Rgb> colours;
   colours.reserve(warned.size());
@@ -330,41 +368,142 @@ struct MarkStyle {
   std::vector<Rgb> colours;  // per glyph of the log
 };
 
+// Where a glyph's code goes: below its box (above it at the picture's foot),
+// on the first line of codes where it overlaps no code before it. A code that would
+// lie on another glyph's box is hidden there, as boxes are kept as the
+// picture (rows one line apart, as xqvtool's sheets are): its row's codes
+// then move, into a strip of room below the row's band, or, in an image of
+// the picture's own size, over the row's own glyphs.
+struct PlacedLabel {
+  std::string text;
+  int level = 0;
+  bool above = false;
+  int stripLine = -1;  // moved: the band's last line, which the strip follows; -1: in place
+};
+
+struct LabelPlan {
+  std::vector<PlacedLabel> labels;  // per glyph of the log
+  std::vector<int> lineTop;         // where each picture line starts, and the picture's end
+};
+
+LabelPlan PlanLabels(const CaptureLog& log, int scale, int thickness, const TextStyle& text,
+                     bool keepSize) {
+  LabelPlan plan;
+  const int lineHeight = text.LineHeight();
+  const int foot = kScreenHeight * scale;
+  std::vector<bool> rowBlocked(log.rows.size(), false);
+  std::vector<bool> inBox(kVisibleSize, false);
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    for (int y = glyph.box.top; y < glyph.box.top + glyph.box.height && y < kScreenHeight; ++y) {
+      for (int x = glyph.box.left; x < glyph.box.left + glyph.box.width && x < kScreenWidth; ++x) {
+        inBox[Canvas::PictureIndex(x, y)] = true;
+      }
+    }
+  }
+  // Whether the image rectangle [left, right) x [top, bottom) lies on a box.
+  const auto onABox = [&inBox, scale](int left, int right, int top, int bottom) {
+    for (int y = std::max(0, top / scale); y <= (bottom - 1) / scale && y < kScreenHeight; ++y) {
+      for (int x = left / scale; x <= (right - 1) / scale && x < kScreenWidth; ++x) {
+        if (inBox[Canvas::PictureIndex(x, y)]) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  std::vector<int> lastRight;  // per line of codes in the row: where its last code ends
+  std::uint16_t lastRow = std::numeric_limits<std::uint16_t>::max();
+  for (const CapturedGlyph& glyph : log.glyphs) {
+    if (glyph.row != lastRow) {
+      lastRight.clear();
+      lastRow = glyph.row;
+    }
+    PlacedLabel label{CodeText(glyph.code)};
+    const int x = glyph.box.left * scale;
+    while (static_cast<std::size_t>(label.level) < lastRight.size() &&
+           x <= lastRight[static_cast<std::size_t>(label.level)] + text.size) {
+      ++label.level;
+    }
+    const int right = x + text.Width(label.text);
+    if (static_cast<std::size_t>(label.level) == lastRight.size()) {
+      lastRight.push_back(right);
+    }
+    lastRight[static_cast<std::size_t>(label.level)] = right;
+    int y = (glyph.box.top + glyph.box.height) * scale + thickness + text.size +
+            label.level * lineHeight;
+    if (y + lineHeight > foot) {
+      label.above = true;
+      y = glyph.box.top * scale - thickness - text.size - lineHeight - label.level * lineHeight;
+    }
+    // The text and its shadow, one pixel down and right.
+    const bool blocked = y < 0 || onABox(x, right + 1, y, y + kOverlayGlyphHeight * text.size + 1);
+    rowBlocked[glyph.row] = rowBlocked[glyph.row] || blocked;
+    plan.labels.push_back(std::move(label));
+  }
+  // Rows of one band end at one line: a strip there takes the codes of all of them.
+  const auto lastLine = [&log](std::size_t row) {
+    return std::min<int>(log.rows[row].top + log.rows[row].bandHeight, kScreenHeight) - 1;
+  };
+  std::vector<int> strip(kScreenHeight, 0);
+  std::vector<bool> endBlocked(kScreenHeight, false);
+  for (std::size_t row = 0; row < log.rows.size(); ++row) {
+    if (rowBlocked[row]) {
+      endBlocked[static_cast<std::size_t>(lastLine(row))] = true;
+    }
+  }
+  for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
+    const int line = lastLine(log.glyphs[i].row);
+    if (endBlocked[static_cast<std::size_t>(line)]) {
+      PlacedLabel& label = plan.labels[i];
+      label.stripLine = line;
+      strip[static_cast<std::size_t>(line)] =
+          std::max(strip[static_cast<std::size_t>(line)],
+                   thickness + text.size + (label.level + 1) * lineHeight);
+    }
+  }
+  plan.lineTop.assign(kScreenHeight + 1, 0);
+  for (std::size_t line = 0; line < kScreenHeight; ++line) {
+    plan.lineTop[line + 1] = plan.lineTop[line] + scale + (keepSize ? 0 : strip[line]);
+  }
+  return plan;
+}
+
 void OutlineBoxes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks) {
   const int scale = canvas.Scale();
   for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
     const GlyphBox& box = log.glyphs[i].box;
-    canvas.Frame(box.left * scale, box.top * scale, box.width * scale, box.height * scale,
-                 marks.thickness, marks.colours[i]);
+    canvas.Frame(box.left * scale, canvas.LineY(box.top), box.width * scale,
+                 canvas.LinesHigh(box.top, box.top + box.height - 1), marks.thickness,
+                 marks.colours[i]);
   }
 }
 
-// Each code below its box, or above it at the picture's foot, and one line
-// lower where the code before would be overlapped.
-void LabelCodes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks) {
+void LabelCodes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks,
+                const LabelPlan& plan, bool keepSize) {
   const int scale = canvas.Scale();
   const TextStyle& text = marks.text;
-  std::array<int, 2> lastRight = {-1, -1};
-  std::uint16_t lastRow = std::numeric_limits<std::uint16_t>::max();
+  const int lineHeight = text.LineHeight();
   for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
-    const CapturedGlyph& glyph = log.glyphs[i];
-    if (glyph.row != lastRow) {
-      lastRight = {-1, -1};
-      lastRow = glyph.row;
+    const GlyphBox& box = log.glyphs[i].box;
+    const PlacedLabel& label = plan.labels[i];
+    const int below = canvas.LineY(box.top + box.height - 1) + scale;
+    const int shift = label.level * lineHeight;
+    int y = below + marks.thickness + text.size + shift;
+    bool over = false;
+    if (label.stripLine >= 0 && keepSize) {
+      y = canvas.LineY(box.top) + shift;
+      over = true;
+    } else if (label.stripLine >= 0) {
+      y = canvas.LineY(label.stripLine) + scale + marks.thickness + text.size + shift;
+    } else if (label.above) {
+      y = canvas.LineY(box.top) - marks.thickness - text.size - lineHeight - shift;
     }
-    const std::string label = CodeText(glyph.code);
-    const int x = glyph.box.left * scale;
-    const std::size_t level = x > lastRight[0] + text.size   ? 0
-                              : x > lastRight[1] + text.size ? 1
-                                                             : 0;
-    lastRight[level] = x + text.Width(label);
-    int y = (glyph.box.top + glyph.box.height) * scale + marks.thickness + text.size +
-            static_cast<int>(level) * text.LineHeight();
-    if (y + text.LineHeight() > canvas.PictureHeight()) {
-      y = glyph.box.top * scale - marks.thickness - text.size - text.LineHeight() -
-          static_cast<int>(level) * text.LineHeight();
+    if (over) {
+      // On a backing of the shadow's colour, so the code reads on the glyph's own ink.
+      canvas.Fill(box.left * scale, y, text.Width(label.text) + 1,
+                  kOverlayGlyphHeight * text.size + 1, kShadow, true);
     }
-    DrawText(canvas, x, y, label, marks.colours[i], text, true);
+    DrawText(canvas, box.left * scale, y, label.text, marks.colours[i], text, true, over);
   }
 }
 
@@ -375,7 +514,8 @@ void CircleColumnZero(Canvas& canvas, const Capture& capture, std::uint8_t marke
   for (std::uint16_t y = 0; y < capture.Lines(); ++y) {
     const std::uint8_t found = capture.GetPixel(kMarkerColumn, y);
     if (found != 0 && found != marker) {
-      canvas.Ring(scale / 2, y * scale + scale / 2, kCircleRadius * scale, marks.thickness, colour);
+      canvas.Ring(scale / 2, canvas.LineY(y) + scale / 2, kCircleRadius * scale, marks.thickness,
+                  colour);
     }
   }
 }
@@ -413,15 +553,17 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   const TextStyle legend{std::max(kLegendTextSize, TextSize(scale))};
   const std::vector<LegendPiece> pieces = LegendPieces(input);
   const LegendLayout layout = LayOutLegend(pieces, legend, scale);
-  Canvas canvas(scale, layout.lines * legend.LineHeight() + 2 * layout.margin);
-
   OverlayImage image;
   ChooseColours(capture, input.palette, image);
-  ShadeBands(canvas, capture, input.palette, image.boxColour);
   const MarkStyle marks = {std::max(1, scale / 3), TextStyle{TextSize(scale)},
                            GlyphColours(log, input.codes, image)};
+  const LabelPlan plan = PlanLabels(log, scale, marks.thickness, marks.text, input.keepSize);
+  image.lineTops.assign(plan.lineTop.begin(), plan.lineTop.end());
+  Canvas canvas(scale, plan.lineTop, layout.lines * legend.LineHeight() + 2 * layout.margin);
+
+  ShadeBands(canvas, capture, input.palette, image.boxColour);
   OutlineBoxes(canvas, log, marks);
-  LabelCodes(canvas, log, marks);
+  LabelCodes(canvas, log, marks, plan, input.keepSize);
   if (log.glyphs.empty()) {
     CircleColumnZero(canvas, capture, input.marker, marks, image.warningColour);
   }

@@ -21,13 +21,20 @@ struct OverlayInput {
   std::uint8_t marker;
   const CodeList& codes;
   std::uint16_t scale;  // whole factor, at least 1
+  // The image keeps the picture's size (the screen's overlay): codes that have
+  // no room below their boxes go over their own glyphs instead of into a strip.
+  bool keepSize = false;
 };
 
 using Rgb = std::array<std::uint8_t, 3>;
 
 struct OverlayImage {
   std::uint32_t width = 0;
-  std::uint32_t height = 0;       // the enlarged picture, then the legend below it
+  std::uint32_t height = 0;  // the enlarged picture, then the legend below it
+  // The image line where each picture line starts, and where the picture
+  // ends (201 entries): scale lines each, and after a band whose codes would
+  // lie on the boxes below it, a strip of room that holds them.
+  std::vector<std::uint32_t> lineTops;
   std::vector<std::uint8_t> rgb;  // red, green, blue per pixel, row after row
   Rgb boxColour{};                // outlines and codes of glyphs as expected
   Rgb warningColour{};            // code 0 for want of codes, cut at 255 columns, circles

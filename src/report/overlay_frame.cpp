@@ -26,6 +26,7 @@ std::uint8_t Narrow(std::uint8_t value) {
 ScreenFrame DrawOverlayFrame(const OverlayInput& input) {
   OverlayInput once = input;
   once.scale = 1;
+  once.keepSize = true;
   const OverlayImage image = DrawOverlay(once);
 
   ScreenFrame frame;

@@ -177,28 +177,24 @@ std::string LineRun(std::uint16_t first, std::uint16_t last) {
 // Ink that runs on past a band's top or bottom line is cut off its glyph: a
 // bar too short, or a marker below the glyphs' tops. Ink apart from every
 // band (a caption, a note) is left alone, and so is a bar without a marker,
-// which BarWithoutRow reports.
+// which BarWithoutRow reports. Each line outside a band edge is read once,
+// against the one or two band lines it borders, so no pixel counts twice.
 void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
                        std::vector<Warning>& warnings) {
-  const std::uint16_t columns = capture.Columns();
-  std::vector<bool> counted(std::size_t{capture.Lines()} * columns, false);
-  std::size_t pixels = 0;
-  std::uint16_t firstLine = 0;
-  std::uint16_t firstColumn = 0;
-  const auto edge = [&](std::uint16_t outside, std::uint16_t inside) {
-    for (std::uint16_t x = kFirstGlyphColumn; x < columns; ++x) {
-      const bool touches = capture.GetPixel(static_cast<std::uint16_t>(x - 1), inside) != 0 ||
-                           capture.GetPixel(x, inside) != 0 ||
-                           capture.GetPixel(static_cast<std::uint16_t>(x + 1), inside) != 0;
-      const std::size_t at = std::size_t{outside} * columns + x;
-      if (capture.GetPixel(x, outside) == 0 || !touches || counted[at]) {
-        continue;
-      }
-      counted[at] = true;
-      if (pixels++ == 0) {
-        firstLine = outside;
-        firstColumn = x;
-      }
+  struct Edge {
+    std::uint16_t outside;
+    std::vector<std::uint16_t> inside;  // the band lines it borders
+  };
+  std::vector<Edge> edges;
+  const auto border = [&edges](std::uint16_t outside, std::uint16_t inside) {
+    const auto found = std::find_if(edges.begin(), edges.end(), [outside](const Edge& edge) {
+      return edge.outside == outside;
+    });
+    if (found == edges.end()) {
+      edges.push_back({outside, {inside}});
+    } else if (std::find(found->inside.begin(), found->inside.end(), inside) ==
+               found->inside.end()) {
+      found->inside.push_back(inside);
     }
   };
   for (const CapturedRow& row : capture.Log().rows) {
@@ -207,10 +203,32 @@ void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
     }
     const auto last = static_cast<std::uint16_t>(row.top + row.bandHeight - 1);
     if (row.top > 0 && !inBand[row.top - 1U]) {
-      edge(static_cast<std::uint16_t>(row.top - 1), row.top);
+      border(static_cast<std::uint16_t>(row.top - 1), row.top);
     }
     if (last + 1U < capture.Lines() && !inBand[last + 1U]) {
-      edge(static_cast<std::uint16_t>(last + 1), last);
+      border(static_cast<std::uint16_t>(last + 1), last);
+    }
+  }
+  const std::uint16_t columns = capture.Columns();
+  std::size_t pixels = 0;
+  std::uint16_t firstLine = 0;
+  std::uint16_t firstColumn = 0;
+  for (const Edge& edge : edges) {
+    const std::span<const std::uint8_t> outside = capture.Line(edge.outside);
+    for (std::uint16_t x = kFirstGlyphColumn; x < columns; ++x) {
+      if (outside[x] == 0) {
+        continue;
+      }
+      const bool touches =
+          std::any_of(edge.inside.begin(), edge.inside.end(), [&](std::uint16_t y) {
+            const std::span<const std::uint8_t> inside = capture.Line(y);
+            return inside[x - 1U] != 0 || inside[x] != 0 ||
+                   (x + 1U < columns && inside[x + 1U] != 0);
+          });
+      if (touches && pixels++ == 0) {
+        firstLine = edge.outside;
+        firstColumn = x;
+      }
     }
   }
   if (pixels > 0) {
@@ -258,10 +276,12 @@ void BarWithoutRow(const Capture& capture, const std::vector<bool>& inBand,
                          .With("count", static_cast<std::int64_t>(count)));
 }
 
+// A missing marker loses a whole row, a short bar the ink past it: the first
+// is named first.
 void OutsideBandWarnings(const Capture& capture, std::vector<Warning>& warnings) {
   const std::vector<bool> inBand = capture.LinesInBands();
-  InkOutsideWarning(capture, inBand, warnings);
   BarWithoutRow(capture, inBand, warnings);
+  InkOutsideWarning(capture, inBand, warnings);
 }
 
 // A bar that runs on through the markers of the rows below it: the rows were
@@ -293,41 +313,61 @@ void MergedBarWarnings(const CaptureLog& log, std::vector<bool>& mergedRows,
   }
 }
 
-// The colour that fills most of a set of pixels, or nothing when none does.
-template <typename Pixels>
-std::optional<std::uint8_t> MostlyOneColour(std::size_t total, Pixels pixels) {
-  std::array<std::size_t, kPaletteEntries> counts{};
-  pixels([&counts](std::uint8_t colour) { ++counts[colour]; });
-  const auto most = std::max_element(counts.begin(), counts.end());
-  if (total == 0 || *most * 2 <= total) {
-    return std::nullopt;
+// The colour that fills more than half of the pixels counted, if any does.
+class ColourCount {
+ public:
+  void Add(std::uint8_t colour) {
+    ++counts_[colour];
+    ++total_;
   }
-  return static_cast<std::uint8_t>(most - counts.begin());
-}
+  std::optional<std::uint8_t> Most() const {
+    const auto most = std::max_element(counts_.begin(), counts_.end());
+    if (total_ == 0 || *most * 2 <= total_) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(most - counts_.begin());
+  }
 
-// Ink on a light background (black on white): colour 0 must be the background.
-void BackgroundWarning(const Capture& capture, std::vector<Warning>& warnings) {
+ private:
+  std::array<std::size_t, kPaletteEntries> counts_{};
+  std::size_t total_ = 0;
+};
+
+// A light canvas shows on the picture's edges: its border is a thousand
+// pixels where the whole picture is 64,000, so the whole is counted only
+// when no colour fills most of the border.
+std::optional<std::uint8_t> BackgroundColour(const Capture& capture) {
   const std::uint16_t lines = capture.Lines();
   const std::uint16_t columns = capture.Columns();
-  const std::size_t area =
-      columns > kFirstGlyphColumn ? std::size_t{lines} * (columns - kFirstGlyphColumn) : 0;
-  std::optional<std::uint8_t> colour = MostlyOneColour(area, [&](auto count) {
-    for (std::uint16_t y = 0; y < lines; ++y) {
-      for (std::uint16_t x = kFirstGlyphColumn; x < columns; ++x) {
-        count(capture.GetPixel(x, y));
-      }
+  if (lines == 0 || columns == 0) {
+    return std::nullopt;
+  }
+  ColourCount border;
+  for (const std::uint16_t y : {std::uint16_t{0}, static_cast<std::uint16_t>(lines - 1)}) {
+    for (const std::uint8_t colour : capture.Line(y)) {
+      border.Add(colour);
     }
-  });
-  if (!colour || *colour == 0) {
-    colour = MostlyOneColour(lines, [&](auto count) {
-      for (std::uint16_t y = 0; y < lines; ++y) {
-        count(capture.GetPixel(kMarkerColumn, y));
-      }
-    });
+    if (lines == 1) {
+      break;
+    }
   }
-  if (colour && *colour != 0) {
-    warnings.push_back(Make(text::kBackground, *colour).With("colour", *colour));
+  for (std::uint16_t y = 1; y + 1U < lines; ++y) {
+    const std::span<const std::uint8_t> line = capture.Line(y);
+    border.Add(line.front());
+    if (columns > 1) {
+      border.Add(line.back());
+    }
   }
+  if (const std::optional<std::uint8_t> colour = border.Most()) {
+    return colour;
+  }
+  ColourCount whole;
+  for (std::uint16_t y = 0; y < lines; ++y) {
+    for (const std::uint8_t colour : capture.Line(y)) {
+      whole.Add(colour);
+    }
+  }
+  return whole.Most();
 }
 
 void LoneLineFeedWarnings(const LoneLineFeeds& found, std::vector<Warning>& warnings) {
@@ -369,8 +409,50 @@ void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnin
   }
 }
 
-void SplitWarnings(const CaptureLog& log, std::vector<Warning>& warnings) {
-  const std::vector<std::size_t> splits = LikelySplits(log);
+Warning CodeSlipWarning(const CodeSlip& slip) {
+  Warning warning;
+  switch (slip.kind) {
+    case CodeSlipKind::kLetters: {
+      const std::string first = slip.written.substr(0, 1);
+      warning = slip.inOrder ? Make(text::kLettersInOrder, slip.line, first, slip.count, first,
+                                    slip.written.substr(1, 1))
+                             : Make(text::kLetters, slip.line, first, first);
+      warning.With("count", slip.count);
+      break;
+    }
+    case CodeSlipKind::kDigitsRunTogether:
+      warning = Make(text::kDigitsRunTogether, slip.line, slip.written, slip.value, slip.code,
+                     slip.written.substr(0, 1), slip.count, slip.written.substr(0, 1),
+                     slip.written.substr(1, 1))
+                    .With("code", slip.code);
+      break;
+    case CodeSlipKind::kOverOneByte:
+      warning =
+          Make(text::kCodeOver255, slip.line, slip.written, slip.code).With("code", slip.code);
+      break;
+    case CodeSlipKind::kRangeApart:
+      warning = Make(text::kRangeApart, slip.line, slip.written, slip.value, slip.count)
+                    .With("count", slip.count);
+      break;
+  }
+  // The line first among the numbers, as in every warning that names one.
+  warning.fields.insert(warning.fields.begin(), {"line", std::int64_t{slip.line}});
+  return warning;
+}
+
+void CodeSlipWarnings(const CodeListFile& codeList, std::vector<Warning>& warnings) {
+  const std::size_t listed = std::min(codeList.slips.size(), kListedLines);
+  for (std::size_t i = 0; i < listed; ++i) {
+    warnings.push_back(CodeSlipWarning(codeList.slips[i]));
+  }
+  if (codeList.slipCount > listed) {
+    warnings.push_back(Make(text::kMoreCodeSlips, codeList.slipCount - listed)
+                           .With("count", static_cast<std::int64_t>(codeList.slipCount - listed)));
+  }
+}
+
+void SplitWarnings(const CaptureLog& log, const CodeList& codes, std::vector<Warning>& warnings) {
+  const std::vector<std::size_t> splits = LikelySplits(log, codes);
   for (std::size_t i = 0; i < splits.size() && i < kListedSplits; ++i) {
     const CapturedGlyph& left = log.glyphs[splits[i]];
     const CapturedGlyph& right = log.glyphs[splits[i] + 1];
@@ -408,6 +490,17 @@ constexpr std::array<NoteWarning, 1> kNoteWarnings = {{
 
 }  // namespace
 
+std::optional<Warning> BackgroundWarning(const Capture& capture) {
+  const std::optional<std::uint8_t> colour = BackgroundColour(capture);
+  if (!colour || *colour == 0) {
+    return std::nullopt;
+  }
+  return Make(text::kBackground, *colour).With("colour", *colour);
+}
+
+// Each cause before what it causes: the picture's rows and bands (a marker
+// missing, a bar too short), then the code list, then the glyphs that look
+// touched or split, and last the counts that all of these put out of step.
 std::vector<Warning> CollectWarnings(const WarningInput& input) {
   std::vector<Warning> warnings;
   const CaptureLog& log = input.capture.Log();
@@ -415,7 +508,9 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
   if (input.marker == 0) {
     warnings.push_back(Make(text::kMarkerZero));
   }
-  BackgroundWarning(input.capture, warnings);
+  if (std::optional<Warning> background = BackgroundWarning(input.capture)) {
+    warnings.push_back(std::move(*background));
+  }
   {
     std::vector<Warning> lineEnds;
     LoneLineFeedWarnings(input.codeList.loneLineFeeds, lineEnds);
@@ -432,19 +527,18 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
           Make(text::kNoGlyphInRows, Count(log.rows.size(), "marked row", "marked rows"))
               .With("rows", static_cast<std::int64_t>(log.rows.size())));
     }
+    OutsideBandWarnings(input.capture, warnings);
   }
   if (input.codeList.emptyLineEnd != 0) {
     warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
                            .With("line", input.codeList.emptyLineEnd));
   }
   HashUtf8Warnings(input.codeList, warnings);
+  CodeSlipWarnings(input.codeList, warnings);
   if (rowsFound) {
-    CountWarning(log, input.codeList.list, warnings);
-    if (log.glyphs.size() != input.codeList.list.count) {
-      SplitWarnings(log, warnings);
-    }
     WideGlyphWarnings(log, mergedRows, warnings);
-    OutsideBandWarnings(input.capture, warnings);
+    SplitWarnings(log, input.codeList.list, warnings);
+    CountWarning(log, input.codeList.list, warnings);
   }
   for (const PictureNote& note : input.picture.notes) {
     for (const NoteWarning& row : kNoteWarnings) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,11 @@ struct WarningInput {
 // One line each, the most useful first; empty for a clean run. Bounded:
 // lists are cut short, so a run gives at most about 20.
 std::vector<Warning> CollectWarnings(const WarningInput& input);
+
+// The picture's background when it is not colour 0 (the colour that fills
+// most of its border, or else most of it), as the warning that says so. A run
+// that stopped in its capture gives it alone: a light canvas makes one band
+// of the whole picture and glyphs too large to store.
+std::optional<Warning> BackgroundWarning(const Capture& capture);
 
 }  // namespace torlin

@@ -66,6 +66,30 @@ inline constexpr WarningText kHashUtf8NoLatin1 = {
     "line {}: #{} is {} bytes of UTF-8 and gives code {}; {} has no code in ISO-8859-1"};
 inline constexpr WarningText kMoreHashUtf8 = {
     "more_hash_utf8", "{} more \"#\" values take the first byte of a UTF-8 character"};
+// The line; then the first letter, how many there are, and the first two
+// again: the letters run in order, as one range would give them.
+inline constexpr WarningText kLettersInOrder = {
+    "letters_passed_over", "line {}: letters are passed over; write #{}/{}, or #{} #{} \u2026"};
+// The line, then the first letter twice.
+inline constexpr WarningText kLetters = {
+    "letters_passed_over",
+    "line {}: letters are passed over; write a # before each letter (#{} for {}), or begin a "
+    "comment with ;"};
+// The line, the digits, the number they make and the code it gives; then the
+// first digit, how many there are, and the first two again.
+inline constexpr WarningText kDigitsRunTogether = {
+    "digits_run_together",
+    "line {}: {} is one value, {}, and gives code {}; digits as characters are written #{}/{}, or "
+    "#{} #{} \u2026"};
+// The line, the value as written, and the code it gives.
+inline constexpr WarningText kCodeOver255 = {
+    "code_over_255", "line {}: {} is over 255 and gives code {}: a code is one byte"};
+// The line, the two values as written, the first, and the codes they span.
+inline constexpr WarningText kRangeApart = {"range_apart",
+                                            "line {}: {} is two codes; a range is written {}/{}"};
+inline constexpr WarningText kMoreCodeSlips = {
+    "more_code_slips",
+    "{} more values or lines of the code list give other codes than they seem to"};
 // The glyphs and the codes, the glyphs that got code 0, and where the first
 // of them stands: its number, its place in its row, the row's line. As many
 // glyphs as codes means that codes past the 256th were listed.
@@ -122,6 +146,8 @@ inline constexpr std::array kAll = {
     kMergedBarOne,      kMergedBarMany,     kNoBar,
     kOneLineBar,        kNoGlyphInRows,     kEmptyLineEnd,
     kHashUtf8,          kHashUtf8NoLatin1,  kMoreHashUtf8,
+    kLettersInOrder,    kLetters,           kDigitsRunTogether,
+    kCodeOver255,       kRangeApart,        kMoreCodeSlips,
     kCodesShort,        kCodesShortPast256, kCodesPast256,
     kCodesLeftOver,     kSplitGlyph,        kMoreSplitGlyphs,
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,

@@ -27,6 +27,13 @@ std::ostream& operator<<(std::ostream& out, const CodeListCase& c) {
 
 const std::string kZ(1, '\x1A');
 
+CodeListFile Parse(const std::string& text) {
+  std::ostringstream out;
+  std::ostringstream err;
+  Console console(out, err, false, false);
+  return ParseCodeList(std::vector<std::uint8_t>(text.begin(), text.end()), console);
+}
+
 const std::vector<CodeListCase> kCases = {
     {"MarkerOnly", "0\r\n0\r\n15\r\n", 15, {}, 0, ""},
     {"Range", "0 0 15\r\n65/26\r\n", 15, {65, 66, 67}, 26, "65\\26\\26\n"},
@@ -209,6 +216,90 @@ TEST(CodeList, RangeAcrossThe256thEntryStoresOnlyWhatFits) {
   EXPECT_EQ(file.list.count, static_cast<std::uint16_t>(260 + 10000 * 65535));
   EXPECT_TRUE(out.str().starts_with("1\\250\\250\n100\\10\\260\n1\\65535\\259\n"))
       << out.str().substr(0, 80);
+}
+
+// Values written as a person writes them: the codes stay as the rules give
+// them, and each slip is noted with its line, for the warning that names it.
+TEST(CodeList, NotesValuesWrittenAsAPersonWritesThem) {
+  struct Noted {
+    CodeSlipKind kind;
+    std::uint32_t line;
+    std::string written;
+    std::uint32_t count;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<int> codes;  // as the rules give them, every one
+    std::vector<Noted> slips;
+  } cases[] = {
+      {"letters as they look",
+       "0 0 15\r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n#0\r\n",
+       {48},
+       {{CodeSlipKind::kLetters, 2, "AB", 26}}},
+      {"letters out of order",
+       "0 0 15\r\nHello, world\r\n",
+       {},
+       {{CodeSlipKind::kLetters, 2, "H", 10}}},
+      {"letters beside values are a note", "0 0 15\r\n65 A\r\nx66y\r\n", {65, 66}, {}},
+      {"digits run together",
+       "0 0 15\r\n0123456789\r\n",
+       {21},
+       {{CodeSlipKind::kDigitsRunTogether, 2, "0123456789", 10}}},
+      {"three digits in order may be a code", "0 0 15\r\n123\r\n", {123}, {}},
+      {"over one byte",
+       "0 0 15\r\n8364 300/2 70000\r\n",
+       {172, 44, 45, 112},
+       {{CodeSlipKind::kOverOneByte, 2, "8364", 0},
+        {CodeSlipKind::kOverOneByte, 2, "300", 0},
+        {CodeSlipKind::kOverOneByte, 2, "70000", 0}}},
+      {"256 is code 0 as xqvtool writes it", "0 0 15\r\n65 256 66\r\n", {65, 0, 66}, {}},
+      {"leading zeros keep a code one byte", "0 0 15\r\n0065 255\r\n", {65, 255}, {}},
+      {"a marker over 255 is no code", "0 0 271\r\n65\r\n", {65}, {}},
+      {"range with a dash",
+       "0 0 15\r\n#A-#Z 48 - 57\r\n",
+       {65, 90, 48, 57},
+       {{CodeSlipKind::kRangeApart, 2, "#A-#Z", 26},
+        {CodeSlipKind::kRangeApart, 2, "48 - 57", 10}}},
+      {"range with spaces",
+       "0 0 15\r\n#A / 26\r\n#a /26\r\n",
+       {65, 26, 97, 26},
+       {{CodeSlipKind::kRangeApart, 2, "#A / 26", 26},
+        {CodeSlipKind::kRangeApart, 3, "#a /26", 26}}},
+      {"a spaced slash before a code",
+       "0 0 15\r\n#A / #Z\r\n",
+       {65, 90},
+       {{CodeSlipKind::kRangeApart, 2, "#A / #Z", 26}}},
+      {"a range as written is none", "0 0 15\r\n#A/3 #a/ 2\r\n", {65, 66, 67, 97, 98}, {}},
+      {"a dash going down is no range", "0 0 15\r\n#Z-#A\r\n", {90, 65}, {}},
+      {"past the end nothing is noted", "0 0 15\r\n65 0\r\nABC 8364\r\n", {65}, {}},
+  };
+  for (const auto& c : cases) {
+    const CodeListFile file = Parse(c.text);
+    EXPECT_EQ(file.list.count, c.codes.size()) << c.name;
+    for (std::size_t i = 0; i < c.codes.size(); ++i) {
+      EXPECT_EQ(file.list.Entry(static_cast<std::uint32_t>(i + 1)), c.codes[i]) << c.name;
+    }
+    ASSERT_EQ(file.slips.size(), c.slips.size()) << c.name;
+    EXPECT_EQ(file.slipCount, c.slips.size()) << c.name;
+    for (std::size_t i = 0; i < c.slips.size(); ++i) {
+      EXPECT_EQ(file.slips[i].kind, c.slips[i].kind) << c.name << ", slip " << i;
+      EXPECT_EQ(file.slips[i].line, c.slips[i].line) << c.name << ", slip " << i;
+      EXPECT_EQ(file.slips[i].written, c.slips[i].written) << c.name << ", slip " << i;
+      EXPECT_EQ(file.slips[i].count, c.slips[i].count) << c.name << ", slip " << i;
+    }
+  }
+}
+
+TEST(CodeList, KeepsTheFirstSlipsAndCountsThemAll) {
+  std::string text = "0 0 15\r\n";
+  for (int i = 0; i < 20; ++i) {
+    text += "8364\r\n";
+  }
+  const CodeListFile file = Parse(text);
+  EXPECT_EQ(file.slips.size(), kKeptSlips);
+  EXPECT_EQ(file.slipCount, 20U);
+  EXPECT_EQ(file.slips.back().line, 1 + kKeptSlips);
 }
 
 }  // namespace

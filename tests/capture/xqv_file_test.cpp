@@ -77,6 +77,19 @@ TEST_F(XqvOutputTest, BytesGoBehindThePaletteInOrder) {
   EXPECT_EQ(Slice(output.Bytes(), kXqvGlyphsOffset, 4), (std::vector<std::uint8_t>{7, 0, 255, 3}));
 }
 
+TEST_F(XqvOutputTest, AClaimedRecordGoesWhereItsBytesWouldAndOnlyIfAllFit) {
+  output.StartOutput(Palette{});
+  output.AppendByte(9);
+  const std::span<std::uint8_t> record = output.Claim(3);
+  std::copy_n(std::vector<std::uint8_t>{7, 0, 255}.begin(), 3, record.begin());
+  EXPECT_EQ(output.OutputPosition(), 784);
+  EXPECT_EQ(Slice(output.Bytes(), kXqvGlyphsOffset, 4), (std::vector<std::uint8_t>{9, 7, 0, 255}));
+  EXPECT_THROW(output.Claim(output.Room() + 1), Stop);
+  EXPECT_EQ(output.OutputPosition(), 784) << "a claim that does not fit moves nothing";
+  EXPECT_EQ(output.Claim(output.Room()).size(), kGlyphRoom - 4);
+  EXPECT_EQ(output.Room(), 0U);
+}
+
 TEST_F(XqvOutputTest, NothingIsStoredPastTheBuffer) {
   output.StartOutput(Palette{});
   EXPECT_EQ(output.Room(), kGlyphRoom);

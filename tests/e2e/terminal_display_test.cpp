@@ -300,7 +300,10 @@ TEST_F(TerminalDisplayRun, StopDuringTheCaptureRestoresTheTerminalFirst) {
   ASSERT_TRUE(pane_.Shows(kHint)) << pane_.Text();
   pane_.Press("x");
   EXPECT_EQ(Finished(), 1);
-  EXPECT_EQ(ReadText(dir_.Path() / "err.txt"), "MERVASK by QOR > font larger than 64 KB\n");
+  // The picture is colour 1 all over, which the stop names as its cause.
+  EXPECT_EQ(ReadText(dir_.Path() / "err.txt"),
+            "MERVASK by QOR > font larger than 64 KB\ntorlin: colour 0 is the background and must "
+            "fill the empty columns; this picture's background is colour 1\n");
   EXPECT_FALSE(fs::exists(dir_.Path() / "BIG.XQV"));
   EXPECT_TRUE(pane_.Shows("65\\3\\3")) << "the text console is back: " << pane_.Text();
   ExpectTerminalAsBefore();

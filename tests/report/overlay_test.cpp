@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/glyph_extraction.h"
 #include "capture/xqv_file.h"
 #include "common/records.h"
+#include "image/overlay_font.h"
 #include "platform/heap.h"
 #include "support/sheet.h"
 
@@ -47,6 +49,29 @@ Sheet GlyphRows(std::initializer_list<std::uint16_t> tops, std::uint8_t marker =
   return sheet;
 }
 
+// A sheet captured with `listed` codes, 65, 66, ...: what the overlay reads.
+// The sheet must outlive it.
+struct Captured {
+  CodeList codes;
+  Heap heap;
+  // No reservation here can fail, so the place it would name is left empty.
+  XqvOutput output{heap.Reserve(kOutputBufferSize, {})};
+  std::optional<GlyphExtractor> extractor;
+
+  Captured(const Sheet& sheet, std::uint16_t listed) {
+    for (std::uint16_t i = 0; i < listed; ++i) {
+      codes.codes[i] = static_cast<std::uint8_t>(65 + i);
+    }
+    codes.count = listed;
+    extractor.emplace(sheet.Record(), kMarker, codes, output, nullptr);
+    extractor->FindRows();
+    output.StartOutput(Palette{});
+    for (const std::uint16_t top : extractor->RowList()) {
+      extractor->ScanRow(top);
+    }
+  }
+};
+
 struct OverlayCase {
   const char* name;
   std::function<Sheet()> sheet;
@@ -56,6 +81,7 @@ struct OverlayCase {
   std::string legend;
   std::vector<std::uint16_t> circled = {};     // column-0 lines with a ring
   std::vector<std::uint16_t> notCircled = {};  // column-0 lines without one
+  int strips = 0;  // image lines of room opened between picture lines for codes
 };
 
 void PrintTo(const OverlayCase& c, std::ostream* os) {
@@ -72,8 +98,9 @@ const OverlayCase kCases[] = {
      {false, false, false, false, false, false},
      "6 glyphs in 2 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
      "columns: 0"},
-    // The codes of the upper row fall on the boxes of the lower one, which
-    // must still show the picture.
+    // The codes of the upper row would fall on the boxes of the lower one,
+    // which must still show the picture: a strip of room below the upper
+    // band holds them, an outline and a code line of 14 image lines.
     {"rows_one_line_apart",
      [] {
        return GlyphRows({2, 7});
@@ -82,7 +109,10 @@ const OverlayCase kCases[] = {
      3,
      {false, false, false, false, false, false},
      "6 glyphs in 2 rows, 6 codes, marker colour 15; code 0 for want of codes: 0; cut at 255 "
-     "columns: 0"},
+     "columns: 0",
+     {},
+     {},
+     1 + 2 + 14},
     {"codes_run_short",
      [] {
        return GlyphRows({2, 12});
@@ -172,22 +202,10 @@ class OverlayTable : public ::testing::TestWithParam<OverlayCase> {};
 TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   const OverlayCase& c = GetParam();
   const Sheet sheet = c.sheet();
-  CodeList codes;
-  for (std::uint16_t i = 0; i < c.codes; ++i) {
-    codes.codes[i] = static_cast<std::uint8_t>(65 + i);
-  }
-  codes.count = c.codes;
-  Heap heap;
-  // No reservation here can fail, so the place it would name is left empty.
-  XqvOutput output(heap.Reserve(kOutputBufferSize, {}));
-  GlyphExtractor capture(sheet.Record(), kMarker, codes, output, nullptr);
-  capture.FindRows();
-  output.StartOutput(Palette{});
-  for (const std::uint16_t top : capture.RowList()) {
-    capture.ScanRow(top);
-  }
+  const Captured captured(sheet, c.codes);
+  const GlyphExtractor& capture = *captured.extractor;
   const Palette palette = TestPalette();
-  const OverlayInput input{capture.Result(), palette, kMarker, codes, c.scale};
+  const OverlayInput input{capture.Result(), palette, kMarker, captured.codes, c.scale};
   const OverlayImage image = DrawOverlay(input);
   const int s = c.scale;
   ASSERT_EQ(image.width, 320U * c.scale);
@@ -201,6 +219,11 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
   const auto pictureColour = [&](int x, int y) {
     return Colour(palette,
                   capture.GetPixel(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)));
+  };
+  // Picture lines stand scale image lines high, with strips of room between some.
+  ASSERT_EQ(image.lineTops.size(), 201U);
+  const auto lineY = [&](int line) {
+    return static_cast<int>(image.lineTops[static_cast<std::size_t>(line)]);
   };
 
   for (std::uint16_t y = 0; y < 200; ++y) {
@@ -219,16 +242,18 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
     const Rgb expected = c.warning[g] ? image.warningColour : image.boxColour;
     const int left = box.left * s - 1;
     const int right = (box.left + box.width) * s;
-    const int top = box.top * s - 1;
-    const int bottom = (box.top + box.height) * s;
+    const int top = lineY(box.top) - 1;
+    const int bottom = lineY(box.top + box.height - 1) + s;
     EXPECT_EQ(at(left, top), expected) << "glyph " << g + 1 << " top left";
     EXPECT_EQ(at(right, top), expected) << "glyph " << g + 1 << " top right";
     EXPECT_EQ(at(left, bottom), expected) << "glyph " << g + 1 << " bottom left";
     EXPECT_EQ(at(right, bottom), expected) << "glyph " << g + 1 << " bottom right";
-    for (int y = box.top * s; y < bottom; ++y) {
-      for (int x = box.left * s; x < right; ++x) {
-        ASSERT_EQ(at(x, y), pictureColour(x / s, y / s))
-            << "glyph " << g + 1 << " inside at " << x << "," << y;
+    for (int line = box.top; line < box.top + box.height; ++line) {
+      for (int y = lineY(line); y < lineY(line) + s; ++y) {
+        for (int x = box.left * s; x < right; ++x) {
+          ASSERT_EQ(at(x, y), pictureColour(x / s, line))
+              << "glyph " << g + 1 << " inside at " << x << "," << y;
+        }
       }
     }
   }
@@ -241,23 +266,24 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
       for (std::size_t i = 0; i < 3; ++i) {
         shaded[i] = static_cast<std::uint8_t>((black[i] * 3 + image.boxColour[i]) / 4);
       }
-      EXPECT_EQ(at(319 * s, y * s), shaded) << "band line " << y;
+      EXPECT_EQ(at(319 * s, lineY(y)), shaded) << "band line " << y;
     }
   }
-  EXPECT_EQ(at(319 * s, 199 * s), black) << "outside every band the picture is left alone";
+  EXPECT_EQ(at(319 * s, lineY(199)), black) << "outside every band the picture is left alone";
 
   for (const std::uint16_t y : c.circled) {
-    EXPECT_EQ(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "ring around line " << y;
-    EXPECT_EQ(at(s / 2, y * s + s / 2), pictureColour(0, y)) << "the circled pixel itself";
+    EXPECT_EQ(at(s / 2 + 5 * s, lineY(y) + s / 2), image.warningColour) << "ring around line " << y;
+    EXPECT_EQ(at(s / 2, lineY(y) + s / 2), pictureColour(0, y)) << "the circled pixel itself";
   }
   for (const std::uint16_t y : c.notCircled) {
-    EXPECT_NE(at(s / 2 + 5 * s, y * s + s / 2), image.warningColour) << "no ring at line " << y;
+    EXPECT_NE(at(s / 2 + 5 * s, lineY(y) + s / 2), image.warningColour) << "no ring at line " << y;
   }
   EXPECT_EQ(OverlayLegend(input), c.legend);
+  EXPECT_EQ(lineY(200) - 200 * s, c.strips) << "the room opened for codes";
 
   // The legend's text is drawn in the legend area.
   std::size_t legendInk = 0;
-  for (std::uint32_t y = 200U * c.scale; y < image.height; ++y) {
+  for (std::uint32_t y = image.lineTops[200]; y < image.height; ++y) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
       legendInk += at(static_cast<int>(x), static_cast<int>(y)) == image.boxColour ? 1U : 0U;
     }
@@ -302,6 +328,53 @@ TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
   // Each font pixel is a 2 x 2 square at scale 3; the outline is the same in all.
   EXPECT_EQ(one - bar, (8U - 5U) * 4U);
   EXPECT_EQ(blank - bar, (21U - 5U) * 4U);
+}
+
+// Rows one line apart, as xqvtool's sheets stand: every code reads, each
+// font pixel of it in the box colour. The file's overlay opens a strip of
+// room below the upper band for its codes; the screen's keeps the picture's
+// size and puts them over their own glyphs, at each box's top left.
+TEST(Overlay, EveryCodeReadsWhenRowsStandOneLineApart) {
+  const Sheet sheet = GlyphRows({2, 7});
+  const Captured captured(sheet, 6);
+  const Palette palette = TestPalette();
+  const CaptureLog& log = captured.extractor->Log();
+  ASSERT_EQ(log.glyphs.size(), 6U);
+  for (const bool keepSize : {false, true}) {
+    const int s = keepSize ? 1 : 3;
+    const OverlayImage image =
+        DrawOverlay({captured.extractor->Result(), palette, kMarker, captured.codes,
+                     static_cast<std::uint16_t>(s), keepSize});
+    const int size = std::max(1, 2 * s / 3);
+    const int thickness = std::max(1, s / 3);
+    for (const CapturedGlyph& glyph : log.glyphs) {
+      const GlyphBox& box = glyph.box;
+      const int x = box.left * s;
+      int y = static_cast<int>(image.lineTops[box.top + box.height - 1U]) + s + thickness + size;
+      if (glyph.row == 0) {
+        // The upper band ends on line 5.
+        y = keepSize ? static_cast<int>(image.lineTops[box.top])
+                     : static_cast<int>(image.lineTops[5]) + s + thickness + size;
+      }
+      for (int gy = 0; gy < kOverlayGlyphHeight; ++gy) {
+        for (int gx = 0; gx < kOverlayGlyphWidth; ++gx) {
+          if (!OverlayGlyphInk(static_cast<char>(glyph.code), gx, gy)) {
+            continue;
+          }
+          const std::size_t i = (static_cast<std::size_t>(y + gy * size) * image.width +
+                                 static_cast<std::size_t>(x + gx * size)) *
+                                3;
+          EXPECT_EQ((Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]}), image.boxColour)
+              << "scale " << s << ", code " << glyph.code << ", font pixel " << gx << "," << gy;
+        }
+      }
+    }
+    if (keepSize) {
+      EXPECT_EQ(image.lineTops[200], 200U) << "the screen's overlay keeps its size";
+    } else {
+      EXPECT_GT(image.lineTops[6], image.lineTops[5] + 3U) << "room below the upper band";
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,41 @@ Sheet FourSplitQuoteMarks() {
   }
   wide();
   wide();
+  return sheet;
+}
+
+// The slips a code list of these lines gives, as its reader notes them.
+std::function<void(CodeListFile&)> SlipsOf(std::string text) {
+  return [text = std::move(text)](CodeListFile& codeList) {
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console(out, err, false, false);
+    const CodeListFile read =
+        ParseCodeList(std::vector<std::uint8_t>(text.begin(), text.end()), console);
+    codeList.slips = read.slips;
+    codeList.slipCount = read.slipCount;
+  };
+}
+
+// One row of three-wide glyphs: four, a '.' and a ',' one column apart,
+// two glyphs touching, and three more.
+Sheet NarrowGlyphsAndATouchingPair() {
+  Sheet sheet(60, 10);
+  sheet.Row(0, 3, kMarker)
+      .Draw(2, 0,
+            {"999.111.222.333.....3333333.444.555.666", "9.9.1.1.2.2.3.3...5.3.333.3.4.4.5.5.6.6",
+             "999.111.222.333.5.5.3333333.444.555.666"});
+  return sheet;
+}
+
+// A bar a line too short: the foot that joins a glyph's two strokes lies
+// below the band, so the strokes are two glyphs.
+Sheet BarTooShortForAGlyph() {
+  Sheet sheet(40, 10);
+  sheet.Row(0, 3, kMarker)
+      .Draw(2, 0,
+            {"111.111..1.1..111.111", "1.1.1.1..1.1..1.1.1.1", "111.111..1.1..111.111",
+             ".........111"});
   return sheet;
 }
 
@@ -237,22 +273,22 @@ const WarningCase kCases[] = {
        return sheet;
      },
      4,
-     {"torlin: 5 glyphs but 4 codes: 1 glyph got code 0, from glyph 5 on (glyph 5 of the row on "
-      "line 0)",
-      "torlin: row 1, columns 9\u201311: glyphs 2 and 3 stand one column apart; if they are one "
-      "character, the gap needs ink (glyphs are cut at empty columns)"}},
+     {"torlin: row 1, columns 9\u201311: glyphs 2 and 3 stand one column apart; if they are one "
+      "character, the gap needs ink (glyphs are cut at empty columns)",
+      "torlin: 5 glyphs but 4 codes: 1 glyph got code 0, from glyph 5 on (glyph 5 of the row on "
+      "line 0)"}},
     {"more_split_quote_marks",
      FourSplitQuoteMarks,
      12,
-     {"torlin: 18 glyphs but 12 codes: 6 glyphs got code 0, from glyph 13 on (glyph 13 of the row "
-      "on line 0)",
-      "torlin: row 1, columns 16\u201318: glyphs 3 and 4 stand one column apart; if they are one "
+     {"torlin: row 1, columns 16\u201318: glyphs 3 and 4 stand one column apart; if they are one "
       "character, the gap needs ink (glyphs are cut at empty columns)",
       "torlin: row 1, columns 35\u201337: glyphs 7 and 8 stand one column apart; if they are one "
       "character, the gap needs ink (glyphs are cut at empty columns)",
       "torlin: row 1, columns 54\u201356: glyphs 11 and 12 stand one column apart; if they are "
       "one character, the gap needs ink (glyphs are cut at empty columns)",
-      "torlin: 1 more pairs of glyphs stand one column apart, one of them narrow"}},
+      "torlin: 1 more pairs of glyphs stand one column apart, one of them narrow",
+      "torlin: 18 glyphs but 12 codes: 6 glyphs got code 0, from glyph 13 on (glyph 13 of the row "
+      "on line 0)"}},
     {"bar_through_one_marker",
      [] {
        Sheet sheet(40, 20);
@@ -307,6 +343,76 @@ const WarningCase kCases[] = {
      0,
      {},
      14},
+    {"code_list_written_as_a_person_writes_it",
+     TwoGoodRows,
+     6,
+     {"torlin: line 2: letters are passed over; write #A/26, or #A #B \u2026",
+      "torlin: line 3: 8364 is over 255 and gives code 172: a code is one byte",
+      "torlin: line 4: #A-#Z is two codes; a range is written #A/26"},
+     0,
+     {},
+     kMarker,
+     SlipsOf("0 0 15\r\nABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n8364\r\n#A-#Z\r\n")},
+    {"more_code_list_slips",
+     TwoGoodRows,
+     6,
+     {"torlin: line 2: 0123456789 is one value, 123456789, and gives code 21; digits as "
+      "characters are written #0/10, or #0 #1 \u2026",
+      "torlin: line 3: #A / 26 is two codes; a range is written #A/26",
+      "torlin: line 4: letters are passed over; write a # before each letter (#H for H), or "
+      "begin a comment with ;",
+      "torlin: line 5: 70000 is over 255 and gives code 112: a code is one byte",
+      "torlin: 1 more values or lines of the code list give other codes than they seem to"},
+     0,
+     {},
+     kMarker,
+     SlipsOf("0 0 15\r\n0123456789\r\n#A / 26\r\nHello world\r\n70000\r\n300\r\n")},
+    // Fewer glyphs than codes: the touching pair is named, and the narrow
+    // glyphs one column apart are no split.
+    {"touching_pair_before_the_count",
+     NarrowGlyphsAndATouchingPair,
+     11,
+     {"torlin: row on line 0: the glyph at columns 22 to 28 is 7 columns wide, where the row's "
+      "median is 3 (two glyphs touching?)",
+      "torlin: 10 glyphs but 11 codes: 1 code left over"}},
+    {"as_many_codes_as_narrow_glyphs",
+     NarrowGlyphsAndATouchingPair,
+     10,
+     {"torlin: row on line 0: the glyph at columns 22 to 28 is 7 columns wide, where the row's "
+      "median is 3 (two glyphs touching?)"}},
+    // More glyphs than codes: the short bar first, then the split it makes,
+    // then the count.
+    {"short_bar_before_the_split_it_makes",
+     BarTooShortForAGlyph,
+     5,
+     {"torlin: ink outside every band, running on from a glyph past its band's edge: 3 pixels, "
+      "the first at column 11 of line 3 (a bar in column 1 too short, or a marker below the "
+      "glyphs' tops?)",
+      "torlin: row 1, columns 11\u201313: glyphs 3 and 4 stand one column apart; if they are one "
+      "character, the gap needs ink (glyphs are cut at empty columns)",
+      "torlin: 6 glyphs but 5 codes: 1 glyph got code 0, from glyph 6 on (glyph 6 of the row on "
+      "line 0)"}},
+    // A light canvas (colour 12) is named by its border, though the glyphs
+    // hold most of the picture.
+    {"white_canvas_with_dense_bands",
+     [] {
+       Sheet sheet(40, 12);
+       for (std::uint16_t y = 0; y < 12; ++y) {
+         for (std::uint16_t x = 0; x < 40; ++x) {
+           sheet.Set(x, y, y >= 2 && y < 10 && x > 1 && x < 39 ? 3 : 12);
+         }
+       }
+       sheet.Set(0, 2, kMarker);
+       return sheet;
+     },
+     1,
+     {"torlin: colour 0 is the background and must fill the empty columns; this picture's "
+      "background is colour 12",
+      "torlin: a bar in column 1 outside every band, on lines 0 to 1 (a marker missing in column "
+      "0?)",
+      "torlin: ink outside every band, running on from a glyph past its band's edge: 38 pixels, "
+      "the first at column 2 of line 1 (a bar in column 1 too short, or a marker below the "
+      "glyphs' tops?)"}},
     {"cut_off_ink",
      TwoGoodRows,
      6,
