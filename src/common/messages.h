@@ -133,6 +133,10 @@ inline constexpr std::string_view kThePicture = "the picture {}";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheSystemFont = "the system font {}";
 inline constexpr std::string_view kTheFont = "the font {}";
+// Said instead when the names meet only because the directory the run
+// stands in was removed: its path as it was.
+inline constexpr std::string_view kCurrentDirectoryGone =
+    "the current directory {} was removed, so no name relative to it reaches a file";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
 

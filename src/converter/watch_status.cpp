@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/messages.h"
+#include "common/utf8.h"
 
 namespace torlin {
 namespace {
@@ -54,18 +55,21 @@ WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string 
   counts_.append(kGap).append(messages::kWatchFontKept);
 }
 
+// Escaped once more as a whole: the line is drawn at a place of the screen
+// (and in the window's title), where a line end or an escape from a file
+// name would move it; what a message quoted is escaped already.
 std::string WatchStatus::Text() const {
   if (showing_ == 0) {
     std::string text = counts_;
     text.append(kGap).append(messages::kWatchKeys);
-    return text;
+    return EscapeControls(text);
   }
   // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) of
   // "literal" + std::string.
   std::string text("warning ");
   text.append(std::to_string(showing_)).append("/").append(std::to_string(warnings_.size()));
   text.append(": ");
-  return text.append(warnings_[showing_ - 1]);
+  return EscapeControls(text.append(warnings_[showing_ - 1]));
 }
 
 void WatchStatus::Key(const torlin::Key& key) {

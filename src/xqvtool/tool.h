@@ -14,6 +14,9 @@ namespace torlin {
 struct ToolOutput {
   std::vector<std::string> out;  // lines for standard output
   std::vector<std::string> err;  // notes for standard error; the run still succeeded
+  // What the command wrote to standard output is its result (info's), not
+  // a note on the files it wrote: a standard output it cannot write fails it.
+  bool outIsResult = false;
 };
 
 inline constexpr std::size_t kDefaultChartScale = 3;
