@@ -7,6 +7,7 @@
 #include "font/font.h"
 #include "fontformats/font_formats.h"
 #include "platform/files.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {
@@ -116,7 +117,13 @@ ToolCommand InfoRow() {
 
 ToolOutput RenderRun(const ToolArguments& arguments, std::ostream& /*out*/) {
   return RunRender({arguments.font, arguments.text, arguments.output, arguments.scale,
-                    arguments.spacing, arguments.codePage});
+                    arguments.spacing, arguments.codePage, arguments.bytes});
+}
+
+// A text taken byte by byte has no characters for a code page to code.
+std::string RenderUsage(const ToolArguments& arguments) {
+  return arguments.bytes && !arguments.codePage.empty() ? std::string(messages::xqvtool::kBytesWithCodePage)
+                                                        : std::string();
 }
 
 ToolCommand RenderRow() {
@@ -126,7 +133,8 @@ ToolCommand RenderRow() {
                       {.names = "TEXT",
                        .value = ToolValue::kText,
                        .field = &ToolArguments::text,
-                       .help = "the text; each byte is one character code",
+                       .help = "the text, UTF-8 as the terminal gives it; each character is "
+                               "drawn as its code in the code page",
                        .required = true},
                       Output("the PNG to write"),
                       Scale(1),
@@ -138,9 +146,13 @@ ToolCommand RenderRow() {
                        .high = kMaxByteValue,
                        .checkedAsInt = true,
                        .fallback = 1},
-                      CodePageOption("the text is UTF-8, each character drawn as its code in this "
-                                     "code page (any iconv knows)")},
-          .usage = nullptr,
+                      CodePageOption("the code each character of the text gets: any code page "
+                                     "iconv knows (default ISO-8859-1)"),
+                      {.names = "--bytes",
+                       .value = ToolValue::kFlag,
+                       .field = &ToolArguments::bytes,
+                       .help = "take each byte of the text as one character code, no code page"}},
+          .usage = RenderUsage,
           .run = RenderRun};
 }
 

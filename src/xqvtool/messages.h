@@ -65,7 +65,11 @@ inline constexpr std::string_view kInfoColumns =
 inline constexpr std::string_view kNothingToDraw = "nothing to draw";
 inline constexpr std::string_view kNotInFont = "not in the font:";
 inline constexpr std::string_view kNotInCodePage = "not in {}:";
-inline constexpr std::string_view kTextNotUtf8 = "the text is not UTF-8 from its byte {} on";
+// With the codes given byte by byte, the hint names --bytes.
+inline constexpr std::string_view kTextNotUtf8 =
+    "the text is not UTF-8 from its byte {} on (--bytes takes each byte as a code)";
+inline constexpr std::string_view kBytesWithCodePage =
+    "--bytes takes each byte of the text as its code, so no --codepage codes its characters";
 
 inline constexpr std::string_view kSheetRefused = "no sheet: {}";
 inline constexpr std::string_view kGlyphName = "glyph {} (code {})";
@@ -94,12 +98,18 @@ inline constexpr std::string_view kListLeading =
     "two values without effect, then the marker colour";
 inline constexpr std::string_view kListRow = "row {}: glyphs {} to {}";
 inline constexpr std::string_view kListEnd = "the end of the list";
-inline constexpr std::string_view kSheetWritten =
-    "{} and {}: {} glyphs in {} rows, marker colour {}";
+// The picture, the code list, the glyphs and the rows counted ("1 glyph",
+// "3 rows"), the marker colour.
+inline constexpr std::string_view kSheetWritten = "{} and {}: {} in {}, marker colour {}";
 inline constexpr std::string_view kConvertBack = "convert them back with: {}";
 
 inline constexpr std::string_view kImportUncoded =
     "{} glyphs have a character that {} gives no code, and are left out";
+// After kImportUncoded: the common code page that holds the most of the
+// font's characters, how many of how many, what the page used holds, and
+// the best one again.
+inline constexpr std::string_view kImportBestCodePage =
+    "{} holds {} of the font's {} characters, where {} holds {}: give --codepage={}";
 inline constexpr std::string_view kImportNoInk =
     "{} glyphs have no ink, which a picture cannot hold:";
 inline constexpr std::string_view kImportSplit =

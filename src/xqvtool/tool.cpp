@@ -161,9 +161,16 @@ SourceFont ReadSourceFile(const std::string& name) {
       name, [&name](std::span<const std::uint8_t> bytes) { return ReadSourceFont(bytes, name); });
 }
 
-std::string CodeName(std::uint8_t code) {
+// "'A' (65)"; with the code page the text went through, the character of
+// any code it gives one: "'é' (233)".
+std::string CodeName(std::uint8_t code, const CodePage* page) {
   std::string name;
-  if (IsPrintableCode(code)) {
+  const std::optional<char32_t> character = page != nullptr ? page->Character(code) : std::nullopt;
+  if (character && !IsControlCharacter(*character)) {
+    name += '\'';
+    AppendUtf8(name, *character);
+    name += "' ";
+  } else if (page == nullptr && IsPrintableCode(code)) {
     name += '\'';
     name += static_cast<char>(code);
     name += "' ";
@@ -228,10 +235,14 @@ ToolOutput RunRender(const RenderOptions& options) {
   RefuseNoFileName(options.output);
   RefuseOverlaps({TheFont(options.font)}, {GivenOutput(options.output, options.output)},
                  kToolOverlap);
+  // The text as the terminal gives it, UTF-8, coded as every other part of
+  // the tool codes characters; --bytes takes the codes as they are.
   std::string codes = options.text;
   std::vector<char32_t> uncoded;
-  if (!options.codePage.empty()) {
-    CodedText coded = CodesOfText(options.text, OpenCodePage(options.codePage));
+  std::optional<CodePage> page;
+  if (!options.bytes) {
+    page = OpenCodePage(options.codePage);
+    CodedText coded = CodesOfText(options.text, *page);
     if (coded.badByte) {
       throw Stop::Refusal(FillIn(text::kTextNotUtf8, *coded.badByte + 1));
     }
@@ -245,7 +256,7 @@ ToolOutput RunRender(const RenderOptions& options) {
   WriteOrStop(options.output, EncodePng(image, font.palette));
   ToolOutput output;
   if (!uncoded.empty()) {
-    std::string line = FillIn(text::kNotInCodePage, options.codePage);
+    std::string line = FillIn(text::kNotInCodePage, page->Name());
     for (std::size_t i = 0; i < uncoded.size(); ++i) {
       line.append(i == 0 ? " " : ", ").append(CharacterText(uncoded[i]));
     }
@@ -254,7 +265,7 @@ ToolOutput RunRender(const RenderOptions& options) {
   if (!rendered.missing.empty()) {
     std::string line(text::kNotInFont);
     for (std::size_t i = 0; i < rendered.missing.size(); ++i) {
-      line += (i == 0 ? " " : ", ") + CodeName(rendered.missing[i]);
+      line += (i == 0 ? " " : ", ") + CodeName(rendered.missing[i], page ? &*page : nullptr);
     }
     output.err.push_back(line);
   }
@@ -287,7 +298,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const SourceFont source = ReadSourceFile(options.font);
   std::optional<ImportedFont> imported;
   if (source.foreign) {
-    imported = ImportFont(source.other, OpenCodePage(options.codePage));
+    imported = ImportFont(source.other, OpenCodePage(options.codePage), options.codePage.empty());
   }
   const XqvFont& font = imported ? imported->font : source.xqv;
   const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
@@ -302,7 +313,8 @@ ToolOutput RunSheet(const SheetOptions& options) {
   WriteTogether({{picture, bytes}, {codeList, listBytes}});
   ToolOutput output;
   output.out.push_back(
-      FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
+      FillIn(text::kSheetWritten, picture, codeList, Counted(font.glyphs.size(), "glyph", "glyphs"),
+             Counted(sheet.rows, "row", "rows"), sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   if (imported && imported->baseline) {
     output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));

@@ -28,7 +28,8 @@ struct RenderOptions {
   std::string output;
   std::size_t scale = 1;
   std::size_t spacing = 1;
-  std::string codePage;  // empty: each byte of the text is a code
+  std::string codePage;  // what the UTF-8 text's characters become; empty: ISO-8859-1
+  bool bytes = false;    // each byte of the text is a code, as it is (no code page)
 };
 
 struct ChartOptions {

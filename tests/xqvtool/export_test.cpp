@@ -265,7 +265,10 @@ int main(int argc, char **argv) {
     EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
     const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", "--spacing=2", "-o", "text.png", "--", text}, Dir())
+    // The renderer takes its argument byte by byte, as --bytes does.
+    ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--",
+                          text},
+                         Dir())
                   .exitCode,
               0);
     DecodedPng png;
