@@ -541,6 +541,15 @@ std::string ExecutableDirectory() {
   return slash == std::string::npos ? std::string() : full.substr(0, slash);
 }
 
+std::string BuiltManualPage(std::string_view page) {
+  const std::string exe = ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  std::string path = exe + "/man/" + std::string(page);
+  return FileExists(path) ? path : std::string();
+}
+
 std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory) {
   const std::string exe = ExecutableDirectory();
   if (exe.empty()) {

@@ -152,4 +152,9 @@ std::string ExecutableDirectory();
 // Empty when the executable's directory is unknown.
 std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory);
 
+// The manual page the build writes beside the executable (build/release/
+// man/torlin.1), for a program run from its build tree, where man does not
+// look; empty when there is none, as once installed.
+std::string BuiltManualPage(std::string_view page);
+
 }  // namespace torlin

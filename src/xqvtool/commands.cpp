@@ -22,7 +22,10 @@ constexpr std::string_view kFooter =
     "byte offset or the line), a sheet that cannot be laid out, an output that cannot be\n"
     "written or that names an input, not enough memory; 2 a bad command line; 128 + N\n"
     "ended by signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
-    "The manual: man xqvtool";
+    "{}";
+constexpr std::string_view kManual = "The manual: man xqvtool";
+// Run from the build tree, before it is installed: the page the build wrote.
+constexpr std::string_view kManualBuilt = "The manual: man -l {} (man xqvtool once installed)";
 // Each "{}" a list of the format table's.
 constexpr std::string_view kSheetFontHelp = "the XQV font, or a {} font to start a picture from";
 constexpr std::string_view kSheetCodePageHelp =
@@ -271,8 +274,9 @@ std::string ToolPurpose() {
   return FillIn(kPurpose, Listed(&FontFormat::title, FormatUse::kAny, "and"));
 }
 
-std::string_view ToolFooter() {
-  return kFooter;
+std::string ToolFooter() {
+  const std::string built = BuiltManualPage("xqvtool.1");
+  return FillIn(kFooter, built.empty() ? std::string(kManual) : FillIn(kManualBuilt, built));
 }
 
 }  // namespace torlin

@@ -87,6 +87,6 @@ std::vector<ToolCommand> ToolCommands();
 // The help's first line, what xqvtool does, and its end: the exit codes and
 // where the manual is.
 std::string ToolPurpose();
-std::string_view ToolFooter();
+std::string ToolFooter();
 
 }  // namespace torlin

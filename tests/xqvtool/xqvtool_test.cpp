@@ -260,6 +260,20 @@ TEST(XqvtoolCommandLineTest, HelpVersionAndUsageErrors) {
   EXPECT_EQ(missing.err, "xqvtool: cannot read NONE.XQV: No such file or directory\n");
 }
 
+// Run from the build tree, the help names the page the build wrote.
+TEST(XqvtoolOutputTest, HelpFromTheBuildTreeNamesTheBuiltManual) {
+  const std::filesystem::path page =
+      std::filesystem::path(XqvtoolBinary()).parent_path() / "man" / "xqvtool.1";
+  if (!std::filesystem::exists(page)) {
+    GTEST_SKIP() << "no manual page built (scdoc is missing)";
+  }
+  const ScratchDirectory dir;
+  const ProcessResult help = RunXqvtool({"--help"}, dir.Path());
+  EXPECT_TRUE(help.out.ends_with("\nThe manual: man -l " + page.string() +
+                                 " (man xqvtool once installed)\n"))
+      << help.out;
+}
+
 // As torlin: a closed standard output does not stop a command, whose files
 // are written all the same and whose exit code says so; info, whose lines
 // are what it makes, says that they went nowhere. No file takes the closed
