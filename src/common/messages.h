@@ -209,7 +209,8 @@ inline constexpr std::array<std::string_view, 9> kHelpExitCodes = {
 };
 inline constexpr std::string_view kHelpManual = "manual: man torlin";
 // Run from the build tree, before it is installed: the page the build wrote.
-inline constexpr std::string_view kHelpManualBuilt = "manual: man -l {} (man torlin once installed)";
+inline constexpr std::string_view kHelpManualBuilt =
+    "manual: man -l {} (man torlin once installed)";
 
 // The summary line: the codes listed, the glyphs written, the rows found.
 inline constexpr std::string_view kSummary = "podane bylo kodow:{} ...zapisano znakow:{} rzedow:{}";

@@ -24,10 +24,7 @@ CLI::Validator NumberCheck(const ToolOption& option) {
 }
 
 CLI::Validator CodePageCheck() {
-  return {[](const std::string& name) {
-            return CodePageProblem(name);
-          },
-          "NAME"};
+  return {[](const std::string& name) { return CodePageProblem(name); }, "NAME"};
 }
 
 // The option bound to its field: a plain number starts at its fallback, an

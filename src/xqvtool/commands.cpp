@@ -125,8 +125,9 @@ ToolOutput RenderRun(const ToolArguments& arguments, std::ostream& /*out*/) {
 
 // A text taken byte by byte has no characters for a code page to code.
 std::string RenderUsage(const ToolArguments& arguments) {
-  return arguments.bytes && !arguments.codePage.empty() ? std::string(messages::xqvtool::kBytesWithCodePage)
-                                                        : std::string();
+  return arguments.bytes && !arguments.codePage.empty()
+             ? std::string(messages::xqvtool::kBytesWithCodePage)
+             : std::string();
 }
 
 ToolCommand RenderRow() {

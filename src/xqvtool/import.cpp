@@ -214,10 +214,10 @@ std::vector<std::string> LeftOutNames(
 // for, which iconv knows under these names: a font for another script
 // finds its own among them.
 constexpr std::array<std::string_view, 24> kCommonCodePages = {
-    "CP437",      "CP850",      "CP852",      "CP866",       "CP1250",      "CP1251",
-    "CP1252",     "ISO-8859-1", "ISO-8859-2", "ISO-8859-3",  "ISO-8859-4",  "ISO-8859-5",
-    "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11",
-    "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16", "KOI8-R",   "KOI8-U",
+    "CP437",       "CP850",       "CP852",       "CP866",       "CP1250",      "CP1251",
+    "CP1252",      "ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",  "ISO-8859-5",
+    "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11",
+    "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16", "KOI8-R",      "KOI8-U",
 };
 
 // The font's characters, each once: those a code page is asked to code.
@@ -234,9 +234,9 @@ std::vector<char32_t> CharactersOf(const BitmapFont& font) {
 }
 
 std::size_t CharactersHeld(const std::vector<char32_t>& characters, const CodePage& page) {
-  return static_cast<std::size_t>(std::count_if(
-      characters.begin(), characters.end(),
-      [&page](char32_t character) { return page.Code(character).has_value(); }));
+  return static_cast<std::size_t>(
+      std::count_if(characters.begin(), characters.end(),
+                    [&page](char32_t character) { return page.Code(character).has_value(); }));
 }
 
 // The line that points at the common code page holding more of the font's

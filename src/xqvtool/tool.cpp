@@ -312,9 +312,9 @@ ToolOutput RunSheet(const SheetOptions& options) {
   // old list would still be there beside the new picture.
   WriteTogether({{picture, bytes}, {codeList, listBytes}});
   ToolOutput output;
-  output.out.push_back(
-      FillIn(text::kSheetWritten, picture, codeList, Counted(font.glyphs.size(), "glyph", "glyphs"),
-             Counted(sheet.rows, "row", "rows"), sheet.marker));
+  output.out.push_back(FillIn(text::kSheetWritten, picture, codeList,
+                              Counted(font.glyphs.size(), "glyph", "glyphs"),
+                              Counted(sheet.rows, "row", "rows"), sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   if (imported && imported->baseline) {
     output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));

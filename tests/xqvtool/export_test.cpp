@@ -266,11 +266,11 @@ int main(int argc, char **argv) {
     const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     // The renderer takes its argument byte by byte, as --bytes does.
-    ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--",
-                          text},
-                         Dir())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--", text},
+                   Dir())
+            .exitCode,
+        0);
     DecodedPng png;
     ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "text.png"), png));
     std::ostringstream rendered;

@@ -1,6 +1,6 @@
 // Outputs that name an input or each other, however they are spelled or
-// linked: the real xqvtool refuses before it reads or writes anything, with
-// one line naming the two names that meet.
+// linked, and outputs that are no file's name: the real xqvtool refuses
+// before it reads or writes anything, with one line naming what is wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +90,9 @@ TEST_P(OutputOverlapTest, RefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, GetParam().line + "\n");
   EXPECT_EQ(Listing(dir.Path()), before);
+  for (const char* elsewhere : {"/.GIF", "/.TTT", "/dev/null_0.png", "/dev/null.GIF"}) {
+    EXPECT_FALSE(fs::exists(elsewhere)) << elsewhere;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutputOverlapTest, ::testing::ValuesIn(OverlapCases()),
@@ -142,28 +145,11 @@ std::vector<OverlapCase> NoFileNameCases() {
   };
 }
 
-class NoFileNameTest : public ::testing::TestWithParam<OverlapCase> {};
-
-TEST_P(NoFileNameTest, RefusedBeforeAnythingIsTouched) {
-  const ScratchDirectory dir;
-  WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Add(SolidGlyph('A', 0, 2, 2)).Bytes());
-  GetParam().setUp(dir.Path());
-  const auto before = Listing(dir.Path());
-  const ProcessResult run = RunXqvtool(GetParam().arguments, dir.Path());
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, GetParam().line + "\n");
-  EXPECT_EQ(Listing(dir.Path()), before);
-  EXPECT_FALSE(fs::exists("/.GIF"));
-  EXPECT_FALSE(fs::exists("/dev/null_0.png"));
-  EXPECT_FALSE(fs::exists("/dev/null.GIF"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, NoFileNameTest, ::testing::ValuesIn(NoFileNameCases()),
+INSTANTIATE_TEST_SUITE_P(NoFileNames, OutputOverlapTest, ::testing::ValuesIn(NoFileNameCases()),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A device with no file beside it is written in place, as before.
-TEST(NoFileNameTest, ADeviceAloneIsWritten) {
+TEST(OutputOverlapTest, ADeviceWithNoFileBesideItIsWritten) {
   const ScratchDirectory dir;
   WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Add(SolidGlyph('A', 0, 2, 2)).Bytes());
   const ProcessResult run =

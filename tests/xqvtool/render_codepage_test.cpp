@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
         // As the terminal types it: Ä in UTF-8 is ISO-8859-1's 196.
         Case{"Latin1ByDefault", {}, "\xC3\x84r", 0, {2, 3}, ""},
         // A character the font lacks is named as the code page gives it.
-        Case{"NotInTheFont", {}, "r\xC3\xA9r", 0, {3, 3}, "xqvtool: not in the font: '\xC3\xA9' (233)\n"},
+        Case{"NotInTheFont",
+             {},
+             "r\xC3\xA9r",
+             0,
+             {3, 3},
+             "xqvtool: not in the font: '\xC3\xA9' (233)\n"},
         // With --bytes each byte is a code: the two bytes of Ä are 195 and 132.
         Case{"Bytes", {"--bytes"}, "\xC3\x84r", 0, {3}, "xqvtool: not in the font: (195), (132)\n"},
         Case{"BytesThatAreNoUtf8", {"--bytes"}, "\xC4r\x8E", 0, {2, 3, 1}, ""},
