@@ -65,9 +65,7 @@ inline constexpr std::string_view kInfoColumns =
 inline constexpr std::string_view kNothingToDraw = "nothing to draw";
 inline constexpr std::string_view kNotInFont = "not in the font:";
 inline constexpr std::string_view kNotInCodePage = "not in {}:";
-// With the codes given byte by byte, the hint names --bytes.
-inline constexpr std::string_view kTextNotUtf8 =
-    "the text is not UTF-8 from its byte {} on (--bytes takes each byte as a code)";
+inline constexpr std::string_view kTextNotUtf8 = "the text is not UTF-8 from its byte {} on";
 inline constexpr std::string_view kBytesWithCodePage =
     "--bytes takes each byte of the text as its code, so no --codepage codes its characters";
 

@@ -87,15 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
              "rr\xC4",
              1,
              {},
-             "xqvtool: the text is not UTF-8 from its byte 3 on (--bytes takes each byte as a "
-             "code)\n"},
+             "xqvtool: the text is not UTF-8 from its byte 3 on\n"},
         Case{"NotUtf8WithoutACodePage",
              {},
              "r\xC4",
              1,
              {},
-             "xqvtool: the text is not UTF-8 from its byte 2 on (--bytes takes each byte as a "
-             "code)\n"}),
+             "xqvtool: the text is not UTF-8 from its byte 2 on\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RenderCodePageTest, BytesWithACodePageIsABadCommandLine) {
