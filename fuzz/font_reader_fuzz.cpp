@@ -1,8 +1,9 @@
 // Any bytes as a BDF, PSF (gzip'ed too) or yaff font, one reader a build
 // (TORLIN_FUZZ_BDF, _PSF, _YAFF): the reader gives a font whose glyphs hold
-// their pixels, or stops with its own line or byte stop; a font read goes on
-// through the sheet's import and layout and out again through every writer,
-// and a BDF written reads back with as many glyphs.
+// their pixels, or stops with its own line or byte stop, whatever of the file
+// it quotes escaped; a font read goes on through the sheet's import and
+// layout and out again through every writer, and a BDF written reads back
+// with as many glyphs.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "codepage/code_page.h"
 #include "common/stop.h"
+#include "common/utf8.h"
 #include "fontformats/bdf.h"
 #include "fontformats/font_formats.h"
 #include "fontformats/gzip.h"
@@ -45,9 +47,12 @@ const torlin::CodePage& Latin1() {
   return page;
 }
 
+// Whatever of the file a stop quotes, it holds no control byte: escaping
+// the message again leaves it as it is.
 void CheckStop(const torlin::Stop& stop) {
   Check(stop.Kind() == torlin::StopKind::kRefusal);
   Check(!stop.Message().empty());
+  Check(torlin::EscapeControls(stop.Message()) == stop.Message());
 }
 
 void ExportEveryFormat(const torlin::XqvFont& font) {

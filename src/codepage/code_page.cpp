@@ -130,49 +130,6 @@ void AppendUtf8(std::string& text, char32_t character) {
   }
 }
 
-std::optional<Utf8Character> FirstUtf8Character(std::string_view text) {
-  if (text.empty()) {
-    return std::nullopt;
-  }
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t character = 0;
-  char32_t lowest = 0;
-  if (lead < 0x80) {
-    length = 1;
-    character = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    character = lead & 0x1F;
-    lowest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    character = lead & 0x0F;
-    lowest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    character = lead & 0x07;
-    lowest = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) {
-    return std::nullopt;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[k]);
-    if ((next & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    character = character << 6 | (next & 0x3F);
-  }
-  if (character < lowest || character > kMaxCharacter ||
-      (character >= 0xD800 && character <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return Utf8Character{length, character};
-}
-
 Utf8Text DecodeUtf8(std::string_view text) {
   Utf8Text result;
   for (std::size_t i = 0; i < text.size();) {

@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/utf8.h"
+
 namespace torlin {
 
 // Code = Unicode value: the code page a font means when nothing else is said.
 inline constexpr std::string_view kDefaultCodePage = "ISO-8859-1";
-inline constexpr char32_t kMaxCharacter = 0x10FFFF;
 
 // Why a name gives no code page.
 enum class CodePageFault : std::uint8_t {
@@ -45,11 +46,6 @@ class CodePage {
   std::array<char32_t, 256> characters_{};
 };
 
-// A control character (C0, DEL or C1): no text to show for it.
-inline constexpr bool IsControlCharacter(char32_t character) {
-  return character < 0x20 || (character >= 0x7F && character < 0xA0);
-}
-
 void AppendUtf8(std::string& text, char32_t character);
 
 struct Utf8Text {
@@ -59,13 +55,6 @@ struct Utf8Text {
 
 // Strict UTF-8: no overlong forms, surrogates or values past U+10FFFF.
 Utf8Text DecodeUtf8(std::string_view text);
-
-struct Utf8Character {
-  std::size_t length = 0;  // in bytes
-  char32_t character = 0;
-};
-// The strict UTF-8 character text starts with; nullopt when it starts with none.
-std::optional<Utf8Character> FirstUtf8Character(std::string_view text);
 
 struct CodedText {
   std::string codes;                   // one byte a character, as far as the text is UTF-8

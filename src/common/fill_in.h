@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,11 @@ std::string FillIn(std::string_view pattern, const Values&... values) {
     }
   }
   return result;
+}
+
+// A count and its noun, for a "{}" that names how many: "1 row", "3 rows".
+inline std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count).append(" ").append(count == 1 ? one : many);
 }
 
 }  // namespace torlin

@@ -133,6 +133,10 @@ inline constexpr std::string_view kThePicture = "the picture {}";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheSystemFont = "the system font {}";
 inline constexpr std::string_view kTheFont = "the font {}";
+// Said instead when the names meet only because the directory the run
+// stands in was removed: its path as it was.
+inline constexpr std::string_view kCurrentDirectoryGone =
+    "the current directory {} was removed, so no name relative to it reaches a file";
 // After every usage stop, and what an option's value may be.
 inline constexpr std::string_view kSeeHelp = "see torlin --help";
 
@@ -209,6 +213,9 @@ inline constexpr std::array<std::string_view, 9> kHelpExitCodes = {
     "            128+N  ended by signal N (SIGTERM 143, SIGHUP 129, SIGQUIT 131)",
 };
 inline constexpr std::string_view kHelpManual = "manual: man torlin";
+// Run from the build tree, before it is installed: the page the build wrote.
+inline constexpr std::string_view kHelpManualBuilt =
+    "manual: man -l {} (man torlin once installed)";
 
 // The summary line: the codes listed, the glyphs written, the rows found.
 inline constexpr std::string_view kSummary = "podane bylo kodow:{} ...zapisano znakow:{} rzedow:{}";

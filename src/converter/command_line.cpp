@@ -347,7 +347,9 @@ std::vector<std::string> HelpLines() {
   std::vector<std::string> lines = OptionHelpLines();
   lines.emplace_back();
   lines.insert(lines.end(), messages::kHelpExitCodes.begin(), messages::kHelpExitCodes.end());
-  lines.emplace_back(messages::kHelpManual);
+  const std::string built = BuiltManualPage("torlin.1");
+  lines.push_back(built.empty() ? std::string(messages::kHelpManual)
+                                : FillIn(messages::kHelpManualBuilt, built));
   return lines;
 }
 

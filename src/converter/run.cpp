@@ -117,7 +117,8 @@ constexpr OverlapRefusal kRunOverlap = {
           return Stop::Tool(FillIn(messages::kWouldOverwrite, overwriting, overwritten));
         },
     .earlierOutputOverwrites = false,
-    .devicesMayMeet = true};
+    .devicesMayMeet = true,
+    .directoryGone = [](const std::string& line) { return Stop::Tool(line); }};
 
 std::vector<LabelledFile> OutputsOf(const CommandLine& line, const std::string& outputName) {
   std::vector<LabelledFile> outputs = {{FillIn(messages::kTheFont, outputName), outputName}};

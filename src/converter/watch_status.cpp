@@ -7,6 +7,7 @@
 
 #include "common/fill_in.h"
 #include "common/messages.h"
+#include "common/utf8.h"
 
 namespace torlin {
 namespace {
@@ -121,7 +122,7 @@ WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string 
 }
 
 std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) const {
-  const std::string& text = warnings_[n - 1];
+  const std::string text = EscapeControls(warnings_[n - 1]);
   const std::size_t count = warnings_.size();
   std::string whole = FillIn(messages::kWatchWarning, n, count, text);
   if (columns == 0 || Columns(whole) <= columns) {
@@ -153,14 +154,17 @@ std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) 
   return parts;
 }
 
+// Escaped once more as a whole: the line is drawn at a place of the screen
+// (and in the window's title), where a line end or an escape from a file
+// name would move it; what a message quoted is escaped already.
 std::string WatchStatus::Text(std::size_t columns) const {
   if (showing_ == 0) {
     std::string text = counts_;
     text.append(kGap).append(messages::kWatchKeys);
-    return text;
+    return EscapeControls(text);
   }
   const std::vector<std::string> parts = Parts(showing_, columns);
-  return parts[std::min(part_, parts.size() - 1)];
+  return EscapeControls(parts[std::min(part_, parts.size() - 1)]);
 }
 
 void WatchStatus::Key(const torlin::Key& key, std::size_t columns) {

@@ -10,6 +10,7 @@
 
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
+#include "common/utf8.h"
 #include "fontformats/format_messages.h"
 #include "fontformats/hex_digit.h"
 
@@ -220,8 +221,9 @@ class BdfReader {
   // False for a glyph passed over: unencoded, or outside Unicode.
   bool ReadGlyph(const Words& start, const std::optional<Box>& fontBox, long& encoding, Box& box,
                  long& advance, std::vector<std::uint8_t>& pixels) {
+    // Its name as the lines about it quote it, a control byte escaped.
     const std::string name =
-        start.words.size() > 1 ? std::string(start.words[1]) : std::to_string(start.number);
+        start.words.size() > 1 ? EscapeControls(start.words[1]) : std::to_string(start.number);
     std::optional<long> code;
     std::optional<Box> own;
     advance = 0;
@@ -291,12 +293,13 @@ class BdfReader {
       if (row >= height) {
         // A missing ENDCHAR would otherwise take the next glyph for bitmap lines.
         MalformedAtLine(line.number,
-                        FillIn(text::kBdfNoEndChar, name, std::string(line.words[0]), height));
+                        FillIn(text::kBdfNoEndChar, name, EscapeControls(line.words[0]), height));
       }
       const std::string_view hex = line.words[0];
       for (const char c : hex) {
         if (HexDigit(c) < 0) {
-          MalformedAtLine(line.number, FillIn(text::kBdfNotHex, name, std::string(1, c)));
+          MalformedAtLine(line.number,
+                          FillIn(text::kBdfNotHex, name, EscapeControls(std::string(1, c))));
         }
       }
       if (hex.size() < digits) {

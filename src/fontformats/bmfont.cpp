@@ -12,10 +12,17 @@ namespace {
 constexpr std::size_t kPadding = 1;
 constexpr std::size_t kPageWidth = 256;  // a power of two, as GPU loaders like
 
+// A control byte or a quote inside a value would end its line or its
+// quotes: the description's lines are read one by one, their values between
+// quotes with no escape.
+bool EndsValue(char c) {
+  return c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
-    quoted += c == '"' ? '\'' : c;
+    quoted += c == '"' ? '\'' : EndsValue(c) ? '?' : c;
   }
   return quoted + "\"";
 }
@@ -81,7 +88,11 @@ BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_vi
 }
 
 std::string BmFontPageName(std::string_view output) {
-  return WithoutExtension(output) + "_0.png";
+  std::string page = WithoutExtension(output) + "_0.png";
+  // Named so that file="..." can say it: "a\"b.fnt" gets the page a_b_0.png.
+  std::replace_if(page.begin() + static_cast<std::ptrdiff_t>(LastComponentStart(page)), page.end(),
+                  EndsValue, '_');
+  return page;
 }
 
 WrittenFont WriteBmFontFiles(const BitmapFont& font, const WriteRequest& request) {

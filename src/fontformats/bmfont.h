@@ -23,7 +23,8 @@ struct BmFont {
 BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_view pageName);
 
 // The page that goes with a description: its name without its extension,
-// "_0.png" after it.
+// "_0.png" after it, a quote or a control byte in its own name made "_" so
+// that the description's file="..." names it.
 std::string BmFontPageName(std::string_view output);
 
 // The format table's writer: the description, then its page as an indexed

@@ -12,6 +12,7 @@
 
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
+#include "common/utf8.h"
 #include "fontformats/format_messages.h"
 #include "fontformats/hex_digit.h"
 
@@ -257,7 +258,7 @@ class YaffReader {
     for (const std::string& key : labelKeys_) {
       const std::optional<Label> label = ParseLabel(key);
       if (!label) {
-        MalformedAtLine(labelsLine_, FillIn(text::kYaffLabel, key));
+        MalformedAtLine(labelsLine_, FillIn(text::kYaffLabel, EscapeControls(key)));
       }
       glyph_->labels.push_back(*label);
     }
@@ -296,7 +297,7 @@ class YaffReader {
       }
       if (value < 0 || static_cast<std::size_t>(value) >= levels_) {
         MalformedAtLine(lineNumber_,
-                        FillIn(text::kYaffPixel, std::string(content.substr(i, step)), levels_));
+                        FillIn(text::kYaffPixel, EscapeControls(content.substr(i, step)), levels_));
       }
       row += static_cast<char>(value);
     }
@@ -314,7 +315,8 @@ class YaffReader {
   long Number(std::string_view key, std::string_view value) const {
     const std::optional<long> number = Integer(value);
     if (!number || *number < -1024 || *number > 1024) {
-      MalformedAtLine(lineNumber_, FillIn(text::kYaffNumber, key, std::string(value)));
+      MalformedAtLine(lineNumber_,
+                      FillIn(text::kYaffNumber, EscapeControls(key), EscapeControls(value)));
     }
     return *number;
   }
@@ -386,7 +388,8 @@ class YaffReader {
       }
       if (entry.size() != 6 ||
           !std::all_of(entry.begin(), entry.end(), [](char c) { return HexDigit(c) >= 0; })) {
-        MalformedAtLine(lineNumber_, FillIn(text::kYaffRgb, colours_.size(), std::string(entry)));
+        MalformedAtLine(lineNumber_,
+                        FillIn(text::kYaffRgb, colours_.size(), EscapeControls(entry)));
       }
       std::array<std::uint8_t, 3> rgb{};
       for (std::size_t c = 0; c < 3; ++c) {

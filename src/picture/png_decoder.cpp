@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/stop.h"
+#include "common/utf8.h"
 #include "platform/break_flag.h"
 
 namespace torlin {
@@ -535,7 +536,8 @@ PictureReport LoadPngPicture(std::span<const std::uint8_t> bytes, const std::str
     throw PictureStop(PictureStatus::kTooLarge, fileName);
   }
   if (header.status != PictureStatus::kOk) {
-    throw PictureStop(header.status, fileName, header.chunk);
+    // A chunk type is four bytes of the file, whatever they are.
+    throw PictureStop(header.status, fileName, EscapeControls(header.chunk));
   }
   const auto storedWidth =
       static_cast<std::uint16_t>(std::min<std::uint32_t>(header.width, kMaxPictureWidth));

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "common/utf8.h"
 #include "platform/break_flag.h"
 #include "platform/terminal.h"
 #include "platform/terminal_sequences.h"
@@ -96,7 +97,10 @@ void Console::WriteErrorLine(std::string_view line) {
     out_.flush();
   }
   if (Writable(errFd_)) {
-    err_ << line << '\n';
+    // Escaped as a whole too: a name given on the command line may come from
+    // a directory's listing (torlin *), and what a line quotes from a file
+    // is escaped already, which escaping again leaves as it is.
+    err_ << EscapeControls(line) << '\n';
     err_.flush();
   }
 }

@@ -20,6 +20,7 @@
 
 #include "common/fill_in.h"
 #include "common/messages.h"
+#include "common/utf8.h"
 #include "platform/break_flag.h"
 
 namespace torlin {
@@ -279,6 +280,7 @@ FileContents ReadWholeFile(const std::string& name, std::size_t limit) {
         continue;  // the break check above sees what interrupted it
       }
       if (n < 0) {
+        result.error = errno;
         result.status = FileStatus::kReadFailed;
         return result;
       }
@@ -437,7 +439,8 @@ std::string CannotOpenDetail(const std::string& name, int error,
       variant = CaseVariant(otherNames[i]);
     }
   }
-  return variant ? FillIn(messages::kDiffersInCase, name, reason, *variant)
+  // The name found is a directory's entry, shown with its control bytes escaped.
+  return variant ? FillIn(messages::kDiffersInCase, name, reason, EscapeControls(*variant))
                  : FillIn(messages::kFileReason, name, reason);
 }
 
@@ -453,6 +456,11 @@ bool FileExists(const std::string& name) {
 bool IsDevice(const std::string& name) {
   struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
+bool IsSpecialFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 std::optional<NameMeeting> FirstNameMeeting(std::span<const std::string> inputs,
@@ -491,6 +499,33 @@ bool SameFile(const std::string& a, const std::string& b) {
   return errorA || errorB || resolvedA == resolvedB;
 }
 
+std::optional<std::string> RemovedCurrentDirectory() {
+  std::error_code error;
+  if (!std::filesystem::current_path(error).empty() || error.value() != ENOENT) {
+    return std::nullopt;
+  }
+  // The kernel still knows where it was, and says so after the path.
+  constexpr std::string_view kDeleted = " (deleted)";
+  std::string path = std::filesystem::read_symlink("/proc/self/cwd", error).string();
+  if (path.ends_with(kDeleted)) {
+    path.resize(path.size() - kDeleted.size());
+  }
+  return error || path.empty() ? std::string(".") : path;
+}
+
+bool HoldClosedStream(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+    return false;
+  }
+  // open() takes the lowest free number: fd itself, once those below are open.
+  const int held = ::open("/dev/null", O_RDWR);
+  if (held >= 0 && held != fd) {
+    ::dup2(held, fd);
+    ::close(held);
+  }
+  return true;
+}
+
 bool RemoveFile(const std::string& name) {
   return ::unlink(name.c_str()) == 0;
 }
@@ -504,6 +539,15 @@ std::string ExecutableDirectory() {
   std::string full(path, static_cast<std::size_t>(n));
   const std::size_t slash = full.rfind('/');
   return slash == std::string::npos ? std::string() : full.substr(0, slash);
+}
+
+std::string BuiltManualPage(std::string_view page) {
+  const std::string exe = ExecutableDirectory();
+  if (exe.empty()) {
+    return {};
+  }
+  std::string path = exe + "/man/" + std::string(page);
+  return FileExists(path) ? path : std::string();
 }
 
 std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory) {

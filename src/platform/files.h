@@ -114,6 +114,8 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // An existing character or block device (/dev/null), links followed.
 bool IsDevice(const std::string& name);
+// An existing device, FIFO or socket, links followed: no file to name others after.
+bool IsSpecialFile(const std::string& name);
 
 // Where a program's outputs meet its inputs or each other, by SameFile.
 struct NameMeeting {
@@ -129,6 +131,16 @@ std::optional<NameMeeting> FirstNameMeeting(std::span<const std::string> inputs,
                                             std::span<const std::string> outputs,
                                             bool devicesMayMeet);
 
+// The directory the program stands in when it has been removed since (its
+// path as it was, or "." when unknown); none while it is there. Every
+// relative name then reaches nothing, and no two can be told apart.
+std::optional<std::string> RemovedCurrentDirectory();
+
+// For a standard stream the program was started without (xqvtool >&-):
+// opens /dev/null on its number, so that no file opened later takes it and
+// gets the lines meant for the stream. True when it was closed.
+bool HoldClosedStream(int fd);
+
 // Removes a regular file; false when it cannot.
 bool RemoveFile(const std::string& name);
 
@@ -139,5 +151,10 @@ std::string ExecutableDirectory();
 // build tree), then installed, in the prefix's subdirectory ("share/torlin").
 // Empty when the executable's directory is unknown.
 std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory);
+
+// The manual page the build writes beside the executable (build/release/
+// man/torlin.1), for a program run from its build tree, where man does not
+// look; empty when there is none, as once installed.
+std::string BuiltManualPage(std::string_view page);
 
 }  // namespace torlin

@@ -3,6 +3,9 @@
 
 #include <optional>
 
+#include "common/fill_in.h"
+#include "common/messages.h"
+#include "common/utf8.h"
 #include "platform/files.h"
 
 namespace torlin {
@@ -27,6 +30,12 @@ void RefuseOverlaps(const std::vector<LabelledFile>& inputs,
     return;
   }
   const LabelledFile& output = outputs[meeting->output];
+  const LabelledFile& other = meeting->input ? inputs[meeting->other] : outputs[meeting->other];
+  if (!output.name.starts_with('/') || !other.name.starts_with('/')) {
+    if (const std::optional<std::string> gone = RemovedCurrentDirectory()) {
+      throw refusal.directoryGone(FillIn(messages::kCurrentDirectoryGone, EscapeControls(*gone)));
+    }
+  }
   if (meeting->input) {
     throw refusal.stop(output.label, inputs[meeting->other].label);
   }

@@ -25,10 +25,15 @@ struct OverlapRefusal {
   // the later, else the later the earlier.
   bool earlierOutputOverwrites;
   bool devicesMayMeet;  // two outputs to one device (/dev/null) pass: nothing is lost there
+  // The stop of names that meet only because the current directory was
+  // removed, from the line that says so.
+  Stop (*directoryGone)(const std::string& line);
 };
 
 // Throws the refusal's stop for the first output that reaches an input or an
 // earlier output (FirstNameMeeting's order, SameFile's test); returns when none does.
+// Where a relative name of the two meets the other because the current
+// directory was removed, the directoryGone stop says that instead.
 void RefuseOverlaps(const std::vector<LabelledFile>& inputs,
                     const std::vector<LabelledFile>& outputs, const OverlapRefusal& refusal);
 

@@ -10,6 +10,7 @@
 
 #include "capture/capture_checks.h"
 #include "common/fill_in.h"
+#include "common/utf8.h"
 #include "report/warning_texts.h"
 
 namespace torlin {
@@ -390,11 +391,13 @@ void HashUtf8Warnings(const CodeListFile& codeList, std::vector<Warning>& warnin
     if (shown++ == kListedLines) {
       break;
     }
+    // The character as the line holds it, a C1 control (U+009B) escaped.
+    const std::string character = EscapeControls(hash.character);
     Warning warning = hash.latin1 >= 0
-                          ? Make(text::kHashUtf8, hash.line, hash.character, hash.character.size(),
-                                 hash.code, hash.latin1, hash.character)
-                          : Make(text::kHashUtf8NoLatin1, hash.line, hash.character,
-                                 hash.character.size(), hash.code, hash.character);
+                          ? Make(text::kHashUtf8, hash.line, character, hash.character.size(),
+                                 hash.code, hash.latin1, character)
+                          : Make(text::kHashUtf8NoLatin1, hash.line, character,
+                                 hash.character.size(), hash.code, character);
     warning.With("line", hash.line).With("code", hash.code);
     if (hash.latin1 >= 0) {
       warning.With("latin1", hash.latin1);

@@ -81,7 +81,7 @@ ToolLine ParseToolLine(int argc, const char* const* argv, std::ostream& out, std
   std::vector<ToolArguments> arguments(commands.size());
   CLI::App app{ToolPurpose(), "xqvtool"};
   app.set_version_flag("--version", std::string(text::kVersionLine));
-  app.footer(std::string(ToolFooter()));
+  app.footer(ToolFooter());
   app.require_subcommand(1);
   std::vector<CLI::App*> declared;
   for (std::size_t i = 0; i < commands.size(); ++i) {

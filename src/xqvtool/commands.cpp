@@ -7,6 +7,7 @@
 #include "font/font.h"
 #include "fontformats/font_formats.h"
 #include "platform/files.h"
+#include "xqvtool/messages.h"
 
 namespace torlin {
 namespace {
@@ -21,7 +22,10 @@ constexpr std::string_view kFooter =
     "byte offset or the line), a sheet that cannot be laid out, an output that cannot be\n"
     "written or that names an input, not enough memory; 2 a bad command line; 128 + N\n"
     "ended by signal N (130 Ctrl-C, 143 SIGTERM), nothing left half written.\n"
-    "The manual: man xqvtool";
+    "{}";
+constexpr std::string_view kManual = "The manual: man xqvtool";
+// Run from the build tree, before it is installed: the page the build wrote.
+constexpr std::string_view kManualBuilt = "The manual: man -l {} (man xqvtool once installed)";
 // Each "{}" a list of the format table's.
 constexpr std::string_view kSheetFontHelp = "the XQV font, or a {} font to start a picture from";
 constexpr std::string_view kSheetCodePageHelp =
@@ -116,7 +120,14 @@ ToolCommand InfoRow() {
 
 ToolOutput RenderRun(const ToolArguments& arguments, std::ostream& /*out*/) {
   return RunRender({arguments.font, arguments.text, arguments.output, arguments.scale,
-                    arguments.spacing, arguments.codePage});
+                    arguments.spacing, arguments.codePage, arguments.bytes});
+}
+
+// A text taken byte by byte has no characters for a code page to code.
+std::string RenderUsage(const ToolArguments& arguments) {
+  return arguments.bytes && !arguments.codePage.empty()
+             ? std::string(messages::xqvtool::kBytesWithCodePage)
+             : std::string();
 }
 
 ToolCommand RenderRow() {
@@ -126,7 +137,8 @@ ToolCommand RenderRow() {
                       {.names = "TEXT",
                        .value = ToolValue::kText,
                        .field = &ToolArguments::text,
-                       .help = "the text; each byte is one character code",
+                       .help = "the text, UTF-8 as the terminal gives it; each character is "
+                               "drawn as its code in the code page",
                        .required = true},
                       Output("the PNG to write"),
                       Scale(1),
@@ -138,9 +150,13 @@ ToolCommand RenderRow() {
                        .high = kMaxByteValue,
                        .checkedAsInt = true,
                        .fallback = 1},
-                      CodePageOption("the text is UTF-8, each character drawn as its code in this "
-                                     "code page (any iconv knows)")},
-          .usage = nullptr,
+                      CodePageOption("the code each character of the text gets: any code page "
+                                     "iconv knows (default ISO-8859-1)"),
+                      {.names = "--bytes",
+                       .value = ToolValue::kFlag,
+                       .field = &ToolArguments::bytes,
+                       .help = "take each byte of the text as one character code, no code page"}},
+          .usage = RenderUsage,
           .run = RenderRun};
 }
 
@@ -259,8 +275,9 @@ std::string ToolPurpose() {
   return FillIn(kPurpose, Listed(&FontFormat::title, FormatUse::kAny, "and"));
 }
 
-std::string_view ToolFooter() {
-  return kFooter;
+std::string ToolFooter() {
+  const std::string built = BuiltManualPage("xqvtool.1");
+  return FillIn(kFooter, built.empty() ? std::string(kManual) : FillIn(kManualBuilt, built));
 }
 
 }  // namespace torlin

@@ -35,6 +35,7 @@ struct ToolArguments {
   std::string format;    // empty: told by the output's name
   std::string codePage;  // empty: the command's default
   bool json = false;
+  bool bytes = false;  // render: each byte of the text a code, no code page
   std::size_t scale = 1;
   std::size_t spacing = 1;
   std::optional<int> baseline;
@@ -86,6 +87,6 @@ std::vector<ToolCommand> ToolCommands();
 // The help's first line, what xqvtool does, and its end: the exit codes and
 // where the manual is.
 std::string ToolPurpose();
-std::string_view ToolFooter();
+std::string ToolFooter();
 
 }  // namespace torlin

@@ -10,6 +10,7 @@
 #include "common/file_names.h"
 #include "common/fill_in.h"
 #include "common/stop.h"
+#include "common/utf8.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/render.h"
 
@@ -20,10 +21,12 @@ namespace text = messages::xqvtool;
 
 constexpr std::uint8_t kSpace = 0x20;
 
-// The output's own name for the font inside it: "out/Big.font.v2" gives "Big".
+// The output's own name for the font inside it: "out/Big.font.v2" gives
+// "Big". Each format writes it on one line of its own, so a control byte in
+// the name is escaped, as it is in a message.
 std::string FaceName(std::string_view output) {
   const std::string stem = WithoutExtension(output.substr(LastComponentStart(output)));
-  return stem.empty() ? std::string("font") : stem;
+  return stem.empty() ? std::string("font") : EscapeControls(stem);
 }
 
 std::size_t SpaceWidth(const ExportMetrics& metrics, std::size_t lineHeight) {
@@ -140,7 +143,7 @@ WrittenFont ExportFont(const XqvFont& font, std::string_view fontName, const Fon
   AddColourLoss(exported, format.keepsColour, losses);
 
   const std::string face = FaceName(output);
-  const std::string comment = FillIn(text::kWrittenFrom, fontName);
+  const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(fontName));
   const WriteRequest request{output, face, comment, metrics.spacing,
                              SpaceWidth(metrics, exported.lineHeight)};
   WrittenFont written = format.write(exported, request);

@@ -210,10 +210,71 @@ std::vector<std::string> LeftOutNames(
   return list;
 }
 
-// What was left out: counted or named on standard error, and named in the code list's notes.
-void AddLeftOutNotes(const Chosen& chosen, const CodePage& page, ImportedFont& result) {
+// The single-byte code pages a console or bitmap font is most often made
+// for, which iconv knows under these names: a font for another script
+// finds its own among them.
+constexpr std::array<std::string_view, 24> kCommonCodePages = {
+    "CP437",       "CP850",       "CP852",       "CP866",       "CP1250",      "CP1251",
+    "CP1252",      "ISO-8859-1",  "ISO-8859-2",  "ISO-8859-3",  "ISO-8859-4",  "ISO-8859-5",
+    "ISO-8859-6",  "ISO-8859-7",  "ISO-8859-8",  "ISO-8859-9",  "ISO-8859-10", "ISO-8859-11",
+    "ISO-8859-13", "ISO-8859-14", "ISO-8859-15", "ISO-8859-16", "KOI8-R",      "KOI8-U",
+};
+
+// The font's characters, each once: those a code page is asked to code.
+std::vector<char32_t> CharactersOf(const BitmapFont& font) {
+  std::vector<char32_t> characters;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (!glyph.code && glyph.character) {
+      characters.push_back(*glyph.character);
+    }
+  }
+  std::sort(characters.begin(), characters.end());
+  characters.erase(std::unique(characters.begin(), characters.end()), characters.end());
+  return characters;
+}
+
+std::size_t CharactersHeld(const std::vector<char32_t>& characters, const CodePage& page) {
+  return static_cast<std::size_t>(
+      std::count_if(characters.begin(), characters.end(),
+                    [&page](char32_t character) { return page.Code(character).has_value(); }));
+}
+
+// The line that points at the common code page holding more of the font's
+// characters than page does, the first of the best; none when no such page.
+std::optional<std::string> BetterCodePage(const BitmapFont& font, const CodePage& page) {
+  const std::vector<char32_t> characters = CharactersOf(font);
+  const std::size_t held = CharactersHeld(characters, page);
+  std::size_t bestHeld = held;
+  std::optional<CodePage> best;
+  for (const std::string_view name : kCommonCodePages) {
+    std::optional<CodePage> candidate = CodePage::Open(name);
+    if (!candidate) {
+      continue;  // an iconv built without it
+    }
+    const std::size_t candidateHeld = CharactersHeld(characters, *candidate);
+    if (candidateHeld > bestHeld) {
+      bestHeld = candidateHeld;
+      best = std::move(candidate);
+    }
+  }
+  if (!best) {
+    return std::nullopt;
+  }
+  return FillIn(text::kImportBestCodePage, best->Name(), bestHeld, characters.size(), page.Name(),
+                held, best->Name());
+}
+
+// What was left out: counted or named on standard error, and named in the
+// code list's notes; with suggestPage, glyphs the code page cannot code
+// point at the common one that codes the most.
+void AddLeftOutNotes(const BitmapFont& font, const Chosen& chosen, const CodePage& page,
+                     bool suggestPage, ImportedFont& result) {
   if (chosen.uncoded > 0) {
     result.err.push_back(FillIn(text::kImportUncoded, chosen.uncoded, page.Name()));
+    if (const std::optional<std::string> better =
+            suggestPage ? BetterCodePage(font, page) : std::nullopt) {
+      result.err.push_back(*better);
+    }
   }
   const std::vector<std::string> emptyNames = LeftOutNames(chosen.empty, chosen.emptyCharacters);
   if (!emptyNames.empty()) {
@@ -250,7 +311,7 @@ SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string
   return source;
 }
 
-ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
+ImportedFont ImportFont(const BitmapFont& font, const CodePage& page, bool suggestPage) {
   ImportedFont result;
   result.font = StartFont(font, result.extras);
   const Chosen chosen = ChooseByCode(font, page);
@@ -259,7 +320,7 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page) {
     result.baseline = font.baseline + shift;
   }
   AddRecords(chosen, font.ownPalette, shift, result.font);
-  AddLeftOutNotes(chosen, page, result);
+  AddLeftOutNotes(font, chosen, page, suggestPage, result);
   return result;
 }
 

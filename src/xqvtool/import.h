@@ -37,7 +37,9 @@ struct ImportedFont {
 
 // Glyphs whose character the code page lacks, glyphs with no ink and glyphs
 // whose ink an empty column cuts in two are left out and named; a later
-// glyph of a code already given is passed over.
-ImportedFont ImportFont(const BitmapFont& font, const CodePage& page);
+// glyph of a code already given is passed over. With suggestPage (no code
+// page was asked for), glyphs the page cannot code are followed by a line
+// naming the common code page that codes the most of the font's characters.
+ImportedFont ImportFont(const BitmapFont& font, const CodePage& page, bool suggestPage = false);
 
 }  // namespace torlin

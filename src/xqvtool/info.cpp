@@ -10,6 +10,7 @@
 #include "common/fill_in.h"
 #include "common/json_writer.h"
 #include "common/messages.h"
+#include "common/utf8.h"
 #include "platform/break_flag.h"
 #include "xqvtool/messages.h"
 
@@ -66,7 +67,8 @@ std::size_t PaletteEntriesUsed(const XqvFont& font) {
 }
 
 void WriteDescription(const XqvFont& font, const std::string& name, std::ostream& out) {
-  out << FillIn(text::kInfoFile, name, font.size, font.glyphs.size()) << '\n';
+  // Streamed past main's lines, so escaped here: a name may come from a listing.
+  out << FillIn(text::kInfoFile, EscapeControls(name), font.size, font.glyphs.size()) << '\n';
   out << FillIn(text::kInfoHeader, font.first, font.second, font.colourIndex, font.countByte)
       << '\n';
   out << FillIn(text::kInfoPalette, PaletteEntriesSet(font), PaletteEntriesUsed(font)) << '\n';

@@ -1,22 +1,35 @@
 // xqvtool's entry: the command line read from the subcommand table, the
 // command run, its lines written, and every early end made an exit code.
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <new>
 #include <string>
 
+#include "common/fill_in.h"
 #include "common/stop.h"
+#include "common/utf8.h"
 #include "platform/break_flag.h"
+#include "platform/files.h"
 #include "xqvtool/command_line.h"
 #include "xqvtool/messages.h"
 
 namespace {
 
+// Every line escaped as a whole: a name on the command line may come from a
+// directory's listing (xqvtool info *), and what a line quotes from a file
+// is escaped already, which escaping again leaves as it is.
 void WriteErrorLine(std::string_view line) {
-  std::cerr << torlin::messages::xqvtool::kPrefix << line << '\n';
+  std::cerr << torlin::messages::xqvtool::kPrefix << torlin::EscapeControls(line) << '\n';
 }
 
 int RunTool(int argc, char** argv) {
   using namespace torlin;
+  // As torlin: a closed standard output does not stop a command, and the
+  // files are written all the same; only info, whose lines are its result,
+  // says that they went nowhere.
+  const bool outputClosed = HoldClosedStream(STDOUT_FILENO);
   const ToolLine line = ParseToolLine(argc, argv, std::cout, std::cerr);
   if (!line.usageError.empty()) {
     WriteErrorLine(line.usageError);
@@ -27,14 +40,18 @@ int RunTool(int argc, char** argv) {
   }
   const ToolOutput output = line.run(line.arguments, std::cout);
   for (const std::string& text : output.out) {
-    std::cout << text << '\n';
+    std::cout << EscapeControls(text) << '\n';
   }
+  std::cout.flush();
+  const int error = outputClosed ? EBADF : errno != 0 ? errno : EIO;
   for (const std::string& text : output.err) {
     WriteErrorLine(text);
   }
-  std::cout.flush();
   if (!std::cout.good()) {
     CheckBreak();  // a write cut short by an ending signal reports the signal
+  }
+  if (output.outIsResult && (outputClosed || !std::cout.good())) {
+    WriteErrorLine(FillIn(messages::xqvtool::kCannotWriteOutput, SystemErrorText(error)));
     return kExitOwnStop;
   }
   return kExitSuccess;

@@ -10,16 +10,34 @@ namespace torlin::messages::xqvtool {
 
 inline constexpr std::string_view kPrefix = "xqvtool: ";
 inline constexpr std::string_view kVersionLine = "xqvtool (TORLIN) 1.0";
+// With why, as torlin words it: "F.XQV: No such file or directory", "F:
+// not a regular file" (a FIFO or a device), "F.XQV: No such file or
+// directory; f.xqv is there, whose name differs only in case (...)".
 inline constexpr std::string_view kCannotOpen = "cannot read {}";
+// The name, its size and the limit.
+inline constexpr std::string_view kCannotOpenTooLarge =
+    "cannot read {}: it is {} bytes, over the {}-byte limit of a font xqvtool reads";
 inline constexpr std::string_view kCannotWrite = "cannot write {}";
 inline constexpr std::string_view kCannotWriteBecause = "cannot write {}: {}";
 inline constexpr std::string_view kOutOfMemory = "out of memory";
+// info's lines that could not go out, and the system's reason.
+inline constexpr std::string_view kCannotWriteOutput = "cannot write standard output: {}";
 inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
 inline constexpr std::string_view kInFile = "{}: {}";
 // An output that names an input or another output: "-o X.TTT would
 // overwrite the code list X.TTT", each "{}" a file as the lines below name it.
 inline constexpr std::string_view kWouldOverwrite = "{} would overwrite {}";
 inline constexpr std::string_view kGivenOutput = "-o {}";
+// An output that is no file's name, refused before anything is read.
+inline constexpr std::string_view kOutputEmpty = "-o \"\" names no file";
+inline constexpr std::string_view kOutputStandard =
+    "-o - would be standard output, which xqvtool writes no file to: name a file (./- for one "
+    "named -)";
+inline constexpr std::string_view kOutputDirectory = "-o {} names a directory, not a file";
+inline constexpr std::string_view kOutputNoStem = "-o {} has no name before its extension";
+// The output, and the kind of the file named after it: "code list", "page".
+inline constexpr std::string_view kOutputNotFile = "-o {} is no regular file to name its {} after";
+inline constexpr std::string_view kCodeListKind = "code list";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheFont = "the font {}";
 inline constexpr std::string_view kTheLabelFont = "the label font {}";
@@ -48,6 +66,8 @@ inline constexpr std::string_view kNothingToDraw = "nothing to draw";
 inline constexpr std::string_view kNotInFont = "not in the font:";
 inline constexpr std::string_view kNotInCodePage = "not in {}:";
 inline constexpr std::string_view kTextNotUtf8 = "the text is not UTF-8 from its byte {} on";
+inline constexpr std::string_view kBytesWithCodePage =
+    "--bytes takes each byte of the text as its code, so no --codepage codes its characters";
 
 inline constexpr std::string_view kSheetRefused = "no sheet: {}";
 inline constexpr std::string_view kGlyphName = "glyph {} (code {})";
@@ -76,12 +96,18 @@ inline constexpr std::string_view kListLeading =
     "two values without effect, then the marker colour";
 inline constexpr std::string_view kListRow = "row {}: glyphs {} to {}";
 inline constexpr std::string_view kListEnd = "the end of the list";
-inline constexpr std::string_view kSheetWritten =
-    "{} and {}: {} glyphs in {} rows, marker colour {}";
+// The picture, the code list, the glyphs and the rows counted ("1 glyph",
+// "3 rows"), the marker colour.
+inline constexpr std::string_view kSheetWritten = "{} and {}: {} in {}, marker colour {}";
 inline constexpr std::string_view kConvertBack = "convert them back with: {}";
 
 inline constexpr std::string_view kImportUncoded =
     "{} glyphs have a character that {} gives no code, and are left out";
+// After kImportUncoded: the common code page that holds the most of the
+// font's characters, how many of how many, what the page used holds, and
+// the best one again.
+inline constexpr std::string_view kImportBestCodePage =
+    "{} holds {} of the font's {} characters, where {} holds {}: give --codepage={}";
 inline constexpr std::string_view kImportNoInk =
     "{} glyphs have no ink, which a picture cannot hold:";
 inline constexpr std::string_view kImportSplit =

@@ -12,6 +12,7 @@
 #include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
+#include "common/utf8.h"
 #include "font/font.h"
 #include "fontformats/bitmap_font.h"
 #include "fontformats/font_formats.h"
@@ -43,10 +44,37 @@ constexpr OverlapRefusal kToolOverlap = {
           return Stop::Refusal(FillIn(text::kWouldOverwrite, overwriting, overwritten));
         },
     .earlierOutputOverwrites = true,
-    .devicesMayMeet = false};
+    .devicesMayMeet = false,
+    .directoryGone = [](const std::string& line) { return Stop::Refusal(line); }};
 
 LabelledFile GivenOutput(const std::string& given, const std::string& name) {
   return {FillIn(text::kGivenOutput, given), name};
+}
+
+// What is no file's name for an output: nothing, "-" (which other tools
+// take for standard output), a directory by its spelling ("/", "out/",
+// ".."; an existing directory's name fails its write with its reason, and
+// sheet -o DIR writes DIR.GIF beside it), or a name of
+// nothing but an extension (".GIF", whose code list would be ".TTT"). And
+// when files are named after it (besideKind, as "code list"), a device or
+// a FIFO, beside which they would land in /dev.
+void RefuseNoFileName(const std::string& given, std::string_view besideKind = {}) {
+  if (given.empty()) {
+    throw Stop::Refusal(text::kOutputEmpty);
+  }
+  if (given == "-") {
+    throw Stop::Refusal(text::kOutputStandard);
+  }
+  const std::string_view last = std::string_view(given).substr(LastComponentStart(given));
+  if (last.empty() || last == "." || last == "..") {
+    throw Stop::Refusal(FillIn(text::kOutputDirectory, given));
+  }
+  if (last.starts_with('.')) {
+    throw Stop::Refusal(FillIn(text::kOutputNoStem, given));
+  }
+  if (!besideKind.empty() && IsSpecialFile(given)) {
+    throw Stop::Refusal(FillIn(text::kOutputNotFile, given, besideKind));
+  }
 }
 
 LabelledFile TheFont(const std::string& name) {
@@ -115,13 +143,16 @@ CodePage OpenCodePage(const std::string& name) {
   return *std::move(page);
 }
 
-// "'Ж' (U+0416)", as the line of characters a code page lacks names them.
+// "'Ж' (U+0416)", as the line of characters a code page lacks names them;
+// a control character escaped, as every quoted text is: "'\x1b' (U+001B)".
 std::string CharacterText(char32_t character) {
-  std::string name("'");
-  if (!IsControlCharacter(character)) {
-    AppendUtf8(name, character);
-  }
-  return name.append("' (").append(CharacterName(character)).append(")");
+  std::string utf8;
+  AppendUtf8(utf8, character);
+  return std::string("'")
+      .append(EscapeControls(utf8))
+      .append("' (")
+      .append(CharacterName(character))
+      .append(")");
 }
 
 // Any font sheet starts from, its problems named after the file as ReadXqv names them.
@@ -130,9 +161,16 @@ SourceFont ReadSourceFile(const std::string& name) {
       name, [&name](std::span<const std::uint8_t> bytes) { return ReadSourceFont(bytes, name); });
 }
 
-std::string CodeName(std::uint8_t code) {
+// "'A' (65)"; with the code page the text went through, the character of
+// any code it gives one: "'é' (233)".
+std::string CodeName(std::uint8_t code, const CodePage* page) {
   std::string name;
-  if (IsPrintableCode(code)) {
+  const std::optional<char32_t> character = page != nullptr ? page->Character(code) : std::nullopt;
+  if (character && !IsControlCharacter(*character)) {
+    name += '\'';
+    AppendUtf8(name, *character);
+    name += "' ";
+  } else if (page == nullptr && IsPrintableCode(code)) {
     name += '\'';
     name += static_cast<char>(code);
     name += "' ";
@@ -188,16 +226,23 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
   } else {
     WriteDescription(parsed, font, out);
   }
-  return {};
+  ToolOutput output;
+  output.outIsResult = true;
+  return output;
 }
 
 ToolOutput RunRender(const RenderOptions& options) {
+  RefuseNoFileName(options.output);
   RefuseOverlaps({TheFont(options.font)}, {GivenOutput(options.output, options.output)},
                  kToolOverlap);
+  // The text as the terminal gives it, UTF-8, coded as every other part of
+  // the tool codes characters; --bytes takes the codes as they are.
   std::string codes = options.text;
   std::vector<char32_t> uncoded;
-  if (!options.codePage.empty()) {
-    CodedText coded = CodesOfText(options.text, OpenCodePage(options.codePage));
+  std::optional<CodePage> page;
+  if (!options.bytes) {
+    page = OpenCodePage(options.codePage);
+    CodedText coded = CodesOfText(options.text, *page);
     if (coded.badByte) {
       throw Stop::Refusal(FillIn(text::kTextNotUtf8, *coded.badByte + 1));
     }
@@ -211,7 +256,7 @@ ToolOutput RunRender(const RenderOptions& options) {
   WriteOrStop(options.output, EncodePng(image, font.palette));
   ToolOutput output;
   if (!uncoded.empty()) {
-    std::string line = FillIn(text::kNotInCodePage, options.codePage);
+    std::string line = FillIn(text::kNotInCodePage, page->Name());
     for (std::size_t i = 0; i < uncoded.size(); ++i) {
       line.append(i == 0 ? " " : ", ").append(CharacterText(uncoded[i]));
     }
@@ -220,7 +265,7 @@ ToolOutput RunRender(const RenderOptions& options) {
   if (!rendered.missing.empty()) {
     std::string line(text::kNotInFont);
     for (std::size_t i = 0; i < rendered.missing.size(); ++i) {
-      line += (i == 0 ? " " : ", ") + CodeName(rendered.missing[i]);
+      line += (i == 0 ? " " : ", ") + CodeName(rendered.missing[i], page ? &*page : nullptr);
     }
     output.err.push_back(line);
   }
@@ -230,6 +275,7 @@ ToolOutput RunRender(const RenderOptions& options) {
 ToolOutput RunChart(const ChartOptions& options) {
   std::vector<LabelledFile> inputs = LabelFont(options.labelFontDirectories);
   inputs.insert(inputs.begin(), TheFont(options.font));
+  RefuseNoFileName(options.output);
   RefuseOverlaps(inputs, {GivenOutput(options.output, options.output)}, kToolOverlap);
   const XqvFont font = ReadXqv(options.font);
   Heap heap;
@@ -244,6 +290,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const SheetPicture format = SheetPictureFor(options);
   const std::string& picture = format.name;
   const std::string codeList = CodeListNameFor(picture);
+  RefuseNoFileName(options.output, text::kCodeListKind);
   RefuseOverlaps(
       {TheFont(options.font)},
       {GivenOutput(options.output, picture), {FillIn(text::kTheCodeList, codeList), codeList}},
@@ -251,7 +298,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const SourceFont source = ReadSourceFile(options.font);
   std::optional<ImportedFont> imported;
   if (source.foreign) {
-    imported = ImportFont(source.other, OpenCodePage(options.codePage));
+    imported = ImportFont(source.other, OpenCodePage(options.codePage), options.codePage.empty());
   }
   const XqvFont& font = imported ? imported->font : source.xqv;
   const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
@@ -265,8 +312,9 @@ ToolOutput RunSheet(const SheetOptions& options) {
   // old list would still be there beside the new picture.
   WriteTogether({{picture, bytes}, {codeList, listBytes}});
   ToolOutput output;
-  output.out.push_back(
-      FillIn(text::kSheetWritten, picture, codeList, font.glyphs.size(), sheet.rows, sheet.marker));
+  output.out.push_back(FillIn(text::kSheetWritten, picture, codeList,
+                              Counted(font.glyphs.size(), "glyph", "glyphs"),
+                              Counted(sheet.rows, "row", "rows"), sheet.marker));
   output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   if (imported && imported->baseline) {
     output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));
@@ -283,6 +331,8 @@ ToolOutput RunExport(const ExportOptions& options) {
   if (format == nullptr) {
     throw Stop::Refusal(NoFormatLine(options.output));
   }
+  RefuseNoFileName(options.output, format->extraFiles.empty() ? std::string_view()
+                                                              : format->extraFiles.front().kind);
   std::vector<LabelledFile> outputs{GivenOutput(options.output, options.output)};
   for (const ExtraFile& extra : format->extraFiles) {
     const std::string name = extra.name(options.output);

@@ -14,6 +14,9 @@ namespace torlin {
 struct ToolOutput {
   std::vector<std::string> out;  // lines for standard output
   std::vector<std::string> err;  // notes for standard error; the run still succeeded
+  // What the command wrote to standard output is its result (info's), not
+  // a note on the files it wrote: a standard output it cannot write fails it.
+  bool outIsResult = false;
 };
 
 inline constexpr std::size_t kDefaultChartScale = 3;
@@ -25,7 +28,8 @@ struct RenderOptions {
   std::string output;
   std::size_t scale = 1;
   std::size_t spacing = 1;
-  std::string codePage;  // empty: each byte of the text is a code
+  std::string codePage;  // what the UTF-8 text's characters become; empty: ISO-8859-1
+  bool bytes = false;    // each byte of the text is a code, as it is (no code page)
 };
 
 struct ChartOptions {

@@ -100,8 +100,13 @@ FileContents ReadToolFile(const std::string& name) {
   if (file.status == FileStatus::kNoMemory) {
     throw Stop::Refusal(FillIn(text::kInFile, name, text::kOutOfMemory));
   }
+  // The reason as torlin gives it: missing (with a name that differs only
+  // in case), no access, a FIFO or a device, over the size limit.
+  if (file.status == FileStatus::kTooLarge) {
+    throw Stop::Refusal(FillIn(text::kCannotOpenTooLarge, name, file.size, kMaxXqvtoolInputSize));
+  }
   if (file.status != FileStatus::kOk) {
-    throw Stop::Refusal(FillIn(text::kCannotOpen, name));
+    throw Stop::Refusal(FillIn(text::kCannotOpen, CannotOpenDetail(name, file.error)));
   }
   return file;
 }

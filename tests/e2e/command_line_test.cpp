@@ -43,6 +43,21 @@ TEST(CommandLineRun, HelpAndVersionSucceed) {
   EXPECT_EQ(version.out, "TORLIN Converter 1.0\n");
 }
 
+// Run from the build tree, where man does not look, the help names the page
+// the build wrote and how to read it; installed, it is "man torlin".
+TEST(CommandLineRun, HelpFromTheBuildTreeNamesTheBuiltManual) {
+  const std::filesystem::path page =
+      std::filesystem::path(testing::TorlinBinary()).parent_path() / "man" / "torlin.1";
+  if (!std::filesystem::exists(page)) {
+    GTEST_SKIP() << "no manual page built (scdoc is missing)";
+  }
+  ScratchDirectory dir;
+  const auto help = RunTorlin({"--help"}, dir.Path());
+  EXPECT_TRUE(
+      help.out.ends_with("\nmanual: man -l " + page.string() + " (man torlin once installed)\n"))
+      << help.out;
+}
+
 TEST(CommandLineRun, UsageStopsNameWhatIsAllowedAndPointToHelp) {
   const struct {
     std::vector<std::string> arguments;

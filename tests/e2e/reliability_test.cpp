@@ -447,6 +447,19 @@ TEST(OutputsOverInputs, AreRefusedAndNothingIsTouched) {
   }
 }
 
+// Started in a directory that was removed: every relative name reaches
+// nothing, so the picture and the font cannot be told apart, and the line
+// says that the directory is gone rather than that one overwrites the other.
+TEST(OutputsOverInputs, InARemovedDirectoryTheLineSaysItIsGone) {
+  ScratchDirectory dir;
+  Launch launch;
+  launch.wrapper = {"sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$@\"", "sh"};
+  const Outcome run = Launched({"--display=none", "A", "B"}, dir.Path(), launch);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "torlin: the current directory " + (dir.Path() / "gone").string() +
+                         " was removed, so no name relative to it reaches a file\n");
+}
+
 TEST(FileSizeLimit, WriteFailsIntoWriteErrorAndKeepsTheOldFont) {
   ScratchDirectory dir;
   CopySample(dir.Path());

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/scratch.h"
 
 namespace torlin {
@@ -19,10 +21,14 @@ Stop Line(const std::string& overwriting, const std::string& overwritten) {
   return Stop::Refusal(overwriting + " would overwrite " + overwritten);
 }
 
+Stop Gone(const std::string& line) {
+  return Stop::Refusal("gone: " + line);
+}
+
 constexpr OverlapRefusal kLaterOverwrites = {
-    .stop = Line, .earlierOutputOverwrites = false, .devicesMayMeet = true};
+    .stop = Line, .earlierOutputOverwrites = false, .devicesMayMeet = true, .directoryGone = Gone};
 constexpr OverlapRefusal kEarlierOverwrites = {
-    .stop = Line, .earlierOutputOverwrites = true, .devicesMayMeet = false};
+    .stop = Line, .earlierOutputOverwrites = true, .devicesMayMeet = false, .directoryGone = Gone};
 
 struct OverlapCase {
   const char* name;
@@ -107,6 +113,38 @@ INSTANTIATE_TEST_SUITE_P(
                     kLaterOverwrites,
                     "out /dev/null would overwrite in /dev/null"}),
     [](const auto& p) { return p.param.name; });
+
+// In a removed directory every relative name reaches nothing, and so each
+// looks like every other: the line says that the directory is gone, not
+// that one file would overwrite another. Absolute names still meet or not.
+TEST(OverlapTest, NamesInARemovedDirectorySayItIsGone) {
+  const testing::ScratchDirectory dir;
+  const std::filesystem::path gone = dir.Path() / "gone";
+  std::filesystem::create_directory(gone);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(gone);
+  std::filesystem::remove(gone);
+  std::optional<std::string> relative;
+  std::optional<std::string> absolute;
+  try {
+    RefuseOverlaps({{"in A.GIF", "A.GIF"}}, {{"out B.XQV", "B.XQV"}}, kLaterOverwrites);
+  } catch (const Stop& stop) {
+    relative = stop.Message();
+  }
+  try {
+    RefuseOverlaps({{"in A.GIF", dir.Path() / "A.GIF"}}, {{"out B.XQV", dir.Path() / "B.XQV"}},
+                   kLaterOverwrites);
+  } catch (const Stop& stop) {
+    absolute = stop.Message();
+  }
+  const std::optional<std::string> removed = RemovedCurrentDirectory();
+  std::filesystem::current_path(before);
+  EXPECT_EQ(removed, gone.string());
+  EXPECT_EQ(relative, "gone: the current directory " + gone.string() +
+                          " was removed, so no name relative to it reaches a file");
+  EXPECT_EQ(absolute, std::nullopt);
+  EXPECT_EQ(RemovedCurrentDirectory(), std::nullopt);
+}
 
 }  // namespace
 }  // namespace torlin

@@ -265,9 +265,12 @@ int main(int argc, char **argv) {
     EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
     const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", "--spacing=2", "-o", "text.png", "--", text}, Dir())
-                  .exitCode,
-              0);
+    // The renderer takes its argument byte by byte, as --bytes does.
+    ASSERT_EQ(
+        RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--", text},
+                   Dir())
+            .exitCode,
+        0);
     DecodedPng png;
     ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "text.png"), png));
     std::ostringstream rendered;
@@ -280,6 +283,22 @@ int main(int argc, char **argv) {
     }
     EXPECT_EQ(drawn.out, rendered.str());
   }
+}
+
+// A quote or a line end in the output's name cannot be said between the
+// description's quotes: the page is named without them, so that its
+// file="..." names the page written, and the face stays on its line.
+TEST_F(ExportTest, BmFontDescriptionNamesItsPageWhateverTheOutputsName) {
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), {"-o", "a\"b\nc.fnt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "a\"b\\x0ac.fnt and its page a_b_c_0.png: bmfont font of 5 glyphs\n");
+  EXPECT_TRUE(std::filesystem::exists(Dir() / "a_b_c_0.png"));
+  const std::vector<std::string> lines = Lines(ReadText(Dir() / "a\"b\nc.fnt"));
+  ASSERT_GE(lines.size(), 3U);
+  EXPECT_TRUE(lines[0].starts_with("info face=\"a'b\\x0ac\" size=")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("common ")) << lines[1];
+  EXPECT_EQ(lines[2], "page id=0 file=\"a_b_c_0.png\"");
 }
 
 // The page holds each glyph's indices where its char line says, index 0

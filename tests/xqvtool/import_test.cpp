@@ -222,18 +222,51 @@ TEST(BdfImportTest, ComesBackOnItsBaselineAndNamesWhatItLeftOut) {
                        ";   34 (U+0022)"}));
 }
 
-TEST(BdfImportTest, CharactersTheCodePageLacksAreCounted) {
+// Without --codepage, the glyphs ISO-8859-1 cannot code point at the common
+// code page that codes the most of the font's characters (the first of
+// those that code them all); asked for a code page, the line is its own.
+TEST(BdfImportTest, CharactersTheCodePageLacksAreCountedAndABetterPageNamed) {
   const ScratchDirectory dir;
   WriteText(dir.Path() / "test.bdf", kTestBdf);
   const ProcessResult sheet = RunXqvtool({"sheet", "test.bdf", "-o", "NEW.GIF"}, dir.Path());
   ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
   EXPECT_NE(sheet.err.find("xqvtool: 1 glyphs have a character that ISO-8859-1 gives no code, "
-                           "and are left out\n"),
+                           "and are left out\n"
+                           "xqvtool: CP1250 holds 6 of the font's 6 characters, where ISO-8859-1 "
+                           "holds 5: give --codepage=CP1250\n"),
             std::string::npos)
       << sheet.err;
-  EXPECT_NE(sheet.out.find("NEW.GIF and NEW.TTT: 3 glyphs in 1 rows, marker colour 2\n"),
+  EXPECT_NE(sheet.out.find("NEW.GIF and NEW.TTT: 3 glyphs in 1 row, marker colour 2\n"),
             std::string::npos)
       << sheet.out;
+
+  const ProcessResult asked =
+      RunXqvtool({"sheet", "test.bdf", "-o", "ASKED.GIF", "--codepage=ISO-8859-1"}, dir.Path());
+  ASSERT_EQ(asked.exitCode, 0) << asked.err;
+  EXPECT_NE(asked.err.find("gives no code"), std::string::npos) << asked.err;
+  EXPECT_EQ(asked.err.find("--codepage="), std::string::npos) << asked.err;
+}
+
+// A console font for another script: most of its glyphs have a character
+// ISO-8859-1 lacks, and the line names the code page of that script.
+TEST(BdfImportTest, AFontOfAnotherScriptIsPointedAtItsCodePage) {
+  std::string bdf =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 2 2 0 0\nCHARSET_REGISTRY \"ISO10646\"\nCHARS 33\n"
+      "STARTCHAR A\nENCODING 65\nBITMAP\nC0\nC0\nENDCHAR\n";
+  for (int character = 0x410; character < 0x430; ++character) {  // А to Я
+    bdf += "STARTCHAR c\nENCODING " + std::to_string(character) + "\nBITMAP\nC0\nC0\nENDCHAR\n";
+  }
+  bdf += "ENDFONT\n";
+  const ScratchDirectory dir;
+  WriteText(dir.Path() / "cyrillic.bdf", bdf);
+  const ProcessResult sheet = RunXqvtool({"sheet", "cyrillic.bdf", "-o", "NEW.GIF"}, dir.Path());
+  ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
+  EXPECT_EQ(sheet.err,
+            "xqvtool: 32 glyphs have a character that ISO-8859-1 gives no code, and are left out\n"
+            "xqvtool: CP866 holds 33 of the font's 33 characters, where ISO-8859-1 holds 1: give "
+            "--codepage=CP866\n");
+  EXPECT_EQ(sheet.out.substr(0, sheet.out.find('\n')),
+            "NEW.GIF and NEW.TTT: 1 glyph in 1 row, marker colour 2");
 }
 
 // The palette and every index come back through the picture.

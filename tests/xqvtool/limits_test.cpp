@@ -3,8 +3,11 @@
 // run while it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,66 @@ TEST(LargeFontTest, MemoryThatRunsOutIsOneLine) {
   }
   EXPECT_EQ(Listing(dir.Path()), before);
 }
+
+struct UnreadableCase {
+  const char* name;
+  std::function<void(const fs::path& dir)> make;
+  std::string font;
+  std::string line;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class UnreadableInputTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Each input it cannot read is named with the reason, as torlin gives it,
+// by every command that reads a font, and nothing is written.
+TEST_P(UnreadableInputTest, SaysWhyAndWritesNothing) {
+  const ScratchDirectory dir;
+  GetParam().make(dir.Path());
+  const auto before = Listing(dir.Path());
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"info", GetParam().font},
+                                                {"sheet", GetParam().font, "-o", "NEW.GIF"},
+                                                {"export", GetParam().font, "-o", "out.bdf"}}) {
+    const ProcessResult run = RunXqvtool(words, dir.Path());
+    EXPECT_EQ(run.exitCode, 1) << words[0];
+    EXPECT_EQ(run.out, "") << words[0];
+    EXPECT_EQ(run.err, "xqvtool: " + GetParam().line + "\n") << words[0];
+  }
+  EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnreadableInputTest,
+    ::testing::Values(
+        UnreadableCase{"Missing", [](const fs::path&) {}, "NONE.XQV",
+                       "cannot read NONE.XQV: No such file or directory"},
+        UnreadableCase{
+            "MissingBesideItsCaseVariant",
+            [](const fs::path& dir) { WriteBytes(dir / "font.xqv", XqvBuilder().Bytes()); },
+            "FONT.XQV",
+            "cannot read FONT.XQV: No such file or directory; font.xqv is there, whose "
+            "name differs only in case (names are never changed in case)"},
+        // Sparse: its size is all that is looked at before it is refused.
+        UnreadableCase{"OverTheLimit",
+                       [](const fs::path& dir) {
+                         WriteBytes(dir / "BIG.XQV", XqvBuilder().Bytes());
+                         fs::resize_file(dir / "BIG.XQV", (std::uintmax_t{16} << 20) + 1);
+                       },
+                       "BIG.XQV",
+                       "cannot read BIG.XQV: it is 16777217 bytes, over the 16777216-byte limit "
+                       "of a font xqvtool reads"},
+        UnreadableCase{"Fifo",
+                       [](const fs::path& dir) { ::mkfifo((dir / "PIPE.XQV").c_str(), 0600); },
+                       "PIPE.XQV", "cannot read PIPE.XQV: not a regular file"},
+        UnreadableCase{"Device", [](const fs::path&) {}, "/dev/zero",
+                       "cannot read /dev/zero: not a regular file"},
+        UnreadableCase{"Directory",
+                       [](const fs::path& dir) { fs::create_directory(dir / "DIR.XQV"); },
+                       "DIR.XQV", "cannot read DIR.XQV: Is a directory"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 bool StraceWorks() {
   return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;

@@ -1,6 +1,6 @@
 // Outputs that name an input or each other, however they are spelled or
-// linked: the real xqvtool refuses before it reads or writes anything, with
-// one line naming the two names that meet.
+// linked, and outputs that are no file's name: the real xqvtool refuses
+// before it reads or writes anything, with one line naming what is wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,10 +90,87 @@ TEST_P(OutputOverlapTest, RefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, GetParam().line + "\n");
   EXPECT_EQ(Listing(dir.Path()), before);
+  for (const char* elsewhere : {"/.GIF", "/.TTT", "/dev/null_0.png", "/dev/null.GIF"}) {
+    EXPECT_FALSE(fs::exists(elsewhere)) << elsewhere;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, OutputOverlapTest, ::testing::ValuesIn(OverlapCases()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Names that are no file for the output: each refused with its line before
+// the font is read, and nothing is written (not "/.GIF" for "-o /", not a
+// regular file "/dev/null_0.png" beside a device, not a file named "-").
+std::vector<OverlapCase> NoFileNameCases() {
+  const auto subdirectory = [](const fs::path& dir) { fs::create_directory(dir / "sub"); };
+  return {
+      {"Empty", Nothing, {"sheet", "FONT.XQV", "-o", ""}, "xqvtool: -o \"\" names no file"},
+      {"Dash",
+       Nothing,
+       {"render", "FONT.XQV", "A", "-o", "-"},
+       "xqvtool: -o - would be standard output, which xqvtool writes no file to: name a file (./- "
+       "for one named -)"},
+      {"Root",
+       Nothing,
+       {"sheet", "FONT.XQV", "-o", "/"},
+       "xqvtool: -o / names a directory, not a file"},
+      {"DotDot",
+       Nothing,
+       {"chart", "FONT.XQV", "-o", ".."},
+       "xqvtool: -o .. names a directory, not a file"},
+      {"EndsInASlash",
+       Nothing,
+       {"export", "FONT.XQV", "-o", "sub/", "--format=bdf"},
+       "xqvtool: -o sub/ names a directory, not a file"},
+      {"DotInADirectory",
+       subdirectory,
+       {"export", "FONT.XQV", "-o", "sub/.", "--format=psf"},
+       "xqvtool: -o sub/. names a directory, not a file"},
+      {"OnlyAnExtension",
+       Nothing,
+       {"sheet", "FONT.XQV", "-o", ".GIF"},
+       "xqvtool: -o .GIF has no name before its extension"},
+      {"OnlyAnExtensionInADirectory",
+       subdirectory,
+       {"render", "FONT.XQV", "A", "-o", "sub/.png"},
+       "xqvtool: -o sub/.png has no name before its extension"},
+      {"SheetBesideADevice",
+       Nothing,
+       {"sheet", "FONT.XQV", "-o", "/dev/null"},
+       "xqvtool: -o /dev/null is no regular file to name its code list after"},
+      {"BmFontPageBesideADevice",
+       Nothing,
+       {"export", "FONT.XQV", "-o", "/dev/null", "--format=bmfont"},
+       "xqvtool: -o /dev/null is no regular file to name its page after"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(NoFileNames, OutputOverlapTest, ::testing::ValuesIn(NoFileNameCases()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A device with no file beside it is written in place, as before.
+TEST(OutputOverlapTest, ADeviceWithNoFileBesideItIsWritten) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", XqvBuilder().Add(SolidGlyph('A', 0, 2, 2)).Bytes());
+  const ProcessResult run =
+      RunXqvtool({"export", "FONT.XQV", "-o", "/dev/null", "--format=bdf"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "/dev/null: bdf font of 2 glyphs\n");
+}
+
+// In a removed directory no relative name reaches a file: the line says so,
+// not that the names would overwrite each other.
+TEST(OutputOverlapTest, InARemovedDirectoryTheLineSaysItIsGone) {
+  const ScratchDirectory dir;
+  const ProcessResult run = RunProgram(
+      "sh",
+      {"-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" render A.XQV x -o B.png",
+       XqvtoolBinary()},
+      dir.Path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "xqvtool: the current directory " + (dir.Path() / "gone").string() +
+                         " was removed, so no name relative to it reaches a file\n");
+}
 
 // The check comes before the font is read: a missing font that the output
 // names is still the overlap, not a read failure.

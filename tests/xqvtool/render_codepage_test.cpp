@@ -1,5 +1,6 @@
-// render --codepage: UTF-8 text drawn as the codes of a code page, the
-// characters it lacks named, text that is not UTF-8 refused.
+// render: UTF-8 text drawn as the codes of a code page, ISO-8859-1 unless
+// --codepage names another, the characters it lacks named, text that is not
+// UTF-8 refused; --bytes takes each byte as a code.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,8 +64,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"Cp437", {"--codepage=CP437"}, "\xC3\x84r", 0, {1, 3}, ""},
         Case{"Latin1", {"--codepage=ISO-8859-1"}, "\xC3\x84r", 0, {2, 3}, ""},
-        // Without a code page each byte is a code: the two bytes of Ä are 195 and 132.
-        Case{"BytesWithout", {}, "\xC3\x84r", 0, {3}, "xqvtool: not in the font: (195), (132)\n"},
+        // As the terminal types it: Ä in UTF-8 is ISO-8859-1's 196.
+        Case{"Latin1ByDefault", {}, "\xC3\x84r", 0, {2, 3}, ""},
+        // A character the font lacks is named as the code page gives it.
+        Case{"NotInTheFont",
+             {},
+             "r\xC3\xA9r",
+             0,
+             {3, 3},
+             "xqvtool: not in the font: '\xC3\xA9' (233)\n"},
+        // With --bytes each byte is a code: the two bytes of Ä are 195 and 132.
+        Case{"Bytes", {"--bytes"}, "\xC3\x84r", 0, {3}, "xqvtool: not in the font: (195), (132)\n"},
+        Case{"BytesThatAreNoUtf8", {"--bytes"}, "\xC4r\x8E", 0, {2, 3, 1}, ""},
         Case{"CharactersTheCodePageLacks",
              {"--codepage=CP437"},
              "r\xD0\x96\xE2\x82\xACr\xD0\x96",
@@ -76,8 +87,26 @@ INSTANTIATE_TEST_SUITE_P(
              "rr\xC4",
              1,
              {},
-             "xqvtool: the text is not UTF-8 from its byte 3 on\n"}),
+             "xqvtool: the text is not UTF-8 from its byte 3 on\n"},
+        Case{"NotUtf8WithoutACodePage",
+             {},
+             "r\xC4",
+             1,
+             {},
+             "xqvtool: the text is not UTF-8 from its byte 2 on\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST(RenderCodePageTest, BytesWithACodePageIsABadCommandLine) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", Font());
+  const ProcessResult run = RunXqvtool(
+      {"render", "FONT.XQV", "r", "-o", "out.png", "--bytes", "--codepage=CP437"}, dir.Path());
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err,
+            "xqvtool: --bytes takes each byte of the text as its code, so no --codepage codes its "
+            "characters\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.png"));
+}
 
 TEST(RenderCodePageTest, ANameIconvDoesNotKnowIsABadCommandLine) {
   const ScratchDirectory dir;

@@ -147,7 +147,7 @@ TEST(XqvReaderTest, FileNameLeadsTheMessage) {
     ReadXqv("/nonexistent/FONT.XQV");
     FAIL();
   } catch (const Stop& stop) {
-    EXPECT_EQ(stop.Message(), "cannot read /nonexistent/FONT.XQV");
+    EXPECT_EQ(stop.Message(), "cannot read /nonexistent/FONT.XQV: No such file or directory");
   }
 }
 

@@ -257,7 +257,52 @@ TEST(XqvtoolCommandLineTest, HelpVersionAndUsageErrors) {
   }
   const ProcessResult missing = RunXqvtool({"info", "NONE.XQV"}, dir.Path());
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(missing.err, "xqvtool: cannot read NONE.XQV\n");
+  EXPECT_EQ(missing.err, "xqvtool: cannot read NONE.XQV: No such file or directory\n");
+}
+
+// Run from the build tree, the help names the page the build wrote.
+TEST(XqvtoolOutputTest, HelpFromTheBuildTreeNamesTheBuiltManual) {
+  const std::filesystem::path page =
+      std::filesystem::path(XqvtoolBinary()).parent_path() / "man" / "xqvtool.1";
+  if (!std::filesystem::exists(page)) {
+    GTEST_SKIP() << "no manual page built (scdoc is missing)";
+  }
+  const ScratchDirectory dir;
+  const ProcessResult help = RunXqvtool({"--help"}, dir.Path());
+  EXPECT_TRUE(help.out.ends_with("\nThe manual: man -l " + page.string() +
+                                 " (man xqvtool once installed)\n"))
+      << help.out;
+}
+
+// As torlin: a closed standard output does not stop a command, whose files
+// are written all the same and whose exit code says so; info, whose lines
+// are what it makes, says that they went nowhere. No file takes the closed
+// stream's number and with it the lines meant for it.
+TEST(XqvtoolOutputTest, AClosedStandardOutputLosesOnlyTheNotes) {
+  const ScratchDirectory dir;
+  WriteBytes(dir.Path() / "FONT.XQV", TwoGlyphFont());
+  const struct {
+    std::string command;
+    std::string written;
+  } cases[] = {{"export FONT.XQV -o out.yaff", "out.yaff"},
+               {"sheet FONT.XQV -o NEW", "NEW.GIF"},
+               {"render FONT.XQV A -o text.png", "text.png"}};
+  for (const auto& c : cases) {
+    const ProcessResult run =
+        RunProgram("sh", {"-c", "exec \"$0\" " + c.command + " >&-", XqvtoolBinary()}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << c.command << run.err;
+    EXPECT_EQ(run.err, "") << c.command;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / c.written)) << c.command;
+  }
+  EXPECT_EQ(ReadText(dir.Path() / "out.yaff").find("font of"), std::string::npos);
+  for (const auto& [redirection, reason] : {std::pair{">&-", "Bad file descriptor"},
+                                            std::pair{">/dev/full", "No space left on device"}}) {
+    const ProcessResult info = RunProgram(
+        "sh", {"-c", std::string("exec \"$0\" info FONT.XQV ") + redirection, XqvtoolBinary()},
+        dir.Path());
+    EXPECT_EQ(info.exitCode, 1) << redirection;
+    EXPECT_EQ(info.err, std::string("xqvtool: cannot write standard output: ") + reason + "\n");
+  }
 }
 
 }  // namespace
