@@ -2,6 +2,8 @@
 // BMFont page packing, the C names, and each text format read back whole.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,48 @@ TEST(BdfWriterTest, ReadsBackAsWritten) {
     }
     EXPECT_EQ(font.glyphs[i].pixels, ink) << i;
   }
+}
+
+// FreeType and fontconfig read the properties, not the XLFD name: each of
+// the name's fields is there as a property of the same value, the charset
+// among them, and STARTPROPERTIES counts them all.
+TEST(BdfWriterTest, PropertiesAgreeWithTheNameAndAreCounted) {
+  const std::string text = WriteBdf(SmallFont(), "Small-One");
+  const std::size_t start = text.find("STARTPROPERTIES ");
+  const std::size_t end = text.find("ENDPROPERTIES\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::istringstream lines(text.substr(start, end - start));
+  std::string line;
+  std::getline(lines, line);
+  const std::size_t count = std::stoul(line.substr(line.find(' ') + 1));
+  std::map<std::string, std::string> properties;
+  while (std::getline(lines, line)) {
+    const std::size_t space = line.find(' ');
+    properties[line.substr(0, space)] = line.substr(space + 1);
+  }
+  EXPECT_EQ(properties.size(), count);
+  const std::map<std::string, std::string> expected = {
+      {"FOUNDRY", "\"xqvtool\""},
+      {"FAMILY_NAME", "\"Small One\""},
+      {"WEIGHT_NAME", "\"Medium\""},
+      {"SLANT", "\"R\""},
+      {"SETWIDTH_NAME", "\"Normal\""},
+      {"ADD_STYLE_NAME", "\"\""},
+      {"PIXEL_SIZE", "4"},
+      {"POINT_SIZE", "40"},
+      {"RESOLUTION_X", "72"},
+      {"RESOLUTION_Y", "72"},
+      {"SPACING", "\"P\""},
+      {"AVERAGE_WIDTH", "30"},
+      {"CHARSET_REGISTRY", "\"ISO10646\""},
+      {"CHARSET_ENCODING", "\"1\""},
+      {"FONT_ASCENT", "3"},
+      {"FONT_DESCENT", "1"},
+  };
+  EXPECT_EQ(properties, expected);
+  EXPECT_NE(text.find("FONT -xqvtool-Small One-Medium-R-Normal--4-40-72-72-P-30-ISO10646-1\n"),
+            std::string::npos);
 }
 
 TEST(YaffWriterTest, ReadsBackWithItsColours) {

@@ -131,6 +131,35 @@ TEST_F(ExportTest, BdfIsReadByBdftopcfPillowAndFontforge) {
   }
 }
 
+// fontconfig and FreeType find a character map only through the charset
+// properties: fc-query indexes the BDF and the PCF bdftopcf makes of it, and
+// fonttosfnt (the usual way to bitmap OpenType) converts it.
+TEST_F(ExportTest, BdfIsIndexedByFontconfigAndConvertedByFonttosfnt) {
+  if (!HaveProgram("fc-query")) {
+    GTEST_SKIP() << "fc-query (package fontconfig) is missing";
+  }
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "Sample.bdf"}).exitCode, 0);
+  std::vector<std::string> fonts = {"Sample.bdf"};
+  if (HaveProgram("bdftopcf")) {
+    ASSERT_EQ(RunShell("bdftopcf Sample.bdf -o Sample.pcf", Dir()).exitCode, 0);
+    fonts.emplace_back("Sample.pcf");
+  }
+  for (const std::string& font : fonts) {
+    SCOPED_TRACE(font);
+    const ProcessResult query =
+        RunShell("fc-query -f '%{family}|%{charset}|%{fontformat}\\n' " + font, Dir());
+    ASSERT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_EQ(query.out, std::string("Sample|20-21 23-7e c0-ff|") +
+                             (font.ends_with(".bdf") ? "BDF" : "PCF") + "\n");
+  }
+  if (HaveProgram("fonttosfnt")) {
+    const ProcessResult sfnt = RunShell("fonttosfnt -o Sample.otb Sample.bdf", Dir());
+    EXPECT_EQ(sfnt.exitCode, 0) << sfnt.err;
+    EXPECT_GT(std::filesystem::file_size(Dir() / "Sample.otb"), 0U);
+  }
+}
+
 // Our own reader takes the export back with the ink where it was: the BDF
 // gives every glyph its place on the baseline.
 TEST_F(ExportTest, BdfKeepsEveryGlyphsInkAndPlace) {
