@@ -148,8 +148,16 @@ TEST(BmFontWriterTest, GlyphsArePackedApartOnOnePage) {
 }
 
 TEST(CHeaderWriterTest, NamesAreCNames) {
-  for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
-           {"Font", "font"}, {"my-font.v2", "my_font_v2"}, {"8x16", "font_8x16"}, {"", "font_"}}) {
+  for (const auto& [file, name] :
+       std::vector<std::pair<std::string, std::string>>{{"Font", "font"},
+                                                        {"my-font.v2", "my_font_v2"},
+                                                        {"8x16", "font_8x16"},
+                                                        {"", "font"},
+                                                        {"\u00E9t\u00E9", "t"},
+                                                        {"_A", "a"},
+                                                        {"__x", "x"},
+                                                        {"a--b..c_", "a_b_c"},
+                                                        {"-", "font"}}) {
     EXPECT_EQ(CIdentifier(file), name) << file;
   }
   const std::string header = WriteCHeader(SmallFont(), "small", "a */ test", 1, 3);

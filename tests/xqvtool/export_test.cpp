@@ -4,6 +4,7 @@
 // each format loses said on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -241,6 +242,65 @@ TEST_F(ExportTest, YaffKeepsColoursOffsetsAndAdvances) {
   EXPECT_EQ(byCode.at(' ')->advance, 5U);
   EXPECT_EQ(byCode.at(0xC4)->character, U'\u00C4');
 }
+
+struct CNameCase {
+  std::string name;
+  std::string file;        // the output's name
+  std::string identifier;  // the header's names begin with it (the name to its first dot)
+};
+
+void PrintTo(const CNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CHeaderNameTest : public ExportTest, public ::testing::WithParamInterface<CNameCase> {};
+
+// Names a file gives that C reserves (two underscores, an underscore and a
+// capital) or refuses (a digit first) become names a compiler takes without
+// a word, C99 and C++, clang's reserved-name warning included.
+TEST_P(CHeaderNameTest, NamesAreValidAndNeverReserved) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  const CNameCase& test = GetParam();
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), {"-o", test.file});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  WriteBytes(Dir() / "font.h", ReadBytes(Dir() / test.file));
+  const std::string header = ReadText(Dir() / "font.h");
+  std::string macro = test.identifier;
+  std::transform(macro.begin(), macro.end(), macro.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  EXPECT_NE(header.find("#ifndef " + macro + "_H\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("struct " + test.identifier + "_glyph {\n"), std::string::npos);
+  const std::string& id = test.identifier;
+  WriteText(Dir() / "use.c", "#include \"font.h\"\nint main(void) {\n  return (int)(sizeof " + id +
+                                 "_glyphs + sizeof " + id + "_pixels + sizeof " + id +
+                                 "_palette + " + macro + "_GLYPH_COUNT) < 0;\n}\n");
+  std::vector<std::string> compilers = {"cc -std=c99 -pedantic", "c++ -x c++"};
+  if (HaveProgram("clang")) {
+    compilers.emplace_back("clang -std=c99 -Wreserved-identifier");
+    compilers.emplace_back("clang -x c++ -Wreserved-identifier");
+  }
+  for (const std::string& compiler : compilers) {
+    SCOPED_TRACE(compiler);
+    const ProcessResult built =
+        RunShell(compiler + " -Wall -Wextra -Werror -o use use.c && ./use", Dir());
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
+                         ::testing::Values(CNameCase{"Accented", "\u00E9t\u00E9.h", "t"},
+                                           CNameCase{"DigitFirst", "9x15.h", "font_9x15"},
+                                           CNameCase{"UnderscoreCapital", "_A.h", "a"},
+                                           CNameCase{"TwoUnderscores", "__x.h", "x"},
+                                           CNameCase{"DashAndDot", "a-b.c.h", "a_b"},
+                                           CNameCase{"NoName", ".h", "font"}),
+                         [](const ::testing::TestParamInfo<CNameCase>& param) {
+                           return param.param.name;
+                         });
 
 // A renderer of thirty lines built on the header draws the same indices
 // as xqvtool render, with the spacing and space the header names.
