@@ -109,12 +109,21 @@ TEST(BdfWriterTest, PropertiesAgreeWithTheNameAndAreCounted) {
 }
 
 TEST(YaffWriterTest, ReadsBackWithItsColours) {
-  const std::string text = WriteYaff(SmallFont(), "small", "a test");
+  BitmapFont full = SmallFont();
+  full.glyphs[0].pixels[0] = 255;  // "@@", as no ink is ".."
+  const std::string text = WriteYaff(full, "small", "a test");
+  // As the format description spells them: the palette in decimal rows,
+  // pixels ".." for none, "@@" for the last index, two hex digits between.
+  EXPECT_NE(text.find("levels: 256\nrgb-table:\n    0 0 0\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("    000000\n"), std::string::npos);
+  EXPECT_NE(text.find("\n    @@..02\n    020102\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    255 0 0\n    0 85 0\n"), std::string::npos) << text;
   const BitmapFont font = ReadYaff(std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(font.glyphs[0].pixels, full.glyphs[0].pixels);
   EXPECT_EQ(font.palette, SmallFont().palette);
   EXPECT_EQ(font.baseline, 3);
   ASSERT_EQ(font.glyphs.size(), 3U);
-  const BitmapFont small = SmallFont();
+  const BitmapFont& small = full;
   for (std::size_t i = 0; i < 3; ++i) {
     const FontGlyph& written = small.glyphs[i];
     EXPECT_EQ(font.glyphs[i].code, written.code);
