@@ -11,7 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev scdoc man-db
   libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace xterm
   dpkg-dev lintian
-  bdf2psf kbd xfonts-utils fontforge-nox console-setup-linux
+  bdf2psf kbd xfonts-utils fontconfig fontforge-nox console-setup-linux
 )
 
 missing=()

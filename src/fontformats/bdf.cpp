@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "codepage/code_page.h"
@@ -353,23 +354,44 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
                      : static_cast<long>((advances * kTenths + glyphs.size() / 2) / glyphs.size());
   const std::string name = XlfdField(family);
 
+  const std::string pixels = std::to_string(pixelSize);
+  const std::string points = std::to_string(pixelSize * kTenths);
+  const std::string resolution = std::to_string(kResolution);
+  const std::string average = std::to_string(averageWidth);
+  // The XLFD's fields, each also a property: FreeType and fontconfig read the
+  // properties, not the name, and find no character map without the charset.
+  const std::vector<std::pair<std::string_view, std::string>> properties = {
+      {"FOUNDRY", "\"xqvtool\""},
+      {"FAMILY_NAME", "\"" + name + "\""},
+      {"WEIGHT_NAME", "\"Medium\""},
+      {"SLANT", "\"R\""},
+      {"SETWIDTH_NAME", "\"Normal\""},
+      {"ADD_STYLE_NAME", "\"\""},
+      {"PIXEL_SIZE", pixels},
+      {"POINT_SIZE", points},
+      {"RESOLUTION_X", resolution},
+      {"RESOLUTION_Y", resolution},
+      {"SPACING", "\"P\""},
+      {"AVERAGE_WIDTH", average},
+      {"CHARSET_REGISTRY", "\"ISO10646\""},
+      {"CHARSET_ENCODING", "\"1\""},
+      {"FONT_ASCENT", std::to_string(ascent)},
+      {"FONT_DESCENT", std::to_string(descent)},
+  };
+
   std::string out;
   out += "STARTFONT 2.1\n";
-  out += "FONT -xqvtool-" + name + "-Medium-R-Normal--" + std::to_string(pixelSize) + "-" +
-         std::to_string(pixelSize * kTenths) + "-72-72-P-" + std::to_string(averageWidth) +
-         "-ISO10646-1\n";
+  out += "FONT -xqvtool-" + name + "-Medium-R-Normal--" + pixels + "-" + points + "-" + resolution +
+         "-" + resolution + "-P-" + average + "-ISO10646-1\n";
   Line(out, "SIZE", {pixelSize, kResolution, kResolution});
   Line(out, "FONTBOUNDINGBOX", {maxWidth, highest - lowest, 0, lowest});
-  Line(out, "STARTPROPERTIES", {9});
-  out += "FAMILY_NAME \"" + name + "\"\n";
-  Line(out, "FONT_ASCENT", {ascent});
-  Line(out, "FONT_DESCENT", {descent});
-  Line(out, "PIXEL_SIZE", {pixelSize});
-  Line(out, "POINT_SIZE", {pixelSize * kTenths});
-  Line(out, "RESOLUTION_X", {kResolution});
-  Line(out, "RESOLUTION_Y", {kResolution});
-  out += "SPACING \"P\"\n";
-  Line(out, "AVERAGE_WIDTH", {averageWidth});
+  Line(out, "STARTPROPERTIES", {static_cast<long>(properties.size())});
+  for (const auto& [key, value] : properties) {
+    out += key;
+    out += ' ';
+    out += value;
+    out += '\n';
+  }
   out += "ENDPROPERTIES\n";
   Line(out, "CHARS", {static_cast<long>(glyphs.size())});
   for (const FontGlyph* glyph : glyphs) {

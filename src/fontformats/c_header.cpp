@@ -29,16 +29,30 @@ std::string CommentSafe(std::string_view text) {
 
 }  // namespace
 
+// Every run of other bytes is one underscore, and none leads or trails: C and
+// C++ reserve names that begin with an underscore and a capital or hold two
+// underscores, and a name begins with a letter (our prefix where it gives none).
 std::string CIdentifier(std::string_view name) {
   std::string identifier;
+  bool gap = false;
   for (char c : name) {
     if (c >= 'A' && c <= 'Z') {
       c = static_cast<char>(c - 'A' + 'a');
     }
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    identifier += plain ? c : '_';
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (gap && !identifier.empty()) {
+        identifier += '_';
+      }
+      identifier += c;
+      gap = false;
+    } else {
+      gap = true;
+    }
   }
-  if (identifier.empty() || (identifier[0] >= '0' && identifier[0] <= '9')) {
+  if (identifier.empty()) {
+    return "font";
+  }
+  if (identifier[0] >= '0' && identifier[0] <= '9') {
     identifier.insert(0, "font_");
   }
   return identifier;

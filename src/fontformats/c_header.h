@@ -19,8 +19,8 @@ std::string WriteCHeader(const BitmapFont& font, std::string_view identifier,
 // the glyphs of no width left out (the space is a macro of its own).
 WrittenFont WriteCHeaderFiles(const BitmapFont& font, const WriteRequest& request);
 
-// A C name made of a file name: letters, digits and "_", lower case, never
-// starting with a digit.
+// A C name made of a file name: letters, digits and single "_" between
+// them, lower case, beginning with a letter, never one C or C++ reserves.
 std::string CIdentifier(std::string_view name);
 
 }  // namespace torlin

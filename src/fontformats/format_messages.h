@@ -61,7 +61,8 @@ inline constexpr std::string_view kYaffRowLength =
 inline constexpr std::string_view kYaffPixel = "'{}' is no pixel of a font of {} levels";
 inline constexpr std::string_view kYaffLevels = "levels {}: 2 to 16 or 256 are taken";
 inline constexpr std::string_view kYaffNumber = "{} needs a whole number, not \"{}\"";
-inline constexpr std::string_view kYaffRgb = "rgb-table entry {} is \"{}\", not six hex digits";
+inline constexpr std::string_view kYaffRgb =
+    "rgb-table entry {} is \"{}\", not three numbers 0 to 255 (or six hex digits)";
 inline constexpr std::string_view kYaffRgbCount = "rgb-table holds {} entries, more than 256";
 inline constexpr std::string_view kYaffNoGlyph = "labels with no glyph after them";
 inline constexpr std::string_view kYaffLabel = "the label \"{}\" is no code, character or tag";

@@ -24,11 +24,20 @@ namespace text = messages::fontformats;
 constexpr std::string_view kIndent = "    ";
 constexpr std::size_t kColourLevels = 256;
 constexpr std::size_t kMaxDigitLevels = 16;
+constexpr long kMaxByte = 255;
 
 std::string Hex2(unsigned value) {
   std::array<char, 4> digits{};
   std::snprintf(digits.data(), digits.size(), "%02X", value & 0xFFU);
   return digits.data();
+}
+
+// A pixel at 256 levels: ".." no ink, "@@" the last index, hex between.
+std::string Pixel256(unsigned value) {
+  if (value == 0) {
+    return "..";
+  }
+  return value == kColourLevels - 1 ? "@@" : Hex2(value);
 }
 
 bool IsBlank(char c) {
@@ -244,7 +253,7 @@ class YaffReader {
       MultiValue(content);
       return;
     }
-    if (!IsGlyphRow(content) && content != "-") {
+    if (!IsGlyphRow(content) && content != "-" && !MeantAsGlyph(content)) {
       if (labelKeys_.size() == 1) {
         multiKey_ = KeyOf(labelKeys_[0]);  // a property of several lines: passed over
         labelKeys_.clear();
@@ -274,7 +283,41 @@ class YaffReader {
     if (levels_ == 2) {
       return content.find_first_not_of(".@") == std::string_view::npos;
     }
-    return std::all_of(content.begin(), content.end(), [](char c) { return HexDigit(c) >= 0; });
+    return std::all_of(content.begin(), content.end(),
+                       [](char c) { return c == '.' || c == '@' || HexDigit(c) >= 0; });
+  }
+
+  // No property's value begins with "." or "@", and a code or character
+  // label names a glyph: what follows is a glyph, and a pixel it cannot
+  // read is an error on its line, never a property passed over.
+  bool MeantAsGlyph(std::string_view content) const {
+    if (content.front() == '.' || content.front() == '@') {
+      return true;
+    }
+    const std::optional<Label> label = ParseLabel(labelKeys_[0]);
+    return label && (label->code || label->character);
+  }
+
+  // A pixel's value: "." none, "@" full ink and the digits between (one a
+  // pixel up to 16 levels, two at 256), the digits of no ink and full ink
+  // taken too, as files of before wrote them; -1 for no pixel.
+  int PixelValue(std::string_view pixel) const {
+    const auto full = static_cast<int>(levels_ - 1);
+    if (pixel.find_first_not_of('.') == std::string_view::npos) {
+      return 0;
+    }
+    if (pixel.find_first_not_of('@') == std::string_view::npos) {
+      return full;
+    }
+    int value = 0;
+    for (const char c : pixel) {
+      const int digit = HexDigit(c);
+      if (digit < 0) {
+        return -1;
+      }
+      value = value * 16 + digit;
+    }
+    return value;
   }
 
   void AddRow(std::string_view content) {
@@ -288,12 +331,8 @@ class YaffReader {
       int value = 0;
       if (levels_ == 2) {
         value = content[i] == '@' ? 1 : content[i] == '.' ? 0 : -1;
-      } else if (step == 2) {
-        const int high = HexDigit(content[i]);
-        const int low = HexDigit(content[i + 1]);
-        value = high < 0 || low < 0 ? -1 : high * 16 + low;
       } else {
-        value = HexDigit(content[i]);
+        value = PixelValue(content.substr(i, step));
       }
       if (value < 0 || static_cast<std::size_t>(value) >= levels_) {
         MalformedAtLine(lineNumber_,
@@ -363,10 +402,14 @@ class YaffReader {
     }
   }
 
+  // rgb-table rows are "R G B" in decimal, as monobit writes them; six hex
+  // digits (with or without "#") a colour are taken too, as files of before
+  // wrote them.
   void MultiValue(std::string_view content) {
     if (multiKey_ && *multiKey_ != "rgb-table") {
       return;
     }
+    std::vector<long> components;
     std::size_t i = 0;
     while (i < content.size()) {
       while (i < content.size() && (IsBlank(content[i]) || content[i] == ',')) {
@@ -380,24 +423,39 @@ class YaffReader {
         break;
       }
       std::string_view entry = content.substr(start, i - start);
+      const std::optional<long> number = Integer(entry);
+      if (number && *number >= 0 && *number <= kMaxByte && entry.size() <= 3) {
+        components.push_back(*number);
+        if (components.size() == 3) {
+          AddColour({components[0], components[1], components[2]});
+          components.clear();
+        }
+        continue;
+      }
       if (entry.starts_with('#')) {
         entry.remove_prefix(1);
       }
-      if (colours_.size() >= kPaletteEntries) {
-        MalformedAtLine(lineNumber_, FillIn(text::kYaffRgbCount, colours_.size() + 1));
-      }
-      if (entry.size() != 6 ||
+      if (!components.empty() || entry.size() != 6 ||
           !std::all_of(entry.begin(), entry.end(), [](char c) { return HexDigit(c) >= 0; })) {
         MalformedAtLine(lineNumber_,
                         FillIn(text::kYaffRgb, colours_.size(), EscapeControls(entry)));
       }
-      std::array<std::uint8_t, 3> rgb{};
-      for (std::size_t c = 0; c < 3; ++c) {
-        rgb[c] =
-            static_cast<std::uint8_t>(HexDigit(entry[c * 2]) * 16 + HexDigit(entry[c * 2 + 1]));
-      }
-      colours_.push_back(rgb);
+      AddColour({HexDigit(entry[0]) * 16L + HexDigit(entry[1]),
+                 HexDigit(entry[2]) * 16L + HexDigit(entry[3]),
+                 HexDigit(entry[4]) * 16L + HexDigit(entry[5])});
     }
+    if (!components.empty()) {
+      MalformedAtLine(lineNumber_,
+                      FillIn(text::kYaffRgb, colours_.size(), std::string(Trim(content))));
+    }
+  }
+
+  void AddColour(const std::array<long, 3>& rgb) {
+    if (colours_.size() >= kPaletteEntries) {
+      MalformedAtLine(lineNumber_, FillIn(text::kYaffRgbCount, colours_.size() + 1));
+    }
+    colours_.push_back({static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                        static_cast<std::uint8_t>(rgb[2])});
   }
 
   void EndDefinition() {
@@ -490,7 +548,7 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
   for (std::size_t i = 0; i < kPaletteEntries; ++i) {
     out += kIndent;
     for (std::size_t c = 0; c < 3; ++c) {
-      out += Hex2(WidenComponent(font.palette[i * 3 + c]));
+      out += (c == 0 ? "" : " ") + std::to_string(WidenComponent(font.palette[i * 3 + c]));
     }
     out += '\n';
   }
@@ -511,7 +569,7 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
     for (std::size_t y = 0; y < glyph.height && glyph.width > 0; ++y) {
       out += kIndent;
       for (std::size_t x = 0; x < glyph.width; ++x) {
-        out += Hex2(glyph.Pixel(x, y));
+        out += Pixel256(glyph.Pixel(x, y));
       }
       out += '\n';
     }

@@ -2,7 +2,9 @@
 // broken files each with the line or byte where it goes wrong, and every cut
 // and every changed byte of the small good files, which must end cleanly.
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include <array>
 
 #include <functional>
 #include <string>
@@ -132,6 +134,65 @@ TEST(PsfReaderTest, GzipUnpacksToTheSameFont) {
   both.insert(both.end(), both.begin(), both.end());
   EXPECT_EQ(Gunzip(twice, 1024), both);
 }
+
+struct YaffSpelling {
+  std::string name;
+  std::string text;                       // a whole yaff file, written from the description
+  std::vector<std::uint8_t> pixels;       // the one glyph's, row after row
+  std::array<std::uint8_t, 6> palette{};  // the first two colours, 6-bit
+};
+
+void PrintTo(const YaffSpelling& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class YaffSpellingTest : public ::testing::TestWithParam<YaffSpelling> {};
+
+// Each way the format description spells a pixel and a palette, and the
+// deprecated digits for no ink and full ink, reads to the same indices.
+TEST_P(YaffSpellingTest, ReadsToTheIndices) {
+  const YaffSpelling& test = GetParam();
+  const BitmapFont font = ReadYaff(AsBytes(test.text));
+  ASSERT_EQ(font.glyphs.size(), 1U);
+  EXPECT_EQ(font.glyphs[0].pixels, test.pixels);
+  EXPECT_EQ(std::vector<std::uint8_t>(font.palette.begin(), font.palette.begin() + 6),
+            std::vector<std::uint8_t>(test.palette.begin(), test.palette.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, YaffSpellingTest,
+    ::testing::Values(
+        YaffSpelling{"TwoLevels", "A:\n    .@\n    @.\n", {0, 1, 1, 0}, {0, 0, 0, 0, 0, 0}},
+        YaffSpelling{"FourLevels",
+                     "levels: 4\nA:\n    .12@\n    @21.\n",
+                     {0, 1, 2, 3, 3, 2, 1, 0},
+                     {0, 0, 0, 21, 21, 21}},
+        YaffSpelling{"FourLevelsDeprecatedDigits",
+                     "levels: 4\nA:\n    0123\n",
+                     {0, 1, 2, 3},
+                     {0, 0, 0, 21, 21, 21}},
+        YaffSpelling{"SixteenLevels",
+                     "levels: 16\nu+0041:\n    .19E@\n    @EA1.\n",
+                     {0, 1, 9, 14, 15, 15, 14, 10, 1, 0},
+                     {0, 0, 0, 4, 4, 4}},
+        YaffSpelling{"SixteenLevelsDeprecatedDigits",
+                     "levels: 16\nA:\n    0F8\n",
+                     {0, 15, 8},
+                     {0, 0, 0, 4, 4, 4}},
+        YaffSpelling{
+            "TwoHundredFiftySixLevelsDecimalTable",
+            "levels: 256\nrgb-table:\n    0 0 0\n    255 128 4\n0x41:\n    ..01\n    FE@@\n",
+            {0, 1, 254, 255},
+            {0, 0, 0, 63, 32, 1}},
+        YaffSpelling{"TableOnTheKeysLine",
+                     "levels: 256\nrgb-table: 0 0 0, 255 255 255\nA:\n    ..@@\n",
+                     {0, 255},
+                     {0, 0, 0, 63, 63, 63}},
+        YaffSpelling{"TwoHundredFiftySixLevelsDeprecatedHex",
+                     "levels: 256\nrgb-table:\n    000000\n    #FF8004\nA:\n    00FF7f\n",
+                     {0, 255, 127},
+                     {0, 0, 0, 63, 32, 1}}),
+    [](const ::testing::TestParamInfo<YaffSpelling>& param) { return param.param.name; });
 
 TEST(YaffReaderTest, ColoursLabelsAndMetrics) {
   const BitmapFont font = ReadYaff(AsBytes(kSmallYaff));
@@ -282,7 +343,21 @@ std::vector<BrokenCase> BrokenCases() {
       {"YaffLevelsLate", ReadYaff, yaff("A:\n    @\nlevels: 4\n"),
        "line 3: levels after the first glyph"},
       {"YaffRgb", ReadYaff, yaff("rgb-table:\n    000000\n    FF00\n"),
-       "line 3: rgb-table entry 1 is \"FF00\", not six hex digits"},
+       "line 3: rgb-table entry 1 is \"FF00\", not three numbers 0 to 255 (or six hex digits)"},
+      {"YaffRgbRowShort", ReadYaff, yaff("rgb-table:\n    0 0 0\n    255 0\n"),
+       "line 3: rgb-table entry 1 is \"255 0\", not three numbers 0 to 255 (or six hex digits)"},
+      {"YaffRgbOverAByte", ReadYaff, yaff("rgb-table:\n    0 256 0\n"),
+       "line 2: rgb-table entry 0 is \"256\", not three numbers 0 to 255 (or six hex digits)"},
+      // Not a property passed over: a glyph of 4 or 16 levels whose first
+      // row holds a pixel past its levels is an error on that row.
+      {"Yaff4LevelsPixelPast", ReadYaff, yaff("levels: 4\nA:\n    .@3x\n"),
+       "line 3: 'x' is no pixel of a font of 4 levels"},
+      {"Yaff4LevelsDigitPast", ReadYaff, yaff("levels: 4\nu+0041:\n    12\n    14\n"),
+       "line 4: '4' is no pixel of a font of 4 levels"},
+      {"Yaff16LevelsMixedPair", ReadYaff, yaff("levels: 16\n0x41:\n    G.@\n"),
+       "line 3: 'G' is no pixel of a font of 16 levels"},
+      {"Yaff256LevelsHalfDot", ReadYaff, yaff("levels: 256\nA:\n    ..@.\n"),
+       "line 3: '@.' is no pixel of a font of 256 levels"},
       {"YaffNoGlyph", ReadYaff, yaff("u+0041:\n0x41:\n"),
        "line 1: labels with no glyph after them"},
       {"YaffLabelThenProperty", ReadYaff, yaff("A:\nname: x\n"),

@@ -2,6 +2,8 @@
 // BMFont page packing, the C names, and each text format read back whole.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,13 +66,64 @@ TEST(BdfWriterTest, ReadsBackAsWritten) {
   }
 }
 
+// FreeType and fontconfig read the properties, not the XLFD name: each of
+// the name's fields is there as a property of the same value, the charset
+// among them, and STARTPROPERTIES counts them all.
+TEST(BdfWriterTest, PropertiesAgreeWithTheNameAndAreCounted) {
+  const std::string text = WriteBdf(SmallFont(), "Small-One");
+  const std::size_t start = text.find("STARTPROPERTIES ");
+  const std::size_t end = text.find("ENDPROPERTIES\n");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  std::istringstream lines(text.substr(start, end - start));
+  std::string line;
+  std::getline(lines, line);
+  const std::size_t count = std::stoul(line.substr(line.find(' ') + 1));
+  std::map<std::string, std::string> properties;
+  while (std::getline(lines, line)) {
+    const std::size_t space = line.find(' ');
+    properties[line.substr(0, space)] = line.substr(space + 1);
+  }
+  EXPECT_EQ(properties.size(), count);
+  const std::map<std::string, std::string> expected = {
+      {"FOUNDRY", "\"xqvtool\""},
+      {"FAMILY_NAME", "\"Small One\""},
+      {"WEIGHT_NAME", "\"Medium\""},
+      {"SLANT", "\"R\""},
+      {"SETWIDTH_NAME", "\"Normal\""},
+      {"ADD_STYLE_NAME", "\"\""},
+      {"PIXEL_SIZE", "4"},
+      {"POINT_SIZE", "40"},
+      {"RESOLUTION_X", "72"},
+      {"RESOLUTION_Y", "72"},
+      {"SPACING", "\"P\""},
+      {"AVERAGE_WIDTH", "30"},
+      {"CHARSET_REGISTRY", "\"ISO10646\""},
+      {"CHARSET_ENCODING", "\"1\""},
+      {"FONT_ASCENT", "3"},
+      {"FONT_DESCENT", "1"},
+  };
+  EXPECT_EQ(properties, expected);
+  EXPECT_NE(text.find("FONT -xqvtool-Small One-Medium-R-Normal--4-40-72-72-P-30-ISO10646-1\n"),
+            std::string::npos);
+}
+
 TEST(YaffWriterTest, ReadsBackWithItsColours) {
-  const std::string text = WriteYaff(SmallFont(), "small", "a test");
+  BitmapFont full = SmallFont();
+  full.glyphs[0].pixels[0] = 255;  // "@@", as no ink is ".."
+  const std::string text = WriteYaff(full, "small", "a test");
+  // As the format description spells them: the palette in decimal rows,
+  // pixels ".." for none, "@@" for the last index, two hex digits between.
+  EXPECT_NE(text.find("levels: 256\nrgb-table:\n    0 0 0\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("    000000\n"), std::string::npos);
+  EXPECT_NE(text.find("\n    @@..02\n    020102\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n    255 0 0\n    0 85 0\n"), std::string::npos) << text;
   const BitmapFont font = ReadYaff(std::vector<std::uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(font.glyphs[0].pixels, full.glyphs[0].pixels);
   EXPECT_EQ(font.palette, SmallFont().palette);
   EXPECT_EQ(font.baseline, 3);
   ASSERT_EQ(font.glyphs.size(), 3U);
-  const BitmapFont small = SmallFont();
+  const BitmapFont& small = full;
   for (std::size_t i = 0; i < 3; ++i) {
     const FontGlyph& written = small.glyphs[i];
     EXPECT_EQ(font.glyphs[i].code, written.code);
@@ -104,8 +157,16 @@ TEST(BmFontWriterTest, GlyphsArePackedApartOnOnePage) {
 }
 
 TEST(CHeaderWriterTest, NamesAreCNames) {
-  for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
-           {"Font", "font"}, {"my-font.v2", "my_font_v2"}, {"8x16", "font_8x16"}, {"", "font_"}}) {
+  for (const auto& [file, name] :
+       std::vector<std::pair<std::string, std::string>>{{"Font", "font"},
+                                                        {"my-font.v2", "my_font_v2"},
+                                                        {"8x16", "font_8x16"},
+                                                        {"", "font"},
+                                                        {"\u00E9t\u00E9", "t"},
+                                                        {"_A", "a"},
+                                                        {"__x", "x"},
+                                                        {"a--b..c_", "a_b_c"},
+                                                        {"-", "font"}}) {
     EXPECT_EQ(CIdentifier(file), name) << file;
   }
   const std::string header = WriteCHeader(SmallFont(), "small", "a */ test", 1, 3);

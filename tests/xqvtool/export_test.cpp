@@ -4,6 +4,7 @@
 // each format loses said on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -131,6 +132,35 @@ TEST_F(ExportTest, BdfIsReadByBdftopcfPillowAndFontforge) {
   }
 }
 
+// fontconfig and FreeType find a character map only through the charset
+// properties: fc-query indexes the BDF and the PCF bdftopcf makes of it, and
+// fonttosfnt (the usual way to bitmap OpenType) converts it.
+TEST_F(ExportTest, BdfIsIndexedByFontconfigAndConvertedByFonttosfnt) {
+  if (!HaveProgram("fc-query")) {
+    GTEST_SKIP() << "fc-query (package fontconfig) is missing";
+  }
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "Sample.bdf"}).exitCode, 0);
+  std::vector<std::string> fonts = {"Sample.bdf"};
+  if (HaveProgram("bdftopcf")) {
+    ASSERT_EQ(RunShell("bdftopcf Sample.bdf -o Sample.pcf", Dir()).exitCode, 0);
+    fonts.emplace_back("Sample.pcf");
+  }
+  for (const std::string& font : fonts) {
+    SCOPED_TRACE(font);
+    const ProcessResult query =
+        RunShell("fc-query -f '%{family}|%{charset}|%{fontformat}\\n' " + font, Dir());
+    ASSERT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_EQ(query.out, std::string("Sample|20-21 23-7e c0-ff|") +
+                             (font.ends_with(".bdf") ? "BDF" : "PCF") + "\n");
+  }
+  if (HaveProgram("fonttosfnt")) {
+    const ProcessResult sfnt = RunShell("fonttosfnt -o Sample.otb Sample.bdf", Dir());
+    EXPECT_EQ(sfnt.exitCode, 0) << sfnt.err;
+    EXPECT_GT(std::filesystem::file_size(Dir() / "Sample.otb"), 0U);
+  }
+}
+
 // Our own reader takes the export back with the ink where it was: the BDF
 // gives every glyph its place on the baseline.
 TEST_F(ExportTest, BdfKeepsEveryGlyphsInkAndPlace) {
@@ -212,6 +242,65 @@ TEST_F(ExportTest, YaffKeepsColoursOffsetsAndAdvances) {
   EXPECT_EQ(byCode.at(' ')->advance, 5U);
   EXPECT_EQ(byCode.at(0xC4)->character, U'\u00C4');
 }
+
+struct CNameCase {
+  std::string name;
+  std::string file;        // the output's name
+  std::string identifier;  // the header's names begin with it (the name to its first dot)
+};
+
+void PrintTo(const CNameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CHeaderNameTest : public ExportTest, public ::testing::WithParamInterface<CNameCase> {};
+
+// Names a file gives that C reserves (two underscores, an underscore and a
+// capital) or refuses (a digit first) become names a compiler takes without
+// a word, C99 and C++, clang's reserved-name warning included.
+TEST_P(CHeaderNameTest, NamesAreValidAndNeverReserved) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  const CNameCase& test = GetParam();
+  Font(Colourful());
+  const ProcessResult run = Export(Dir(), {"-o", test.file});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  WriteBytes(Dir() / "font.h", ReadBytes(Dir() / test.file));
+  const std::string header = ReadText(Dir() / "font.h");
+  std::string macro = test.identifier;
+  std::transform(macro.begin(), macro.end(), macro.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  EXPECT_NE(header.find("#ifndef " + macro + "_H\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("struct " + test.identifier + "_glyph {\n"), std::string::npos);
+  const std::string& id = test.identifier;
+  WriteText(Dir() / "use.c", "#include \"font.h\"\nint main(void) {\n  return (int)(sizeof " + id +
+                                 "_glyphs + sizeof " + id + "_pixels + sizeof " + id +
+                                 "_palette + " + macro + "_GLYPH_COUNT) < 0;\n}\n");
+  std::vector<std::string> compilers = {"cc -std=c99 -pedantic", "c++ -x c++"};
+  if (HaveProgram("clang")) {
+    compilers.emplace_back("clang -std=c99 -Wreserved-identifier");
+    compilers.emplace_back("clang -x c++ -Wreserved-identifier");
+  }
+  for (const std::string& compiler : compilers) {
+    SCOPED_TRACE(compiler);
+    const ProcessResult built =
+        RunShell(compiler + " -Wall -Wextra -Werror -o use use.c && ./use", Dir());
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
+                         ::testing::Values(CNameCase{"Accented", "\u00E9t\u00E9.h", "t"},
+                                           CNameCase{"DigitFirst", "9x15.h", "font_9x15"},
+                                           CNameCase{"UnderscoreCapital", "_A.h", "a"},
+                                           CNameCase{"TwoUnderscores", "__x.h", "x"},
+                                           CNameCase{"DashAndDot", "a-b.c.h", "a_b"},
+                                           CNameCase{"NoName", ".h", "font"}),
+                         [](const ::testing::TestParamInfo<CNameCase>& param) {
+                           return param.param.name;
+                         });
 
 // A renderer of thirty lines built on the header draws the same indices
 // as xqvtool render, with the spacing and space the header names.
