@@ -297,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
                                            CNameCase{"UnderscoreCapital", "_A.h", "a"},
                                            CNameCase{"TwoUnderscores", "__x.h", "x"},
                                            CNameCase{"DashAndDot", "a-b.c.h", "a_b"},
-                                           CNameCase{"NoName", ".h", "font"}),
+                                           // No letter, digit or underscore to keep (".h"
+                                           // alone is refused as no file name).
+                                           CNameCase{"NoLetter", "-.h", "font"}),
                          [](const ::testing::TestParamInfo<CNameCase>& param) {
                            return param.param.name;
                          });
