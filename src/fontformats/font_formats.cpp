@@ -163,8 +163,10 @@ std::vector<std::string_view> FormatWords(std::string_view FontFormat::*field, F
 std::string WordList(std::span<const std::string_view> words, std::string_view conjunction) {
   std::string list;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    if (i > 0) {
-      list.append(i + 1 == words.size() ? " " + std::string(conjunction) + " " : ", ");
+    if (i > 0 && i + 1 == words.size()) {
+      list.append(" ").append(conjunction).append(" ");
+    } else if (i > 0) {
+      list.append(", ");
     }
     list.append(words[i]);
   }

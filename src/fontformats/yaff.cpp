@@ -548,7 +548,10 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
   for (std::size_t i = 0; i < kPaletteEntries; ++i) {
     out += kIndent;
     for (std::size_t c = 0; c < 3; ++c) {
-      out += (c == 0 ? "" : " ") + std::to_string(WidenComponent(font.palette[i * 3 + c]));
+      if (c > 0) {
+        out += ' ';
+      }
+      out += std::to_string(WidenComponent(font.palette[i * 3 + c]));
     }
     out += '\n';
   }
