@@ -24,16 +24,6 @@ std::string WithoutPrefix(const std::string& line) {
   return line.starts_with(messages::kOwnPrefix) ? line.substr(messages::kOwnPrefix.size()) : line;
 }
 
-// "1 glyph", "157 glyphs".
-std::string Counted(std::size_t count, std::string_view what) {
-  std::string text = std::to_string(count);
-  text.append(" ").append(what);
-  if (count != 1) {
-    text += 's';
-  }
-  return text;
-}
-
 bool IsContinuation(char byte) {
   return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
 }
@@ -105,9 +95,9 @@ WatchStatus::WatchStatus(const std::optional<RunReport>& report, std::string tim
   if (!report->fontWritten) {
     counts_.append(WithoutPrefix(NoGlyphLine(report->outputName))).append(", ");
   }
-  counts_.append(Counted(report->glyphCount, "glyph")).append(", ");
-  counts_.append(Counted(report->codeCount, "code")).append(", ");
-  counts_.append(Counted(report->warnings.size(), "warning"));
+  counts_.append(Counted(report->glyphCount, "glyph", "glyphs")).append(", ");
+  counts_.append(Counted(report->codeCount, "code", "codes")).append(", ");
+  counts_.append(Counted(report->warnings.size(), "warning", "warnings"));
   for (const Warning& warning : report->warnings) {
     warnings_.push_back(WithoutPrefix(warning.Line()));
   }

@@ -38,10 +38,6 @@ std::vector<std::int64_t> Numbers(const std::vector<std::uint16_t>& values) {
   return {values.begin(), values.end()};
 }
 
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
 // "line 7", or "lines 7, 9, 12, 30 and 5 more".
 std::string LineList(const std::vector<std::uint16_t>& lines) {
   std::string text = lines.size() == 1 ? "line " : "lines ";
@@ -90,7 +86,7 @@ Warning NoRowFound(const Capture& capture, std::uint8_t marker) {
             " on " + LineList(colours[i].second);
   }
   if (colours.size() > kListedColours) {
-    held += ", and " + Count(colours.size() - kListedColours, "more colour", "more colours");
+    held += ", and " + Counted(colours.size() - kListedColours, "more colour", "more colours");
   }
   return Make(text::kNoRow, marker, held).With("marker", marker).With("column_0_colours", found);
 }
@@ -123,16 +119,18 @@ void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warn
     const text::WarningText& row = glyphs == listed            ? text::kCodesPast256
                                    : listed > kCodeListEntries ? text::kCodesShortPast256
                                                                : text::kCodesShort;
-    warnings.push_back(Make(row, Count(glyphs, "glyph", "glyphs"), Count(listed, "code", "codes"),
-                            Count(glyphs - kept, "glyph", "glyphs"), first.number, first.position,
+    warnings.push_back(Make(row, Counted(glyphs, "glyph", "glyphs"),
+                            Counted(listed, "code", "codes"),
+                            Counted(glyphs - kept, "glyph", "glyphs"), first.number, first.position,
                             log.rows[first.row].top)
                            .With("glyphs", static_cast<std::int64_t>(glyphs))
                            .With("codes", static_cast<std::int64_t>(listed))
                            .With("first_glyph", first.number)
                            .With("row_line", log.rows[first.row].top));
   } else if (listed > glyphs) {
-    warnings.push_back(Make(text::kCodesLeftOver, Count(glyphs, "glyph", "glyphs"),
-                            Count(listed, "code", "codes"), Count(listed - glyphs, "code", "codes"))
+    warnings.push_back(Make(text::kCodesLeftOver, Counted(glyphs, "glyph", "glyphs"),
+                            Counted(listed, "code", "codes"),
+                            Counted(listed - glyphs, "code", "codes"))
                            .With("glyphs", static_cast<std::int64_t>(glyphs))
                            .With("codes", static_cast<std::int64_t>(listed)));
   }
@@ -234,7 +232,7 @@ void InkOutsideWarning(const Capture& capture, const std::vector<bool>& inBand,
   }
   if (pixels > 0) {
     warnings.push_back(
-        Make(text::kInkOutside, Count(pixels, "pixel", "pixels"), firstColumn, firstLine)
+        Make(text::kInkOutside, Counted(pixels, "pixel", "pixels"), firstColumn, firstLine)
             .With("pixels", static_cast<std::int64_t>(pixels))
             .With("column", firstColumn)
             .With("line", firstLine));
@@ -527,7 +525,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     BarWarnings(log, warnings);
     if (log.glyphs.empty()) {
       warnings.push_back(
-          Make(text::kNoGlyphInRows, Count(log.rows.size(), "marked row", "marked rows"))
+          Make(text::kNoGlyphInRows, Counted(log.rows.size(), "marked row", "marked rows"))
               .With("rows", static_cast<std::int64_t>(log.rows.size())));
     }
     OutsideBandWarnings(input.capture, warnings);
