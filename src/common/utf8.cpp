@@ -1,13 +1,18 @@
-// The strict UTF-8 decoder every reader shares, and the escape of control
-// characters built on it.
+// The strict UTF-8 decoder every reader shares, the escape of control
+// characters built on it, and the columns UTF-8 text takes on a line.
 #include "common/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace torlin {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
+
+bool IsContinuation(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
+}
 constexpr unsigned kFirstC1 = 0x80;
 constexpr unsigned kPastC1 = 0xA0;
 
@@ -90,6 +95,21 @@ std::string EscapeControls(std::string_view bytes) {
     ++i;
   }
   return shown;
+}
+
+std::size_t TextColumns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return !IsContinuation(byte); }));
+}
+
+std::size_t BytesOfColumns(std::string_view text, std::size_t columns) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < text.size(); ++end) {
+    if (!IsContinuation(text[end]) && taken++ == columns) {
+      break;
+    }
+  }
+  return end;
 }
 
 }  // namespace torlin

@@ -25,6 +25,12 @@ struct Utf8Character {
 // or values past U+10FFFF); nullopt when it starts with none.
 std::optional<Utf8Character> FirstUtf8Character(std::string_view text);
 
+// The columns text takes on a terminal's line: each UTF-8 character one,
+// its continuation bytes none.
+std::size_t TextColumns(std::string_view text);
+// The bytes of text's first columns characters (all of it when it is shorter).
+std::size_t BytesOfColumns(std::string_view text, std::size_t columns);
+
 // The bytes as a message quotes them: every control character becomes "\0"
 // (NUL) or "\x1b" (its value in two hex digits), whether it is a C0 byte,
 // DEL, a C1 character in UTF-8 (U+009B is "\x9b") or a lone byte 0x80 to

@@ -24,28 +24,6 @@ std::string WithoutPrefix(const std::string& line) {
   return line.starts_with(messages::kOwnPrefix) ? line.substr(messages::kOwnPrefix.size()) : line;
 }
 
-bool IsContinuation(char byte) {
-  return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
-
-// The columns text takes, as the status line counts them: a UTF-8
-// character's continuation bytes take none.
-std::size_t Columns(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char byte) { return !IsContinuation(byte); }));
-}
-
-// The bytes of text's first columns characters.
-std::size_t BytesOfColumns(std::string_view text, std::size_t columns) {
-  std::size_t end = 0;
-  for (std::size_t taken = 0; end < text.size(); ++end) {
-    if (!IsContinuation(text[end]) && taken++ == columns) {
-      break;
-    }
-  }
-  return end;
-}
-
 // text in lines of at most room columns, broken at spaces, and inside a word
 // only where the word alone is wider.
 std::vector<std::string> Wrapped(std::string_view text, std::size_t room) {
@@ -64,12 +42,12 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t room) {
     if (word.empty()) {
       continue;
     }
-    if (!line.empty() && Columns(line) + 1 + Columns(word) <= room) {
+    if (!line.empty() && TextColumns(line) + 1 + TextColumns(word) <= room) {
       line.append(" ").append(word);
       continue;
     }
     flush();
-    while (Columns(word) > room) {
+    while (TextColumns(word) > room) {
       const std::size_t cut = BytesOfColumns(word, room);
       lines.emplace_back(word.substr(0, cut));
       word.remove_prefix(cut);
@@ -115,7 +93,7 @@ std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) 
   const std::string text = EscapeControls(warnings_[n - 1]);
   const std::size_t count = warnings_.size();
   std::string whole = FillIn(messages::kWatchWarning, n, count, text);
-  if (columns == 0 || Columns(whole) <= columns) {
+  if (columns == 0 || TextColumns(whole) <= columns) {
     return {whole};
   }
   // The numbers take room of their own: laid out again while the count of
@@ -123,7 +101,7 @@ std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) 
   std::vector<std::string> lines;
   for (std::size_t total = 1;; total = lines.size()) {
     const std::size_t numbers =
-        Columns(FillIn(messages::kWatchWarningPart, n, count, total, total, ""));
+        TextColumns(FillIn(messages::kWatchWarningPart, n, count, total, total, ""));
     if (numbers + kLeastPartColumns > columns) {
       return {whole};
     }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "common/utf8.h"
 #include "platform/break_flag.h"
 #include "platform/terminal_sequences.h"
 
@@ -21,15 +22,7 @@ std::string StatusLine(TerminalSize size, std::string_view text) {
   out += sequences::kEraseLine;
   if (!text.empty()) {
     out += sequences::kDim;
-    // Cut to the width in characters: a UTF-8 character's continuation
-    // bytes take no column of their own.
-    std::size_t end = 0;
-    for (std::size_t columns = 0; end < text.size(); ++end) {
-      if ((static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80U && columns++ == size.columns) {
-        break;
-      }
-    }
-    out += text.substr(0, end);
+    out += text.substr(0, BytesOfColumns(text, size.columns));
     out += sequences::kResetAttributes;
   }
   return out;
