@@ -25,6 +25,17 @@
 namespace torlin {
 namespace {
 
+// All that was written to the display's file so far.
+std::string Written(FILE* shown) {
+  std::string sent;
+  std::rewind(shown);
+  char chunk[4096];
+  for (std::size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, shown)) > 0;) {
+    sent.append(chunk, n);
+  }
+  return sent;
+}
+
 using testing::ExpectShows;
 using testing::MiniTerminal;
 using testing::Stripes;
@@ -54,11 +65,7 @@ TEST(TerminalDisplayTest, ShowsTheLatestFrameAtTheWait) {
   ::close(keys[0]);
   ::close(keys[1]);
   std::string sent;
-  std::rewind(shown);
-  char chunk[4096];
-  for (std::size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, shown)) > 0;) {
-    sent.append(chunk, n);
-  }
+  sent = Written(shown);
   std::fclose(shown);
 
   // Between entering the alternate screen and the status line: the frames.
@@ -93,11 +100,7 @@ TEST(TerminalDisplayTest, ShowNowDrawsTheLatestFrameAndTheStatusBeforeAnyWait) {
     }
     display.ShowNow("12:00:00  6 glyphs");
     EXPECT_EQ(display.StatusColumns(), 80U);
-    std::rewind(shown);
-    char chunk[4096];
-    for (std::size_t n = 0; (n = std::fread(chunk, 1, sizeof chunk, shown)) > 0;) {
-      sent.append(chunk, n);
-    }
+    sent = Written(shown);
   }
   std::fclose(shown);
   const std::string enter = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
