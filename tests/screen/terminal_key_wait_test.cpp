@@ -94,10 +94,7 @@ class KeyHintTest : public ::testing::TestWithParam<HintCase> {
 
 TEST_P(KeyHintTest, ShownOnTheKeysTerminalAndErasedAfterTheKey) {
   PseudoTerminal terminal;
-  termios quiet{};
-  ASSERT_EQ(::tcgetattr(terminal.Slave(), &quiet), 0);
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // the key typed ahead is not echoed
-  ASSERT_EQ(::tcsetattr(terminal.Slave(), TCSANOW, &quiet), 0);
+  terminal.EchoOff();
   terminal.Type("k");
   HeadlessDisplay display(KeyReader(terminal.Slave(), WithTerm(GetParam().term)));
   ASSERT_EQ(display.ReadKey()->character, 'k');

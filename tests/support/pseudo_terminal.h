@@ -48,6 +48,14 @@ class PseudoTerminal {
     EXPECT_EQ(::tcgetattr(slave_, &now), 0);
     return {reinterpret_cast<const char*>(&now), sizeof now};
   }
+  // No echo of what is typed, as the program's single-key mode would have
+  // it: a key typed ahead does not come back among what it shows.
+  void EchoOff() const {
+    termios quiet{};
+    ASSERT_EQ(::tcgetattr(slave_, &quiet), 0);
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(::tcsetattr(slave_, TCSANOW, &quiet), 0);
+  }
   void SetSize(std::uint16_t columns, std::uint16_t rows) const {
     const winsize size{rows, columns, 0, 0};
     ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);

@@ -29,17 +29,9 @@ namespace {
 
 using testing::PseudoTerminal;
 
-// The pseudo-terminal echoes nothing back, as the query's single-key mode would not.
-void Quiet(const PseudoTerminal& terminal) {
-  termios quiet{};
-  ASSERT_EQ(::tcgetattr(terminal.Slave(), &quiet), 0);
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  ASSERT_EQ(::tcsetattr(terminal.Slave(), TCSANOW, &quiet), 0);
-}
-
 TEST(QueryTerminalTest, AsksOnceReadsTheAnswersAndGivesTheKeysBack) {
   PseudoTerminal terminal;
-  Quiet(terminal);
+  terminal.EchoOff();
   // The terminal's answers, with a key pressed before and one during them.
   terminal.Type("x\x1b_Gi=31;OK\x1b\\\x1b[Au\x1b[4;600;900t\x1b[?62;4c");
   KeyReader keys(terminal.Slave(), Environment{});
@@ -62,7 +54,7 @@ TEST(QueryTerminalTest, AsksOnceReadsTheAnswersAndGivesTheKeysBack) {
 
 TEST(QueryTerminalTest, ASilentTerminalIsGivenUpAndItsLateAnswerIsNoKey) {
   PseudoTerminal terminal;
-  Quiet(terminal);
+  terminal.EchoOff();
   KeyReader keys(terminal.Slave(), Environment{});
   const TerminalAnswers answers = QueryTerminal(keys, terminal.Slave(), kAnswerLimit);
   EXPECT_FALSE(answers.answered);
@@ -123,7 +115,7 @@ class AnswersInPiecesTest : public ::testing::TestWithParam<PiecesCase> {};
 // took a key wait for each piece.
 TEST_P(AnswersInPiecesTest, AreReadWholeAndNoneIsAKey) {
   PseudoTerminal terminal;
-  Quiet(terminal);
+  terminal.EchoOff();
   KeyReader keys(terminal.Slave(), Environment{});
   TerminalAnswers answers;
   {
@@ -162,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 // once begun, it is read to its end whenever its rest comes, and dropped.
 TEST(QueryTerminalTest, ALateAnswerInPiecesIsNoKey) {
   PseudoTerminal terminal;
-  Quiet(terminal);
+  terminal.EchoOff();
   KeyReader keys(terminal.Slave(), Environment{});
   EXPECT_FALSE(QueryTerminal(keys, terminal.Slave(), kAnswerLimit).answered);
   const milliseconds apart(200);
@@ -183,7 +175,7 @@ TEST(QueryTerminalTest, ALateAnswerInPiecesIsNoKey) {
 // the key reader takes the answer over, and its rest is no key either.
 TEST(QueryTerminalTest, AnAnswerTheQueryGaveUpOnIsNoKey) {
   PseudoTerminal terminal;
-  Quiet(terminal);
+  terminal.EchoOff();
   KeyReader keys(terminal.Slave(), Environment{});
   TerminalAnswers answers;
   {
@@ -211,7 +203,7 @@ TEST(QueryTerminalTest, AWayAskedForByNameWaitsLongerForTheAnswers) {
   }};
   for (const WaitCase& c : cases) {
     PseudoTerminal terminal;
-    Quiet(terminal);
+    terminal.EchoOff();
     terminal.SetSize(80, 24);
     KeyReader keys(terminal.Slave(), Environment{});
     std::unique_ptr<TerminalPainter> painter;

@@ -23,10 +23,7 @@ using testing::PseudoTerminal;
 
 TEST(TerminalSessionTest, EntersOnceSeesANewSizeAsksOnTheStatusLineAndLeavesOnce) {
   PseudoTerminal terminal;
-  termios quiet{};
-  ASSERT_EQ(::tcgetattr(terminal.Slave(), &quiet), 0);
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // the key typed ahead is not echoed
-  ASSERT_EQ(::tcsetattr(terminal.Slave(), TCSANOW, &quiet), 0);
+  terminal.EchoOff();
   terminal.SetSize(100, 30);
   TerminalSession session(KeyReader(terminal.Slave(), Environment{}), terminal.Slave());
 
@@ -61,10 +58,7 @@ TEST(TerminalSessionTest, EntersOnceSeesANewSizeAsksOnTheStatusLineAndLeavesOnce
 // the new last line, before the key is read.
 TEST(TerminalSessionTest, NewSizeDuringTheWaitRedrawsAndPutsTheHintBack) {
   PseudoTerminal terminal;
-  termios quiet{};
-  ASSERT_EQ(::tcgetattr(terminal.Slave(), &quiet), 0);
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // the key typed ahead is not echoed
-  ASSERT_EQ(::tcsetattr(terminal.Slave(), TCSANOW, &quiet), 0);
+  terminal.EchoOff();
   terminal.SetSize(100, 30);
   TerminalSession session(KeyReader(terminal.Slave(), Environment{}), terminal.Slave());
   ASSERT_TRUE(session.Enter());
