@@ -98,6 +98,7 @@ class ScriptedDisplay : public Display {
 class WatchTest : public ::testing::Test {
  protected:
   WatchTest() {
+    fs::create_directory(Here());
     fs::copy_file(Sample("SAMPLE.GIF"), Font("GIF"));
     fs::copy_file(Sample("SAMPLE.TTT"), Font("TTT"));
   }
@@ -106,15 +107,17 @@ class WatchTest : public ::testing::Test {
   static fs::path Sample(const char* name) {
     return fs::path(TORLIN_SOURCE_DIR) / "samples" / name;
   }
-  fs::path Font(const char* extension) const {
-    return dir_.Path() / (std::string("FONT.") + extension);
-  }
+  // The watched files' directory, in one of the test's own: the watch looks
+  // at its parent too, and tests beside this one make and remove their
+  // directories in the shared temporary directory.
+  fs::path Here() const { return dir_.Path() / "here"; }
+  fs::path Font(const char* extension) const { return Here() / (std::string("FONT.") + extension); }
 
   // A new picture renamed over the old one, as most editors save.
   std::function<void()> RenameOver(const std::string& bytes) const {
     return [this, bytes] {
-      testing::WriteText(dir_.Path() / ".FONT.GIF~", bytes);
-      fs::rename(dir_.Path() / ".FONT.GIF~", Font("GIF"));
+      testing::WriteText(Here() / ".FONT.GIF~", bytes);
+      fs::rename(Here() / ".FONT.GIF~", Font("GIF"));
     };
   }
   // The old picture truncated and written again, in two writes apart.
@@ -241,7 +244,7 @@ TEST_F(WatchTest, ABreakDuringAConversionEndsTheWatchWithTheLastFontKept) {
 
 TEST_F(WatchTest, OtherKeysAndOtherFilesChangeNothing) {
   ScriptedDisplay display({{Key{'x', 0}, {}},
-                           {{}, [this] { testing::WriteText(dir_.Path() / "OTHER.GIF", "x"); }},
+                           {{}, [this] { testing::WriteText(Here() / "OTHER.GIF", "x"); }},
                            {Key{27, 0}, {}},
                            {Key{'x', 0}, {}}});
   Watch(display);
@@ -328,7 +331,7 @@ TEST_P(WatchWarningParts, ShowEachWarningWhole) {
   const std::size_t columns = GetParam();
   // The code list's name, which the warning names, made long and without
   // a space, so that it is cut inside too.
-  const fs::path list = dir_.Path() / "FONT-with-a-name-long-enough-to-be-cut-somewhere-in-it.TTT";
+  const fs::path list = Here() / "FONT-with-a-name-long-enough-to-be-cut-somewhere-in-it.TTT";
   testing::WriteText(list, "0 0 15\r\n48/10\r\n\r\n65\r\n");
   arguments_ = {Font("GIF").string(), Font("XQV").string(), list.string()};
   std::deque<Step> steps = {{{}, RenameOver(small_)}};
@@ -381,10 +384,10 @@ INSTANTIATE_TEST_SUITE_P(Columns, WatchWarningParts,
 // directory ends the watch with its line, before any conversion of a save.
 TEST_F(WatchTest, ARemovedCurrentDirectoryEndsTheWatch) {
   const fs::path before = fs::current_path();
-  const std::string shown = fs::canonical(dir_.Path()).string();
-  fs::current_path(dir_.Path());
+  const std::string shown = fs::canonical(Here()).string();
+  fs::current_path(Here());
   arguments_ = {"FONT"};
-  ScriptedDisplay display({{{}, [this] { fs::remove_all(dir_.Path()); }}});
+  ScriptedDisplay display({{{}, [this] { fs::remove_all(Here()); }}});
   try {
     Watch(display);
     ADD_FAILURE() << "watched on in a directory that is gone";
@@ -398,7 +401,7 @@ TEST_F(WatchTest, ARemovedCurrentDirectoryEndsTheWatch) {
 // A picture that is a symbolic link into another directory: a save there is
 // converted.
 TEST_F(WatchTest, ASaveToTheTargetOfALinkIsConverted) {
-  const fs::path art = dir_.Path() / "art";
+  const fs::path art = Here() / "art";
   fs::create_directory(art);
   fs::rename(Font("GIF"), art / "FONT.GIF");
   fs::create_symlink("art/FONT.GIF", Font("GIF"));
