@@ -335,7 +335,9 @@ TEST_P(WatchWarningParts, ShowEachWarningWhole) {
   testing::WriteText(list, "0 0 15\r\n48/10\r\n\r\n65\r\n");
   arguments_ = {Font("GIF").string(), Font("XQV").string(), list.string()};
   std::deque<Step> steps = {{{}, RenameOver(small_)}};
-  for (int press = 0; press < 12; ++press) {
+  // Enough presses for every part of both warnings and the counts after
+  // them, however long the scratch directory's name makes the first.
+  for (int press = 0; press < 40; ++press) {
     steps.push_back({Key{'w', 0}, {}});
   }
   ScriptedDisplay display(steps);
