@@ -29,10 +29,20 @@ struct FontGlyph {
   int top = 0;                        // rows from the line's top line down to the glyph's top row
   std::size_t width = 0;
   std::size_t height = 0;
-  std::size_t advance = 0;           // columns from this glyph's left edge to the next one's
+  std::size_t left = 0;  // empty columns before the ink: the left bearing
+  std::size_t advance =
+      0;  // columns from this glyph's left edge (the bearing's start) to the next one's
   std::vector<std::uint8_t> pixels;  // width x height colour indices, top row first
 
   std::uint8_t Pixel(std::size_t x, std::size_t y) const { return pixels[y * width + x]; }
+};
+
+// Columns added between two glyphs, named by their indices in the font's
+// glyphs; negative closer.
+struct FontKerning {
+  std::size_t left = 0;
+  std::size_t right = 0;
+  int amount = 0;
 };
 
 struct BitmapFont {
@@ -42,6 +52,7 @@ struct BitmapFont {
   int baseline = 0;            // rows from the line's top down to the baseline (the ascent)
   bool hasBaseline = true;     // false for a format that keeps none (PSF: its cells only)
   std::vector<FontGlyph> glyphs;
+  std::vector<FontKerning> kerning;
 };
 
 // The distinct ink colours (indices other than 0) the glyphs use.

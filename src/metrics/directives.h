@@ -1,0 +1,49 @@
+// The code list's ";@" lines: comment lines to the code reading, metrics to
+// everything after it. Read from the same text, separately, so the codes and
+// the XQV file are the same with them as without.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "metrics/font_metrics.h"
+
+namespace torlin {
+
+// A directive the reading ignored, for the warning that names its line.
+enum class DirectiveSlipKind : std::uint8_t {
+  kUnknown,   // no such directive (a typo)
+  kBadValue,  // a value that is no number, or out of range
+  kNoGlyph,   // ";@kern" (or another) naming a code the font lacks
+};
+
+struct DirectiveSlip {
+  DirectiveSlipKind kind = DirectiveSlipKind::kUnknown;
+  std::uint32_t line = 0;  // of the file, from 1
+  std::string text;        // the line as written, for the warning
+};
+
+struct Directives {
+  std::optional<int> baseline;                             // ";@baseline N"
+  std::optional<std::size_t> spacing;                      // ";@spacing N"
+  std::optional<std::size_t> cell;                         // ";@advance N"
+  std::array<std::optional<std::size_t>, 256> advances{};  // ";@advance CODE N"
+  std::array<std::optional<std::size_t>, 256> bearings{};  // ";@bearing CODE N"
+  std::optional<std::size_t> space;                        // ";@space N"
+  std::vector<KerningPair> kerning;                        // ";@kern CODE CODE N"
+  std::string codePage;                                    // ";@codepage NAME"
+  std::string name;                                        // ";@name TEXT"
+  std::array<bool, 256> joins{};                           // ";@join CODE"
+  std::vector<std::uint32_t> kerningLines;  // the line of each kerning pair, for its warning
+  std::vector<DirectiveSlip> slips;
+};
+
+// Every ";@" line of a code list's text.
+Directives ReadDirectives(std::span<const std::uint8_t> text);
+
+}  // namespace torlin
