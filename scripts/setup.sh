@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev tmux xvfb xdotool imagemagick python3-pil strace xterm
   dpkg-dev lintian
   bdf2psf kbd xfonts-utils fontconfig fontforge-nox console-setup-linux
+  love pango1.0-tools libharfbuzz-bin python3-fonttools
 )
 
 missing=()
