@@ -8,6 +8,9 @@
 #include "fontformats/bdf.h"
 #include "fontformats/bmfont.h"
 #include "fontformats/c_header.h"
+#include "fontformats/cbdt.h"
+#include "fontformats/colr.h"
+#include "fontformats/otb.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
 
@@ -19,7 +22,7 @@ constexpr std::array<ExtraFile, 1> kBmFontFiles = {{
 }};
 
 // In the order the help lists them.
-constexpr std::array<FontFormat, 5> kFormats = {{
+constexpr std::array<FontFormat, 8> kFormats = {{
     {.name = "bdf",
      .title = "BDF",
      .writtenAs = "BDF",
@@ -74,6 +77,41 @@ constexpr std::array<FontFormat, 5> kFormats = {{
      .read = nullptr,
      .write = WriteCHeaderFiles,
      .key = GlyphKey::kCode,
+     .keepsColour = true,
+     .extraFiles = {}},
+    {.name = "otb",
+     .title = "OTB",
+     .writtenAs = "bitmap OpenType",
+     .readAs = "OTB",
+     .extension = ".otb",
+     .looks = nullptr,
+     .read = nullptr,
+     .write = WriteOtbFiles,
+     .key = GlyphKey::kCharacter,
+     .keepsColour = false,
+     .extraFiles = {}},
+    // Two colour formats in the file programs take for OpenType: the
+    // layers, which scale, are what .ttf tells.
+    {.name = "colr",
+     .title = "COLR",
+     .writtenAs = "colour OpenType (COLR layers)",
+     .readAs = "COLR",
+     .extension = ".ttf",
+     .looks = nullptr,
+     .read = nullptr,
+     .write = WriteColrFiles,
+     .key = GlyphKey::kCharacter,
+     .keepsColour = true,
+     .extraFiles = {}},
+    {.name = "cbdt",
+     .title = "CBDT",
+     .writtenAs = "colour OpenType (CBDT bitmaps)",
+     .readAs = "CBDT",
+     .extension = ".ttf",
+     .looks = nullptr,
+     .read = nullptr,
+     .write = WriteCbdtFiles,
+     .key = GlyphKey::kCharacter,
      .keepsColour = true,
      .extraFiles = {}},
 }};

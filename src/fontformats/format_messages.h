@@ -50,6 +50,12 @@ inline constexpr std::string_view kWidthsLost =
     "every glyph goes in a cell of {} x {}: the glyphs' own widths, the spacing and the space "
     "width are lost";
 
+inline constexpr std::string_view kSfntTooLarge =
+    "no OpenType font: the font is too large for the 16-bit numbers of its {} table";
+inline constexpr std::string_view kSfntStrikeByte =
+    "no bitmap OpenType font: the {} of {} is {}, outside the {} to {} a bitmap strike's byte "
+    "holds";
+
 inline constexpr std::string_view kGzipBroken = "not a whole gzip stream ({})";
 inline constexpr std::string_view kGzipTooLarge = "unpacks to more than {} bytes";
 

@@ -96,18 +96,32 @@ std::vector<std::uint8_t> EncodeColourMapPng(std::uint32_t width, std::uint32_t 
   return Encode(image, pixels.data(), static_cast<png_int_32>(width), colourMap.data());
 }
 
-std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
-                                       std::span<const std::uint8_t> rgb) {
-  constexpr std::uint32_t kChannels = 3;
-  if (width == 0 || height == 0 || rgb.size() / kChannels / width < height) {
+namespace {
+
+std::vector<std::uint8_t> EncodeTrueColour(std::uint32_t width, std::uint32_t height,
+                                           std::span<const std::uint8_t> pixels,
+                                           std::uint32_t channels, png_uint_32 format) {
+  if (width == 0 || height == 0 || pixels.size() / channels / width < height) {
     return {};
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  return Encode(image, rgb.data(), static_cast<png_int_32>(width * kChannels), nullptr);
+  image.format = format;
+  return Encode(image, pixels.data(), static_cast<png_int_32>(width * channels), nullptr);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
+                                       std::span<const std::uint8_t> rgb) {
+  return EncodeTrueColour(width, height, rgb, 3, PNG_FORMAT_RGB);
+}
+
+std::vector<std::uint8_t> EncodeRgbaPng(std::uint32_t width, std::uint32_t height,
+                                        std::span<const std::uint8_t> rgba) {
+  return EncodeTrueColour(width, height, rgba, 4, PNG_FORMAT_RGBA);
 }
 
 }  // namespace torlin

@@ -31,4 +31,9 @@ std::vector<std::uint8_t> EncodeColourMapPng(std::uint32_t width, std::uint32_t 
 std::vector<std::uint8_t> EncodeRgbPng(std::uint32_t width, std::uint32_t height,
                                        std::span<const std::uint8_t> rgb);
 
+// PNG bytes of width x height pixels of 4 bytes each (red, green, blue,
+// alpha), row after row; empty when the encoder fails or rgba is too short.
+std::vector<std::uint8_t> EncodeRgbaPng(std::uint32_t width, std::uint32_t height,
+                                        std::span<const std::uint8_t> rgba);
+
 }  // namespace torlin
