@@ -44,6 +44,7 @@ std::vector<std::uint8_t> Png(const SfntFont& font, const FontGlyph& glyph) {
 
 WrittenFont WriteCbdtFiles(const BitmapFont& font, const WriteRequest& request) {
   SfntFont sfnt = LayOutSfnt(font, request.spacing);
+  CheckStrike(sfnt);
   std::vector<SfntGlyphBox> boxes;
   for (FontGlyph& glyph : sfnt.glyphs) {
     boxes.push_back(BitmapBox(sfnt, glyph));

@@ -6,6 +6,7 @@
 #include "fontformats/colr.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -22,6 +23,14 @@ constexpr std::uint8_t kXSameOrPositive = 0x10;
 constexpr std::uint8_t kYSameOrPositive = 0x20;
 constexpr int kShortDelta = 255;
 constexpr std::uint8_t kOpaque = 255;
+// FreeType puts its auto-hinter, which moves edges to its own zones, on
+// the outlines of a TrueType font with no instructions at all; one control
+// value program (PUSHW 511, SCANCTRL: dropout control on) makes it take the
+// font's own hinting, which with no glyph instructions leaves every edge on
+// its pixel. A gasp range asks the other rasterizers for no grid-fitting.
+constexpr std::array<std::uint8_t, 4> kPrep = {0xB8, 0x01, 0xFF, 0x85};
+constexpr std::size_t kPrepStack = 1;
+constexpr unsigned kGaspSmoothOnly = 0x000A;  // grey and symmetric smoothing, no grid-fitting
 
 // In pixels of the glyph, rows from its top, the far edges excluded.
 struct Rectangle {
@@ -198,7 +207,7 @@ WrittenFont WriteColrFiles(const BitmapFont& font, const WriteRequest& request) 
     }
   }
   std::vector<SfntGlyphBox> boxes;
-  SfntOutlines most{.points = 0, .contours = 0, .longOffsets = true};
+  SfntOutlines most{.points = 0, .contours = 0, .longOffsets = true, .stack = kPrepStack};
   SfntBytes glyf;
   SfntBytes loca;
   for (const Outline& outline : outlines) {
@@ -241,6 +250,13 @@ WrittenFont WriteColrFiles(const BitmapFont& font, const WriteRequest& request) 
   tables.push_back({"loca", loca.Take()});
   tables.push_back({"COLR", colr.Take()});
   tables.push_back({"CPAL", CpalTable(sfnt.palette)});
+  tables.push_back({"prep", {kPrep.begin(), kPrep.end()}});
+  SfntBytes gasp;
+  gasp.U16(1);
+  gasp.U16(1);
+  gasp.U16(0xFFFF);  // every size
+  gasp.U16(kGaspSmoothOnly);
+  tables.push_back({"gasp", gasp.Take()});
   WrittenFont written;
   written.files.push_back({std::string(request.output), SfntFile(std::move(tables))});
   written.glyphs = SfntGlyphCount(sfnt);

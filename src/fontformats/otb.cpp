@@ -40,6 +40,7 @@ std::vector<std::uint8_t> EbdtTable(const SfntFont& font, std::vector<std::uint3
 
 WrittenFont WriteOtbFiles(const BitmapFont& font, const WriteRequest& request) {
   const SfntFont sfnt = LayOutSfnt(font, request.spacing);
+  CheckStrike(sfnt);
   std::vector<SfntGlyphBox> boxes;
   for (const FontGlyph& glyph : sfnt.glyphs) {
     boxes.push_back(BitmapBox(sfnt, glyph));

@@ -21,6 +21,7 @@ namespace {
 namespace text = messages::fontformats;
 
 constexpr std::uint32_t kVersion1 = 0x00010000;
+constexpr std::uint32_t kFixedDate = 3786912000;
 constexpr std::uint32_t kHeadMagic = 0x5F0F3CF5;
 constexpr std::uint32_t kChecksumTotal = 0xB1B0AFBA;
 constexpr std::size_t kDirectoryEntry = 16;
@@ -116,9 +117,11 @@ std::vector<std::uint8_t> HeadTable(const SfntFont& font, const SfntGlyphBox& bo
   out.U32(kHeadMagic);
   out.U16(kHeadBaselineAtZero | kHeadIntegerPpem);
   out.U16(static_cast<unsigned>(font.unitsPerEm));
-  // Created and modified at 1904's epoch: the same font gives the same bytes.
-  for (int i = 0; i < 4; ++i) {
+  // Created and modified on one fixed day (2024-01-01, in seconds from
+  // 1904): the same font gives the same bytes.
+  for (int i = 0; i < 2; ++i) {
     out.U32(0);
+    out.U32(kFixedDate);
   }
   out.I16(bounds.xMin);
   out.I16(bounds.yMin);
@@ -183,8 +186,12 @@ std::vector<std::uint8_t> MaxpTable(std::size_t glyphs,
   out.U16(0);  // maxCompositePoints
   out.U16(0);  // maxCompositeContours
   out.U16(2);  // maxZones: no twilight zone is used, but 2 is what fonts say
-  for (int i = 0; i < 8; ++i) {
-    out.U16(0);  // no instructions, storage, functions or components
+  for (int i = 0; i < 4; ++i) {
+    out.U16(0);  // maxTwilightPoints, maxStorage, maxFunctionDefs, maxInstructionDefs
+  }
+  out.U16(static_cast<unsigned>(outlines->stack));
+  for (int i = 0; i < 3; ++i) {
+    out.U16(0);  // no glyph instructions, no components
   }
   return out.Take();
 }
@@ -769,6 +776,12 @@ std::vector<SfntTable> SharedTables(const SfntFont& font, std::span<const SfntGl
   return tables;
 }
 
+void CheckStrike(const SfntFont& font) {
+  StrikeByte(static_cast<int>(font.lineHeight), 1, 255, "line height", "the font");
+  StrikeByte(font.ascent, -128, 127, "ascent", "the font");
+  StrikeByte(-font.descent, -128, 127, "descent", "the font");
+}
+
 void SmallMetrics(SfntBytes& out, const SfntFont& font, const FontGlyph& glyph) {
   const std::string name = GlyphName(glyph);
   out.U8(static_cast<unsigned>(glyph.height));
@@ -782,9 +795,8 @@ void SmallMetrics(SfntBytes& out, const SfntFont& font, const FontGlyph& glyph) 
 std::vector<std::uint8_t> StrikeLocations(const SfntFont& font, std::uint32_t version,
                                           std::uint8_t bitDepth, std::uint16_t imageFormat,
                                           std::span<const std::uint32_t> offsets) {
-  const int ppem = StrikeByte(static_cast<int>(font.lineHeight), 1, 255, "line height", "the font");
-  const int ascender = StrikeByte(font.ascent, -128, 127, "ascent", "the font");
-  const int descender = StrikeByte(-font.descent, -128, 127, "descent", "the font");
+  CheckStrike(font);
+  const auto ppem = static_cast<unsigned>(font.lineHeight);
   long widest = 0;
   long minOrigin = 127;
   long minAdvance = 127;
@@ -811,8 +823,8 @@ std::vector<std::uint8_t> StrikeLocations(const SfntFont& font, std::uint32_t ve
   // The horizontal line metrics, and the vertical ones alike, as no glyph
   // here is set vertically.
   for (int i = 0; i < 2; ++i) {
-    out.I8(ascender);
-    out.I8(descender);
+    out.I8(font.ascent);
+    out.I8(-font.descent);
     out.U8(static_cast<unsigned>(std::min<long>(widest, 255)));
     out.I8(1);  // caret slope: upright
     out.I8(0);
@@ -826,8 +838,8 @@ std::vector<std::uint8_t> StrikeLocations(const SfntFont& font, std::uint32_t ve
   }
   out.U16(0);
   out.U16(static_cast<unsigned>(glyphs - 1));
-  out.U8(static_cast<unsigned>(ppem));
-  out.U8(static_cast<unsigned>(ppem));
+  out.U8(ppem);
+  out.U8(ppem);
   out.U8(bitDepth);
   out.I8(1);  // horizontal metrics
   // The index subtable array, then the one subtable: format 1, an offset

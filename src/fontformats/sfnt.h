@@ -94,6 +94,7 @@ struct SfntOutlines {
   std::size_t points = 0;    // the most in one glyph
   std::size_t contours = 0;  // likewise
   bool longOffsets = false;  // loca's format
+  std::size_t stack = 0;     // the most values the instructions push
 };
 
 // head, hhea, maxp, OS/2, name, cmap, post, hmtx, and kern and GPOS where
@@ -114,6 +115,10 @@ inline std::size_t SfntGlyphCount(const SfntFont& font) {
 std::vector<std::uint8_t> StrikeLocations(const SfntFont& font, std::uint32_t version,
                                           std::uint8_t bitDepth, std::uint16_t imageFormat,
                                           std::span<const std::uint32_t> offsets);
+
+// Throws the refusal when the font's line height, ascent or descent does
+// not fit the strike's bytes; a glyph's metrics are checked as they go in.
+void CheckStrike(const SfntFont& font);
 
 // A glyph's small metrics of the bitmap formats: height, width, bearings, advance.
 void SmallMetrics(SfntBytes& out, const SfntFont& font, const FontGlyph& glyph);
