@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"LastExtensionCounts", "font.v2.yaff", "yaff"},
                       OutputCase{"ExtensionAlone", ".fnt", "bmfont"},
                       OutputCase{"InADirectory", "out/font.h", "c"},
+                      OutputCase{"BitmapOpenType", "font.otb", "otb"},
+                      OutputCase{"TtfIsTheFirstOfItsRows", "Font.TTF", "colr"},
                       OutputCase{"ADottedDirectoryIsNoExtension", "v1.bdf/font", ""},
                       OutputCase{"NoExtension", "font", ""},
                       OutputCase{"GzipIsNotWritten", "font.psf.gz", ""},

@@ -508,7 +508,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "xqvtool: a.yaff: 1 codes have no character in ASCII and go out under "
                      "their code alone: 196\n"},
         LossCase{"BmFont", {"-o", "a.fnt"}, "xqvtool: a.fnt" + kShadowed},
-        LossCase{"C", {"-o", "a.h"}, "xqvtool: a.h" + kShadowed}),
+        LossCase{"C", {"-o", "a.h"}, "xqvtool: a.h" + kShadowed},
+        LossCase{"Otb",
+                 {"-o", "a.otb"},
+                 "xqvtool: a.otb" + kShadowed +
+                     "xqvtool: a.otb: the font's 10 ink colours become one: the format has no "
+                     "colour\n"},
+        LossCase{"ColrInAsciiLeavesOutWhatItLacks",
+                 {"-o", "a.ttf", "--codepage=ASCII"},
+                 "xqvtool: a.ttf" + kShadowed +
+                     "xqvtool: a.ttf: 1 codes have no character in ASCII and are left out: 196\n"},
+        LossCase{"Cbdt", {"-o", "a.ttf", "--format=cbdt"}, "xqvtool: a.ttf" + kShadowed}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct RefusalCase {
@@ -547,7 +557,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-o", "out.txt"},
                     2,
                     "xqvtool: cannot tell the format of out.txt by its extension: give "
-                    "--format=bdf, psf, yaff, bmfont or c\n"},
+                    "--format=bdf, psf, yaff, bmfont, c, otb, colr or cbdt\n"},
         RefusalCase{"UnknownFormat", {"-o", "out.bdf", "--format=ttf"}, 2, ""},
         RefusalCase{"UnknownCodePage", {"-o", "out.bdf", "--codepage=NO-SUCH-PAGE"}, 2, ""},
         RefusalCase{"PsfOver32Columns",
