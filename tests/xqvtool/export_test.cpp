@@ -161,6 +161,99 @@ TEST_F(ExportTest, BdfIsIndexedByFontconfigAndConvertedByFonttosfnt) {
   }
 }
 
+// A picture's ink as rows of '#' and '.': an indexed PNG's nonzero
+// indices, or a drawing's pixels darker than its white background.
+constexpr const char* kInkScript =
+    "import sys\n"
+    "from PIL import Image\n"
+    "image = Image.open(sys.argv[1])\n"
+    "ink = (lambda p: p != 0) if image.mode == 'P' else (lambda p: p < 250)\n"
+    "image = image if image.mode == 'P' else image.convert('L')\n"
+    "for y in range(image.size[1]):\n"
+    "    print(''.join('#' if ink(image.getpixel((x, y))) else '.' for x in "
+    "range(image.size[0])))\n";
+
+std::vector<std::string> InkRows(const std::filesystem::path& dir, const std::string& picture) {
+  const ProcessResult run = RunProgram(kSystemPython, {"-c", kInkScript, picture}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+// A fontconfig of the one directory, for pango-view to find the font there.
+std::string PrivateFontconfig(const std::filesystem::path& dir) {
+  WriteText(dir / "fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.string() +
+                                    "</dir><cachedir>" + (dir / "cache").string() +
+                                    "</cachedir></fontconfig>\n");
+  return "FONTCONFIG_FILE=" + (dir / "fonts.conf").string() + " ";
+}
+
+// The bitmap OpenType font in Pango lays a line out as render draws it:
+// render's spacing is the export's advance past the width, and a line
+// without a space is the same in both but for the last glyph's spacing,
+// which render leaves off.
+TEST_F(ExportTest, OtbDrawsALineInPangoAsRenderDrawsIt) {
+  if (!HaveProgram("pango-view") || !HavePillow()) {
+    GTEST_SKIP() << "pango-view (package pango1.0-tools) or Pillow is missing";
+  }
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "Sample.otb"}).exitCode, 0);
+  const std::string text = "Hello,World!";
+  ASSERT_EQ(RunXqvtool({"render", "FONT.XQV", text, "-o", "render.png"}, Dir()).exitCode, 0);
+  const ProcessResult pango = RunShell(PrivateFontconfig(Dir()) +
+                                           "pango-view -q --font='Sample 15px' --margin=0 "
+                                           "--text='" +
+                                           text + "' --output=pango.png",
+                                       Dir());
+  ASSERT_EQ(pango.exitCode, 0) << pango.err;
+  const std::vector<std::string> rendered = InkRows(Dir(), "render.png");
+  std::vector<std::string> drawn = InkRows(Dir(), "pango.png");
+  ASSERT_EQ(drawn.size(), rendered.size());
+  for (std::string& row : drawn) {
+    ASSERT_EQ(row.size(), rendered[0].size() + 1);
+    EXPECT_EQ(row.back(), '.');
+    row.pop_back();
+  }
+  EXPECT_EQ(drawn, rendered);
+}
+
+// fonttosfnt, the usual way from BDF to bitmap OpenType, makes of the BDF
+// export a font whose every glyph FreeType draws as it draws ours. (Its
+// advances are its own, in an em of 2048 that is not the line height, so
+// Pango spaces its line otherwise.)
+TEST_F(ExportTest, FonttosfntsOtbOfTheBdfDrawsEveryGlyphAsOurs) {
+  if (!HaveProgram("fonttosfnt") || !HavePillow()) {
+    GTEST_SKIP() << "fonttosfnt (package xfonts-utils) or Pillow is missing";
+  }
+  Font(Sample());
+  ASSERT_EQ(Export(Dir(), {"-o", "ours.otb"}).exitCode, 0);
+  ASSERT_EQ(Export(Dir(), {"-o", "Sample.bdf"}).exitCode, 0);
+  ASSERT_EQ(RunShell("fonttosfnt -o theirs.otb Sample.bdf", Dir()).exitCode, 0);
+  const ProcessResult compared = RunProgram(
+      kSystemPython,
+      {"-c",
+       "from PIL import Image, ImageDraw, ImageFont\n"
+       "def drawn(path):\n"
+       "    font = ImageFont.truetype(path, 15)\n"
+       "    glyphs = {}\n"
+       "    for c in [0x20, 0x21] + list(range(0x23, 0x7F)) + list(range(0xC0, 0x100)):\n"
+       "        image = Image.new('L', (32, 16), 0)\n"
+       "        ImageDraw.Draw(image).text((8, 0), chr(c), font=font, fill=255)\n"
+       "        glyphs[c] = image.tobytes()\n"
+       "    return glyphs\n"
+       "ours, theirs = drawn('ours.otb'), drawn('theirs.otb')\n"
+       "print(sum(1 for c in ours if ours[c] == theirs[c] and any(ours[c])), 'alike',\n"
+       "      [hex(c) for c in ours if ours[c] != theirs[c]])\n"},
+      Dir());
+  ASSERT_EQ(compared.exitCode, 0) << compared.err;
+  // Every glyph of the sample's but the space, which has no ink to compare.
+  EXPECT_EQ(compared.out, "157 alike []\n");
+}
+
 // Our own reader takes the export back with the ink where it was: the BDF
 // gives every glyph its place on the baseline.
 TEST_F(ExportTest, BdfKeepsEveryGlyphsInkAndPlace) {
