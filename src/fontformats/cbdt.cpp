@@ -32,7 +32,7 @@ std::vector<std::uint8_t> Png(const SfntFont& font, const FontGlyph& glyph) {
   std::vector<std::uint8_t> rgba;
   for (const std::uint8_t pixel : glyph.pixels) {
     for (std::size_t c = 0; c < 3; ++c) {
-      rgba.push_back(pixel == 0 ? 0 : WidenComponent(font.palette[pixel * 3 + c]));
+      rgba.push_back(pixel == 0 ? 0 : WidenComponent(font.palette[std::size_t{pixel} * 3 + c]));
     }
     rgba.push_back(pixel == 0 ? 0 : kOpaque);
   }

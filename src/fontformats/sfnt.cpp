@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdlib>
 #include <map>
-#include <numeric>
 #include <string>
 
 #include "codepage/code_page.h"
@@ -71,7 +70,7 @@ struct Search {
 
 Search SearchOf(std::size_t count) {
   Search search;
-  while (search.power * 2 <= count) {
+  while (std::size_t{search.power} * 2 <= count) {
     search.power *= 2;
     ++search.exponent;
   }
@@ -258,12 +257,13 @@ std::vector<std::uint8_t> Os2Table(const SfntFont& font, std::span<const SfntGly
   out.U16(kWeightRegular);
   out.U16(kWidthNormal);
   out.U16(0);  // fsType: installable, no restriction
-  // Sub- and superscripts at half the em, below and above the baseline.
-  for (const int y : {em / 4, -em / 2}) {
+  // Sub- and superscripts at half the em, a quarter below the baseline
+  // (the subscript's offset counts down) and half above it.
+  for (const int offset : {em / 4, em / 2}) {
     out.I16(em / 2);
     out.I16(em / 2);
     out.I16(0);
-    out.I16(y < 0 ? em / 4 : y);
+    out.I16(offset);
   }
   out.I16(upp);                    // yStrikeoutSize: a pixel
   out.I16(font.ascent * upp / 3);  // yStrikeoutPosition
@@ -392,7 +392,7 @@ std::vector<std::uint8_t> Format4(const SfntFont& font) {
   out.U16(static_cast<unsigned>(segments * 2));
   out.U16(search.power * 2);
   out.U16(search.exponent);
-  out.U16(static_cast<unsigned>(segments * 2 - search.power * 2));
+  out.U16(static_cast<unsigned>(segments * 2 - std::size_t{search.power} * 2));
   for (const CharacterRun& run : runs) {
     out.U16(run.last);
   }
