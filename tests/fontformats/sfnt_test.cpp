@@ -88,6 +88,19 @@ int Kerning(const BitmapFont& font, char32_t left, char32_t right) {
   return 0;
 }
 
+// Where each glyph of a line starts, by the advances and the kerning, and
+// last where the line ends.
+std::vector<int> Pens(const BitmapFont& font, std::u32string_view text) {
+  std::vector<int> pens = {0};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    pens.push_back(pens.back() + static_cast<int>(GlyphOf(font, text[i]).advance) +
+                   (i + 1 < text.size() ? Kerning(font, text[i], text[i + 1]) : 0));
+  }
+  return pens;
+}
+
+constexpr std::u32string_view kLine = U"AVAgA V";
+
 struct FormatCase {
   const char* name;
   WrittenFont (*write)(const BitmapFont&, const WriteRequest&);
@@ -305,16 +318,11 @@ TEST_P(SfntTest, HarfBuzzAppliesTheKerning) {
                        Dir())
                 .exitCode,
             0);
-  const BitmapFont font = KernedFont();
-  const std::u32string text = U"AVAgA V";
   std::string expected;
-  int pen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    expected += std::to_string(pen) + " ";
-    pen += static_cast<int>(GlyphOf(font, text[i]).advance) +
-           (i + 1 < text.size() ? Kerning(font, text[i], text[i + 1]) : 0);
+  for (const int pen : Pens(KernedFont(), kLine)) {
+    expected += (expected.empty() ? "" : " ") + std::to_string(pen);
   }
-  expected += std::to_string(pen) + "\n";
+  expected += "\n";
   constexpr const char* kPlaces =
       "import json, sys\n"
       "pen, places = 0, []\n"
@@ -350,28 +358,20 @@ TEST_P(SfntTest, PangoLaysALineOutByTheAdvancesBearingsAndKerning) {
           Dir().string() + "</dir><cachedir>" + (Dir() / "cache").string() +
           "</cachedir></fontconfig>\n");
   const BitmapFont font = KernedFont();
-  const std::u32string text = U"AVAgA V";
   // The line as placed from the font: ink '#', none '.'.
-  std::size_t width = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    width =
-        static_cast<std::size_t>(static_cast<int>(width + GlyphOf(font, text[i]).advance) +
-                                 (i + 1 < text.size() ? Kerning(font, text[i], text[i + 1]) : 0));
-  }
-  std::vector<std::string> rows(font.lineHeight, std::string(width, '.'));
-  int pen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const FontGlyph& glyph = GlyphOf(font, text[i]);
+  const std::vector<int> pens = Pens(font, kLine);
+  std::vector<std::string> rows(font.lineHeight,
+                                std::string(static_cast<std::size_t>(pens.back()), '.'));
+  for (std::size_t i = 0; i < kLine.size(); ++i) {
+    const FontGlyph& glyph = GlyphOf(font, kLine[i]);
     for (std::size_t y = 0; y < glyph.height; ++y) {
       for (std::size_t x = 0; x < glyph.width; ++x) {
         if (glyph.Pixel(x, y) != 0) {
           rows[static_cast<std::size_t>(glyph.top) + y]
-              [static_cast<std::size_t>(pen) + glyph.left + x] = '#';
+              [static_cast<std::size_t>(pens[i]) + glyph.left + x] = '#';
         }
       }
     }
-    pen += static_cast<int>(glyph.advance) +
-           (i + 1 < text.size() ? Kerning(font, text[i], text[i + 1]) : 0);
   }
   std::string expected;
   for (const std::string& row : rows) {
