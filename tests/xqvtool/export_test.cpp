@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -252,6 +253,74 @@ TEST_F(ExportTest, FonttosfntsOtbOfTheBdfDrawsEveryGlyphAsOurs) {
   ASSERT_EQ(compared.exitCode, 0) << compared.err;
   // Every glyph of the sample's but the space, which has no ink to compare.
   EXPECT_EQ(compared.out, "157 alike []\n");
+}
+
+// The colour fonts of an XQV, drawn by FreeType through Pillow with their
+// embedded colours: each glyph's pixels in the palette's colours, widened
+// as the screenshot widens them, where the record puts them; the layers'
+// font at twice the size too, every pixel doubled. fontconfig says colour.
+TEST_F(ExportTest, ColourFontsDrawEveryGlyphInThePalettesColours) {
+  if (!HavePillow() || !HaveProgram("fc-query")) {
+    GTEST_SKIP() << "Pillow (python3-pil) or fc-query (package fontconfig) is missing";
+  }
+  Font(Colourful());
+  const XqvFont xqv = ReadXqv(Dir() / "FONT.XQV");
+  std::map<std::uint8_t, const XqvGlyph*> last;
+  for (const XqvGlyph& glyph : xqv.glyphs) {
+    last[glyph.code] = &glyph;
+  }
+  const std::size_t line = 6;
+  for (const auto& [format, scales] :
+       {std::pair{std::string("colr"), std::vector<std::size_t>{1, 2}},
+        std::pair{std::string("cbdt"), std::vector<std::size_t>{1}}}) {
+    SCOPED_TRACE(format);
+    const std::string file = format + ".ttf";
+    ASSERT_EQ(Export(Dir(), {"-o", file, "--format=" + format}).exitCode, 0);
+    const ProcessResult query = RunShell("fc-query -f '%{fontformat} %{color}\\n' " + file, Dir());
+    EXPECT_EQ(query.out, "TrueType True\n") << query.err;
+    for (const std::size_t scale : scales) {
+      SCOPED_TRACE(scale);
+      const std::size_t size = line * scale;
+      std::vector<std::string> arguments = {
+          "-c",
+          "import sys\n"
+          "from PIL import Image, ImageDraw, ImageFont\n"
+          "size = int(sys.argv[2])\n"
+          "font = ImageFont.truetype(sys.argv[1], size)\n"
+          "for code in sys.argv[3:]:\n"
+          "    image = Image.new('RGBA', (size * 2, size), (0, 0, 0, 0))\n"
+          "    ImageDraw.Draw(image).text((0, 0), chr(int(code)), font=font, embedded_color=True)\n"
+          "    for y in range(size):\n"
+          "        print(' '.join('%02X%02X%02X' % p[:3] if p[3] >= 128 else '......'\n"
+          "                       for p in (image.getpixel((x, y)) for x in range(size * 2))))\n",
+          file, std::to_string(size)};
+      std::string expected;
+      for (const auto& [code, glyph] : last) {
+        arguments.push_back(std::to_string(code));
+        for (std::size_t y = 0; y < size; ++y) {
+          for (std::size_t x = 0; x < size * 2; ++x) {
+            const std::size_t gx = x / scale;
+            const long gy = static_cast<long>(y / scale) - glyph->verticalOffset;
+            const std::uint8_t pixel = gx < glyph->width && gy >= 0 && gy < glyph->height
+                                           ? glyph->Pixel(gx, static_cast<std::size_t>(gy))
+                                           : 0;
+            char hex[8] = "......";
+            if (pixel != 0) {
+              std::snprintf(hex, sizeof hex, "%02X%02X%02X",
+                            WidenComponent(xqv.palette[pixel * 3U]),
+                            WidenComponent(xqv.palette[pixel * 3U + 1]),
+                            WidenComponent(xqv.palette[pixel * 3U + 2]));
+            }
+            expected += std::string(x > 0 ? " " : "") + hex;
+          }
+          expected += "\n";
+        }
+      }
+      const ProcessResult drawn = RunProgram(kSystemPython, arguments, Dir());
+      ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+      EXPECT_EQ(drawn.out, expected);
+    }
+  }
 }
 
 // Our own reader takes the export back with the ink where it was: the BDF
