@@ -11,6 +11,9 @@
 #include <map>
 #include <set>
 
+#include "common/fill_in.h"
+#include "common/stop.h"
+#include "fontformats/format_messages.h"
 #include "fontformats/sfnt.h"
 
 namespace torlin {
@@ -23,6 +26,8 @@ constexpr std::uint8_t kXSameOrPositive = 0x10;
 constexpr std::uint8_t kYSameOrPositive = 0x20;
 constexpr int kShortDelta = 255;
 constexpr std::uint8_t kOpaque = 255;
+constexpr std::size_t kMaxGlyphs =
+    0xFFFF;  // glyph ids are 16 bits, the base glyphs' and the layers'
 // FreeType puts its auto-hinter, which moves edges to its own zones, on
 // the outlines of a TrueType font with no instructions at all; one control
 // value program (PUSHW 511, SCANCTRL: dropout control on) makes it take the
@@ -205,6 +210,9 @@ WrittenFont WriteColrFiles(const BitmapFont& font, const WriteRequest& request) 
           sfnt, glyph, Rectangles(glyph, [colour](std::uint8_t p) { return p == colour; }),
           outlines[id].box.advance));
     }
+  }
+  if (outlines.size() > kMaxGlyphs) {
+    throw Stop::Refusal(FillIn(messages::fontformats::kSfntTooLarge, "maxp"));
   }
   std::vector<SfntGlyphBox> boxes;
   SfntOutlines most{.points = 0, .contours = 0, .longOffsets = true, .stack = kPrepStack};
