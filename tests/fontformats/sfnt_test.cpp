@@ -395,6 +395,150 @@ TEST_P(SfntTest, PangoLaysALineOutByTheAdvancesBearingsAndKerning) {
 INSTANTIATE_TEST_SUITE_P(Formats, SfntTest, ::testing::ValuesIn(kFormatCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The sfnt directory as a reader checks it: tables in tag order, each on a
+// four-byte boundary within the file and of the checksum it is listed
+// with, and the whole file summing to 0xB1B0AFBA. Empty: all is well.
+std::string DirectoryFault(const std::vector<std::uint8_t>& file) {
+  const auto word = [&](std::size_t at, std::size_t bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+      value = value << 8U | (at + i < file.size() ? file[at + i] : 0U);
+    }
+    return value;
+  };
+  const auto sum = [&](std::size_t at, std::size_t length) {
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < length; i += 4) {
+      total += word(at + i, 4);  // the last word padded with zeros
+    }
+    return total;
+  };
+  if (file.size() < 12 || word(0, 4) != 0x00010000) {
+    return "no sfnt version";
+  }
+  const std::size_t tables = word(4, 2);
+  std::string previous;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t entry = 12 + i * 16;
+    const std::string tag(file.begin() + static_cast<long>(entry),
+                          file.begin() + static_cast<long>(entry + 4));
+    const std::size_t offset = word(entry + 8, 4);
+    const std::size_t length = word(entry + 12, 4);
+    if (tag <= previous) {
+      return tag + " out of order";
+    }
+    if (offset % 4 != 0 || offset + length > file.size()) {
+      return tag + " misplaced";
+    }
+    std::uint32_t checksum = 0;
+    for (std::size_t at = 0; at < length; at += 4) {
+      std::uint32_t value = 0;
+      for (std::size_t b = 0; b < 4; ++b) {
+        value = value << 8U | (at + b < length ? file[offset + at + b] : 0U);
+      }
+      checksum += value;
+    }
+    if (tag == "head") {
+      checksum -= word(offset + 8, 4);  // its checksum leaves the adjustment out
+    }
+    if (checksum != word(entry + 4, 4)) {
+      return tag + " checksum";
+    }
+    previous = tag;
+  }
+  if (sum(0, file.size()) != 0xB1B0AFBA) {
+    return "the file's checksum";
+  }
+  return "";
+}
+
+struct EdgeCase {
+  const char* name;
+  BitmapFont font;
+  bool pastTheStrike = false;  // refused by the bitmap formats
+};
+
+// Fonts at the edges of what the tables hold, each written by all three
+// writers: a clean refusal, or a file whose directory and checksums hold
+// and whose every table fontTools parses.
+TEST(SfntEdgeTest, EveryWriterWritesAWholeFileOrRefuses) {
+  std::vector<EdgeCase> cases;
+  {
+    BitmapFont font;
+    font.lineHeight = 5;
+    font.baseline = 4;
+    font.glyphs.push_back(Glyph(' ', 0, {}, 3));
+    cases.push_back({"OnlyASpace", font, false});
+  }
+  {
+    BitmapFont font;
+    font.lineHeight = 1;
+    font.baseline = 0;
+    font.glyphs.push_back(Glyph('-', 0, {"11"}, 3));
+    cases.push_back({"OneLineAllBelowTheBaseline", font, false});
+  }
+  {
+    BitmapFont font = KernedFont();
+    font.baseline = 10;       // past the line: a descent below zero
+    font.glyphs[0].top = -2;  // and a glyph above the line's top
+    cases.push_back({"BaselinePastTheLine", font, false});
+  }
+  {
+    BitmapFont font = KernedFont();
+    font.glyphs[1].character = 0x1F600;
+    font.glyphs[2].character = 0x10FFFD;
+    cases.push_back({"PastTheBasicPlane", font, false});
+  }
+  {
+    BitmapFont font;
+    font.lineHeight = 255;
+    font.baseline = 127;  // the descent 128: both at their byte's end
+    font.glyphs.push_back(Glyph('W', 0, {std::string(255, '1')}, 255));
+    font.glyphs.back().left = 0;
+    cases.push_back({"LargestGlyph", font, false});
+  }
+  {
+    BitmapFont font = KernedFont();
+    font.baseline = 200;
+    font.lineHeight = 255;
+    cases.push_back({"AscentPastAByte", font, true});
+  }
+  const ScratchDirectory dir;
+  std::vector<std::string> written;
+  for (const EdgeCase& edge : cases) {
+    for (const FormatCase& format : kFormatCases) {
+      SCOPED_TRACE(std::string(edge.name) + " " + format.name);
+      const std::string name = std::string(edge.name) + "-" + format.name + ".ttf";
+      const bool refused = edge.pastTheStrike && std::string(format.name) != "colr";
+      try {
+        const WrittenFont font = format.write(edge.font, WriteRequest{name, edge.name, "", 1, 3});
+        EXPECT_FALSE(refused);
+        ASSERT_EQ(font.files.size(), 1U);
+        EXPECT_EQ(DirectoryFault(font.files[0].bytes), "");
+        testing::WriteText(dir.Path() / name,
+                           std::string(font.files[0].bytes.begin(), font.files[0].bytes.end()));
+        written.push_back(name);
+      } catch (const Stop& stop) {
+        EXPECT_TRUE(refused) << stop.Message();
+      }
+    }
+  }
+  if (!HavePython("fontTools")) {
+    GTEST_SKIP() << "fontTools (python3-fonttools) is missing";
+  }
+  std::vector<std::string> arguments = {"-c",
+                                        "import sys\nfrom fontTools.ttLib import TTFont\n"
+                                        "for path in sys.argv[1:]:\n"
+                                        "    font = TTFont(path, checkChecksums=2)\n"
+                                        "    for tag in font.keys():\n"
+                                        "        font[tag]\n"
+                                        "    print(path, len(font.getGlyphOrder()))\n"};
+  arguments.insert(arguments.end(), written.begin(), written.end());
+  const ProcessResult run = RunProcess(kPython, arguments, dir.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), static_cast<long>(written.size()));
+}
+
 // The bitmap strikes keep their metrics in bytes: a font past them is
 // refused with what does not fit, never cut.
 TEST(SfntStrikeTest, MetricsPastAByteAreRefused) {
