@@ -670,12 +670,8 @@ std::vector<std::uint8_t> SfntFile(std::vector<SfntTable> tables) {
     out.Append(table.bytes);
     out.Pad(4);
   }
-  std::vector<std::uint8_t> file = out.Take();
-  SfntBytes adjustment;
-  adjustment.U32(kChecksumTotal - Checksum(file));
-  std::copy_n(adjustment.Take().begin(), 4,
-              file.begin() + static_cast<std::ptrdiff_t>(headAt + kHeadAdjustmentAt));
-  return file;
+  out.SetU32(headAt + kHeadAdjustmentAt, kChecksumTotal - Checksum(out.Bytes()));
+  return out.Take();
 }
 
 SfntFont LayOutSfnt(const BitmapFont& font, std::size_t spacing) {

@@ -34,6 +34,7 @@ class SfntBytes {
   void SetU16(std::size_t at, unsigned value);
   void SetU32(std::size_t at, std::uint32_t value);
   std::size_t Size() const { return bytes_.size(); }
+  std::span<const std::uint8_t> Bytes() const { return bytes_; }
   std::vector<std::uint8_t> Take() { return std::move(bytes_); }
 
  private:
