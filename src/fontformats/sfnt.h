@@ -73,7 +73,9 @@ struct SfntFont {
   int unitsPerEm = 1;
 };
 
-// Throws the refusal when a coordinate would not fit the tables' 16 bits.
+// The .notdef's advance is its box's width plus spacing. Throws the refusal
+// when a coordinate, the glyph count or the kerning pairs would not fit the
+// tables' 16 bits.
 SfntFont LayOutSfnt(const BitmapFont& font, std::size_t spacing);
 
 // What one glyph id takes in hmtx and the bounds the header tables sum, in
@@ -90,7 +92,8 @@ struct SfntGlyphBox {
 // The box of a glyph's bitmap as it stands on the baseline.
 SfntGlyphBox BitmapBox(const SfntFont& font, const FontGlyph& glyph);
 
-// What the tables say of the glyphs' outlines: none for a bitmap font.
+// What the tables say of the glyphs' outlines; none for a bitmap font,
+// whose maxp is version 0.5, the glyph count alone.
 struct SfntOutlines {
   std::size_t points = 0;    // the most in one glyph
   std::size_t contours = 0;  // likewise
