@@ -52,8 +52,8 @@ bool GlyphExtractor::LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16
 
 // The end of the next piece of ink after end, however far, when the glyph
 // from left to it still fits a record; else end, and the pieces stay apart.
-std::uint16_t GlyphExtractor::JoinedEnd(std::uint16_t left, std::uint16_t end, std::uint16_t bandTop,
-                                        std::uint16_t bandEnd) const {
+std::uint16_t GlyphExtractor::JoinedEnd(std::uint16_t left, std::uint16_t end,
+                                        std::uint16_t bandTop, std::uint16_t bandEnd) const {
   std::uint16_t next = end;
   while (next < capture_.columns && !ColumnHasInk(next, bandTop, bandEnd)) {
     ++next;

@@ -180,8 +180,8 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
   state.rowCount = extractor.RowCount();
   FontMetrics metrics;
   if (!stop) {
-    metrics = MetricsOfCapture(extractor.Result(), state.directives,
-                               FontFromAssembled(output.Bytes()));
+    metrics =
+        MetricsOfCapture(extractor.Result(), state.directives, FontFromAssembled(output.Bytes()));
   }
   return {extractor.Result(), std::move(stop), std::move(metrics)};
 }

@@ -146,9 +146,8 @@ class DirectiveLine {
     }
     const std::size_t start = rest_.find(words_[1]);
     const std::string_view last = words_.back();
-    directives_.name = std::string(
-        rest_.substr(start, static_cast<std::size_t>(last.data() - rest_.data()) + last.size() -
-                                start));
+    directives_.name = std::string(rest_.substr(
+        start, static_cast<std::size_t>(last.data() - rest_.data()) + last.size() - start));
     return true;
   }
 

@@ -529,9 +529,9 @@ void MarkMetrics(Canvas& canvas, const CaptureLog& log, const FontMetrics& metri
     if (line < 0 || line >= kScreenHeight) {
       continue;
     }
-    const int x = (glyph.box.left - static_cast<int>(placed.bearing) +
-                   static_cast<int>(placed.advance)) *
-                  scale;
+    const int x =
+        (glyph.box.left - static_cast<int>(placed.bearing) + static_cast<int>(placed.advance)) *
+        scale;
     canvas.Fill(x, canvas.LineY(line) + scale, marks.thickness, scale + marks.thickness,
                 marks.colours[i]);
   }

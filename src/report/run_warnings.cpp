@@ -493,14 +493,15 @@ constexpr std::array<NoteWarning, 1> kNoteWarnings = {{
 void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning>& warnings) {
   for (std::size_t i = 0; i < slips.size() && i < kListedLines; ++i) {
     const DirectiveSlip& slip = slips[i];
-    const text::WarningText& row = slip.kind == DirectiveSlipKind::kUnknown  ? text::kUnknownDirective
-                                   : slip.kind == DirectiveSlipKind::kBadValue ? text::kDirectiveBadValue
-                                                                             : text::kKernNoGlyph;
+    const text::WarningText& row =
+        slip.kind == DirectiveSlipKind::kUnknown    ? text::kUnknownDirective
+        : slip.kind == DirectiveSlipKind::kBadValue ? text::kDirectiveBadValue
+                                                    : text::kKernNoGlyph;
     warnings.push_back(Make(row, slip.line, EscapeControls(slip.text)).With("line", slip.line));
   }
   if (slips.size() > kListedLines) {
     const auto more = static_cast<std::int64_t>(slips.size() - kListedLines);
-    warnings.push_back(Make(text::kMoreDirectiveSlips, more).With("count", more));
+    warnings.push_back(Make(text::kMoreDirectives, more).With("count", more));
   }
 }
 

@@ -151,7 +151,7 @@ inline constexpr WarningText kDirectiveBadValue = {
 inline constexpr WarningText kKernNoGlyph = {
     "kern_no_glyph",
     "line {}: \"{}\" names a code that no glyph of the font has, so this pair is ignored"};
-inline constexpr WarningText kMoreDirectiveSlips = {
+inline constexpr WarningText kMoreDirectives = {
     "more_directive_slips", "{} more directive lines of the code list are ignored"};
 
 inline constexpr std::array kAll = {
@@ -167,7 +167,7 @@ inline constexpr std::array kAll = {
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
     kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
-    kMoreDirectiveSlips,
+    kMoreDirectives,
 };
 
 }  // namespace torlin::messages::warnings

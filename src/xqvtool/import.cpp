@@ -120,15 +120,17 @@ struct Kept {
 // The first glyph of each code, and what became of those that cannot go in.
 struct Chosen {
   std::array<std::optional<Kept>, kPaletteEntries> byCode{};
-  // Every glyph given a code, with ink or without, for the metrics.
-  std::array<const FontGlyph*, kPaletteEntries> coded{};
-  std::array<bool, kPaletteEntries> joined{};  // kept, its two pieces joined
-  bool paged = false;                          // some code came from the code page
   std::size_t uncoded = 0;  // glyphs whose character the code page lacks
   std::array<bool, kPaletteEntries> empty{};
   std::array<std::optional<char32_t>, kPaletteEntries> emptyCharacters{};
   std::array<bool, kPaletteEntries> split{};
   std::array<std::optional<char32_t>, kPaletteEntries> splitCharacters{};
+  // Every glyph given a code, with ink or without, for the metrics; the
+  // kept glyphs of two pieces that a join takes whole; whether some code
+  // came from the code page.
+  std::array<const FontGlyph*, kPaletteEntries> coded{};
+  std::array<bool, kPaletteEntries> joined{};
+  bool paged = false;
 };
 
 Chosen ChooseByCode(const BitmapFont& font, const CodePage& page) {

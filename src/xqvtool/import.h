@@ -30,7 +30,7 @@ SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string
 
 struct ImportedFont {
   XqvFont font;                  // one record a code, in code order
-  SheetExtras extras;  // the marker, the notes of what was left out and the source's metrics
+  SheetExtras extras;            // the marker, the notes, the metrics
   std::vector<std::string> err;  // the same, for standard error
   std::optional<int> baseline;   // the source's baseline in the rows of the sheet, if it has one
 };

@@ -192,9 +192,8 @@ void ListCodes(const XqvFont& font, std::size_t first, std::size_t end, CodeList
 void DrawBar(IndexedImage& picture, const RowPlan& row, std::uint8_t marker,
              const std::optional<SheetMetrics>& metrics) {
   const std::uint8_t below = marker == 1 ? 2 : 1;
-  const std::size_t split = metrics && metrics->baseline > 0
-                                ? static_cast<std::size_t>(metrics->baseline)
-                                : row.band;
+  const std::size_t split =
+      metrics && metrics->baseline > 0 ? static_cast<std::size_t>(metrics->baseline) : row.band;
   for (std::size_t y = 0; y < row.band; ++y) {
     picture.At(1, row.top + y) = y < split ? marker : below;
   }
@@ -260,10 +259,8 @@ void ListMetrics(const SheetMetrics& metrics, bool barsSayTheBaseline, std::stri
 
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExtras& extras) {
   CheckFont(font, extras.metrics);
-  const std::vector<RowPlan> rows =
-      PlanRows(font, extras.metrics ? extras.metrics->lineHeight : 0);
-  const bool barsSayTheBaseline =
-      extras.metrics && BarsSayTheBaseline(*extras.metrics, rows);
+  const std::vector<RowPlan> rows = PlanRows(font, extras.metrics ? extras.metrics->lineHeight : 0);
+  const bool barsSayTheBaseline = extras.metrics && BarsSayTheBaseline(*extras.metrics, rows);
   Sheet sheet;
   sheet.picture = IndexedImage(kSheetWidth, kSheetHeight);
   sheet.marker = extras.marker.value_or(ContrastColour(font.palette));

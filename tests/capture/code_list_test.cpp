@@ -118,8 +118,8 @@ TEST_P(CodeListTable, GivesMarkerCodesAndProgress) {
 TEST_P(CodeListTable, DirectiveLinesChangeNothing) {
   const CodeListCase& c = GetParam();
   const std::string end = c.text.find('\r') != std::string::npos ? "\r\n" : "\n";
-  const std::string directives = ";@baseline 7" + end + ";@advance #A 6" + end +
-                                 ";@kern #A #V -1" + end + ";@join 34" + end + ";@basline" + end;
+  const std::string directives = ";@baseline 7" + end + ";@advance #A 6" + end + ";@kern #A #V -1" +
+                                 end + ";@join 34" + end + ";@basline" + end;
   struct Placed {
     std::string text;
     std::uint32_t linesBefore;

@@ -278,7 +278,9 @@ std::vector<ExtractionCase> ExtractionCases() {
        {0},
        {{'A', 50, 1, 2, 1, 1}, {'B', 98, 0, 2, 3, 0}}},
       {"JoinedPiecesAreOneGlyph",
-       [] { return Sheet(320, 3).Row(0, 3, 9).Draw(4, 0, {"1.1", "1.1"}).Draw(10, 1, {"2"}); },
+       [] {
+         return Sheet(320, 3).Row(0, 3, 9).Draw(4, 0, {"1.1", "1.1"}).Draw(10, 1, {"2"});
+       },
        9,
        kAbc,
        {0},
@@ -306,9 +308,7 @@ std::vector<ExtractionCase> ExtractionCases() {
        {{'A', 4, 0, 1, 1, 0}, {'B', 6, 0, 3, 1, 0}},
        {'B'}},
       {"JoinStaysInItsRow",
-       [] {
-         return Sheet(320, 5).Row(0, 2, 9).Draw(4, 0, {"1"}).Row(3, 2, 9).Draw(6, 3, {"2"});
-       },
+       [] { return Sheet(320, 5).Row(0, 2, 9).Draw(4, 0, {"1"}).Row(3, 2, 9).Draw(6, 3, {"2"}); },
        9,
        kAbc,
        {0, 3},

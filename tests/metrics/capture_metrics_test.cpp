@@ -106,7 +106,8 @@ const std::vector<MetricCase> kCases = {
        EXPECT_EQ(r.metrics.baseline, 7);
        EXPECT_EQ(r.metrics.baselineFrom, MetricSource::kBar);
      }},
-    {"BarOverridesTheDirective", [] { return Letters(6); }, "0 0 15\r\n;@baseline 3\r\n#A #g #i\r\n",
+    {"BarOverridesTheDirective", [] { return Letters(6); },
+     "0 0 15\r\n;@baseline 3\r\n#A #g #i\r\n",
      [](const Resolved& r) {
        EXPECT_EQ(r.metrics.rows[0].baseline, 6);
        EXPECT_EQ(r.metrics.rows[0].baselineFrom, MetricSource::kBar);

@@ -476,7 +476,8 @@ const WarningCase kCases[] = {
       "spacing, advance, bearing, space, kern, codepage, name and join, so this line is ignored",
       "torlin: line 3: \";@advance #A\\x1b[2J 5\" has a value that its directive does not take, "
       "so this line is ignored",
-      "torlin: line 4: \";@kern #A #z -1\" names a code that no glyph of the font has, so this pair "
+      "torlin: line 4: \";@kern #A #z -1\" names a code that no glyph of the font has, so this "
+      "pair "
       "is ignored",
       "torlin: line 6: \";@spacing -1\" has a value that its directive does not take, so this line "
       "is ignored",
@@ -517,10 +518,9 @@ TEST_P(RunWarnings, GivesTheExactLines) {
     extractor.ScanRow(top);
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(
-      WarningLines(CollectWarnings(
-          {extractor.Result(), c.marker, codeList, name, c.picture, c.directiveSlips})),
-      c.expected);
+  EXPECT_EQ(WarningLines(CollectWarnings(
+                {extractor.Result(), c.marker, codeList, name, c.picture, c.directiveSlips})),
+            c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),
