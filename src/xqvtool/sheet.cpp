@@ -217,28 +217,33 @@ std::string FamilyName(std::string_view fontName) {
   return CommentSafe(name.substr(0, kLongestName));
 }
 
+// torlin takes a directive's count of lines or columns up to one byte, as
+// a glyph's width; a source's larger one is left to the defaults.
+constexpr std::size_t kLargestDirectiveCount = 255;
+
 // The source's metrics that the bars do not say, as ";@" lines.
 void ListMetrics(const SheetMetrics& metrics, bool barsSayTheBaseline, std::string_view fontName,
                  CodeListText& list) {
-  if (!barsSayTheBaseline && metrics.baseline > 0) {
+  if (!barsSayTheBaseline && metrics.baseline > 0 &&
+      static_cast<std::size_t>(metrics.baseline) <= kLargestDirectiveCount) {
     list.Directive("baseline " + std::to_string(metrics.baseline));
   }
-  if (metrics.cell) {
+  if (metrics.cell && *metrics.cell <= kLargestDirectiveCount) {
     list.Directive("advance " + std::to_string(*metrics.cell));
   }
   for (std::size_t code = 0; code < metrics.advances.size(); ++code) {
-    if (metrics.advances[code]) {
+    if (metrics.advances[code] && *metrics.advances[code] <= kLargestDirectiveCount) {
       list.Directive("advance " + std::to_string(code) + " " +
                      std::to_string(*metrics.advances[code]));
     }
   }
   for (std::size_t code = 0; code < metrics.bearings.size(); ++code) {
-    if (metrics.bearings[code] > 0) {
+    if (metrics.bearings[code] > 0 && metrics.bearings[code] <= kLargestDirectiveCount) {
       list.Directive("bearing " + std::to_string(code) + " " +
                      std::to_string(metrics.bearings[code]));
     }
   }
-  if (metrics.space) {
+  if (metrics.space && *metrics.space <= kLargestDirectiveCount) {
     list.Directive("space " + std::to_string(*metrics.space));
   }
   if (!metrics.codePage.empty()) {
