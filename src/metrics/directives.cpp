@@ -144,10 +144,10 @@ class DirectiveLine {
     if (values == 0) {
       return false;
     }
-    const std::size_t start = rest_.find(words_[1]);
+    const auto start = static_cast<std::size_t>(words_[1].data() - rest_.data());
     const std::string_view last = words_.back();
-    directives_.name = std::string(rest_.substr(
-        start, static_cast<std::size_t>(last.data() - rest_.data()) + last.size() - start));
+    const auto end = static_cast<std::size_t>(last.data() - rest_.data()) + last.size();
+    directives_.name = std::string(rest_.substr(start, end - start));
     return true;
   }
 

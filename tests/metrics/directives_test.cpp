@@ -58,6 +58,8 @@ const std::vector<SaidCase> kSaid = {
      [](const Directives& d) { EXPECT_EQ(d.codePage, "CP437"); }},
     {"NameKeepsItsInnerBlanks", ";@name   Terminus  Bold \r\n",
      [](const Directives& d) { EXPECT_EQ(d.name, "Terminus  Bold"); }},
+    {"NameOfALetterInTheWordName", ";@name a e\r\n",
+     [](const Directives& d) { EXPECT_EQ(d.name, "a e"); }},
     {"Join", ";@join 34\r\n;@join #!\r\n",
      [](const Directives& d) {
        EXPECT_TRUE(d.joins['"']);
