@@ -216,5 +216,38 @@ TEST(SheetMetrics, AProportionalBdfComesBackCellForCell) {
   }
 }
 
+
+// A BDF whose glyphs all advance 6, the space too: a fixed cell, said once.
+const std::string kFixedBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-fixed-medium-r-normal--9-90-72-72-C-60-ISO10646-1\n"
+    "SIZE 9 72 72\n"
+    "FONTBOUNDINGBOX 6 9 0 -2\n"
+    "STARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\n"
+    "CHARS 4\n"
+    "STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 5 7 0 0\nBITMAP\n"
+    "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR i\nENCODING 105\nDWIDTH 6 0\nBBX 1 7 2 0\nBITMAP\n"
+    "80\n00\n80\n80\n80\n80\n80\nENDCHAR\n"
+    "STARTCHAR p\nENCODING 112\nDWIDTH 6 0\nBBX 4 7 1 -2\nBITMAP\n"
+    "E0\n90\n90\n90\nE0\n80\n80\nENDCHAR\n"
+    "STARTCHAR space\nENCODING 32\nDWIDTH 6 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+    "ENDFONT\n";
+
+TEST(SheetMetrics, AFixedCellBdfComesBackCellForCell) {
+  const ScratchDirectory dir;
+  testing::WriteText(dir.Path() / "fixed.bdf", kFixedBdf);
+  const RoundTrip trip = SheetAndConvert(dir.Path(), "fixed.bdf");
+  ExpectSameCells(
+      SourceCells(ReadBdf(std::vector<std::uint8_t>(kFixedBdf.begin(), kFixedBdf.end()))), trip);
+  EXPECT_EQ(trip.cells.size(), 3U);
+  EXPECT_EQ(trip.metrics["cell"], 6);
+  EXPECT_EQ(trip.metrics["space_advance"], 6);
+  const std::string list = testing::ReadText(dir.Path() / "NEW.TTT");
+  EXPECT_NE(list.find(";@advance 6\r\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find(";@advance 105"), std::string::npos) << "no glyph's own advance" << list;
+  EXPECT_NE(list.find(";@bearing 105 2\r\n"), std::string::npos) << list;
+}
+
 }  // namespace
 }  // namespace torlin

@@ -377,11 +377,6 @@ TEST(Overlay, EveryCodeReadsWhenRowsStandOneLineApart) {
   }
 }
 
-}  // namespace
-}  // namespace torlin
-
-namespace torlin {
-namespace {
 
 // With metrics the overlay draws each row's baseline under the line its ink
 // stands on, and a tick where each glyph's advance ends; both in the marks'
