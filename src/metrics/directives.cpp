@@ -19,6 +19,8 @@ constexpr std::string_view kDirectiveStart = ";@";
 // A count of columns or lines is a byte, as a glyph's width is.
 constexpr long kLargestCount = 255;
 constexpr long kLargestCode = 255;
+// Code 0 as the code list writes it without ending the list, and so as xqvtool writes it.
+constexpr std::uint64_t kCodeZeroWritten = 256;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -54,13 +56,14 @@ std::optional<long> Number(std::string_view word, long lowest, long highest) {
   return value;
 }
 
-// A code as the code list writes it: "65" or "#A", one byte.
+// A code as the code list writes it: "65" or "#A", one byte ("256" for 0).
 std::optional<std::uint8_t> Code(std::string_view word) {
   const std::optional<WrittenValue> value = ValueAt(word);
-  if (!value || value->length != word.size() || value->number > kLargestCode) {
+  if (!value || value->length != word.size() ||
+      (value->number > kLargestCode && value->number != kCodeZeroWritten)) {
     return std::nullopt;
   }
-  return static_cast<std::uint8_t>(value->number);
+  return static_cast<std::uint8_t>(value->number & 0xFF);
 }
 
 std::optional<std::size_t> Count(std::string_view word) {

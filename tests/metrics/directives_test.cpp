@@ -42,6 +42,8 @@ const std::vector<SaidCase> kSaid = {
        EXPECT_EQ(d.advances['B'], 4U);
        EXPECT_FALSE(d.cell.has_value());
      }},
+    {"CodeZeroAsTheListWritesIt", ";@bearing 256 3\r\n",
+     [](const Directives& d) { EXPECT_EQ(d.bearings[0], 3U); }},
     {"Bearing", ";@bearing #i 2\r\n", [](const Directives& d) { EXPECT_EQ(d.bearings['i'], 2U); }},
     {"Space", ";@space 5\r\n", [](const Directives& d) { EXPECT_EQ(d.space, 5U); }},
     {"KernNegativeAndItsLine", "0 0 15\n;@kern #A #V -2\n;@kern 76 84 1\n",
@@ -115,6 +117,7 @@ const std::vector<SlipCase> kSlips = {
     {"BaselineTwoValues", ";@baseline 7 8", DirectiveSlipKind::kBadValue},
     {"SpacingNegative", ";@spacing -1", DirectiveSlipKind::kBadValue},
     {"AdvanceCodeOver255", ";@advance 300 5", DirectiveSlipKind::kBadValue},
+    {"AdvanceCode257", ";@advance 257 5", DirectiveSlipKind::kBadValue},
     {"AdvanceThreeValues", ";@advance 65 5 6", DirectiveSlipKind::kBadValue},
     {"BearingWithoutCount", ";@bearing #A", DirectiveSlipKind::kBadValue},
     {"BearingHashOfUtf8", ";@bearing #\xC3\x84 1", DirectiveSlipKind::kBadValue},
