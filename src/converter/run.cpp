@@ -253,7 +253,7 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
 // and the picture too, for its views of the run afterwards; a single run has
 // no use for the copies.
 void HandBack(const RunState& state, const XqvOutput& output, const Capture& capture,
-              const RunStyle& style, RunReport& report) {
+              const FontMetrics& metrics, const RunStyle& style, RunReport& report) {
   report.codeCount = state.codeList.list.count;
   report.glyphCount = state.glyphCount;
   report.rowCount = state.rowCount;
@@ -267,6 +267,7 @@ void HandBack(const RunState& state, const XqvOutput& output, const Capture& cap
   report.codes = state.codeList.list;
   report.capture = capture;
   report.capture.picture = {};
+  report.metrics = metrics;
 }
 
 }  // namespace
@@ -367,7 +368,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
-  HandBack(state, output, capture, style, report);
+  HandBack(state, output, capture, captured.metrics, style, report);
   if (style.captured) {
     style.captured(report);
   }

@@ -148,6 +148,11 @@ TEST_F(RunTest, DirectivesLeaveTheFontAsItIsAndTheIgnoredOnesWarn) {
        "ignored"},
   };
   EXPECT_EQ(warned, expected);
+  // The metrics go back with the report, for the watch's views.
+  EXPECT_EQ(report.metrics.baseline, 12);
+  EXPECT_EQ(report.metrics.rows.size(), 4U);
+  EXPECT_EQ(report.metrics.glyphs.size(), 157U);
+  EXPECT_EQ(report.metrics.name, "Sample");
   const std::string json = testing::ReadText(dir_.Path() / "FONT.json");
   EXPECT_NE(json.find("\"metrics\": {"), std::string::npos) << json;
   EXPECT_NE(json.find("\"kerning\": [\n      {\"left\": 65, \"right\": 86, \"amount\": -1}"),
