@@ -250,7 +250,8 @@ void ListMetrics(const SheetMetrics& metrics, bool barsSayTheBaseline, std::stri
     list.Directive("codepage " + metrics.codePage);
   }
   const std::string name = metrics.name.empty() ? FamilyName(fontName) : CommentSafe(metrics.name);
-  if (!name.empty()) {
+  // A name of blanks alone is none: torlin would take it for a bad value.
+  if (name.find_first_not_of(" \t") != std::string::npos) {
     list.Directive("name " + name);
   }
   for (std::size_t code = 0; code < metrics.joins.size(); ++code) {
