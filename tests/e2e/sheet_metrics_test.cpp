@@ -216,7 +216,6 @@ TEST(SheetMetrics, AProportionalBdfComesBackCellForCell) {
   }
 }
 
-
 // A BDF whose glyphs all advance 6, the space too: a fixed cell, said once.
 const std::string kFixedBdf =
     "STARTFONT 2.1\n"

@@ -377,7 +377,6 @@ TEST(Overlay, EveryCodeReadsWhenRowsStandOneLineApart) {
   }
 }
 
-
 // With metrics the overlay draws each row's baseline under the line its ink
 // stands on, and a tick where each glyph's advance ends; both in the marks'
 // colour and under the boxes, so the glyphs still show.
