@@ -1,6 +1,7 @@
 // Any bytes as a code list file: no crash, no hang (a range of 65,535 codes
 // costs what it keeps), at most 256 codes kept, the same result twice, and
-// one progress line for each range the file names.
+// one progress line for each range the file names; its directives read
+// with each ignored line named once, in the order of the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "capture/code_list.h"
 #include "fuzz_input.h"
+#include "metrics/directives.h"
 
 namespace {
 
@@ -43,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(file.list.codes[i] == 0);
     }
   }
+  const torlin::Directives directives = torlin::ReadDirectives(text);
+  for (std::size_t i = 1; i < directives.slips.size(); ++i) {
+    Check(directives.slips[i - 1].line < directives.slips[i].line);
+  }
+  for (const torlin::DirectiveSlip& slip : directives.slips) {
+    Check(slip.text.starts_with(";@") && slip.text.size() <= torlin::kMaxLineLength);
+  }
+  Check(directives.kerningLines.size() == directives.kerning.size() &&
+        directives.kerningTexts.size() == directives.kerning.size());
   return 0;
 }

@@ -53,13 +53,7 @@ constexpr std::uint32_t kLargestCode = 255;
 // Code 0 without ending the list, as xqvtool writes it: no slip.
 constexpr std::string_view kCodeZeroWritten = "256";
 
-// A value at the start of text as a warning can quote it: digits, or "#"
-// and a visible ASCII character.
-struct WrittenValue {
-  std::size_t length = 0;
-  std::uint64_t number = 0;  // past kLargestRun it grows no more
-  bool hash = false;         // "#" and a character: a code, never a count
-};
+}  // namespace
 
 std::optional<WrittenValue> ValueAt(std::string_view text) {
   if (text.size() >= 2 && text[0] == '#' && IsShownCharacter(text[1])) {
@@ -74,6 +68,8 @@ std::optional<WrittenValue> ValueAt(std::string_view text) {
   }
   return value.length > 0 ? std::optional(value) : std::nullopt;
 }
+
+namespace {
 
 // The value just read, as a code (or a range's first code): digits that look
 // like the digits as characters, a number over one byte, and a second value
@@ -300,8 +296,8 @@ CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console)
   return result;
 }
 
-CodeListFile ReadCodeList(const std::string& name, Console& console) {
-  const FileContents file = ReadWholeFile(name, kMaxCodeListFileSize);
+std::vector<std::uint8_t> ReadCodeListText(const std::string& name) {
+  FileContents file = ReadWholeFile(name, kMaxCodeListFileSize);
   switch (file.status) {
     case FileStatus::kOk:
       break;
@@ -315,7 +311,11 @@ CodeListFile ReadCodeList(const std::string& name, Console& console) {
     case FileStatus::kNoMemory:
       throw Stop::RuntimeError(kRuntimeOutOfMemory, kPlace);
   }
-  return ParseCodeList(file.bytes, console);
+  return std::move(file.bytes);
+}
+
+CodeListFile ReadCodeList(const std::string& name, Console& console) {
+  return ParseCodeList(ReadCodeListText(name), console);
 }
 
 }  // namespace torlin

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,6 +88,15 @@ struct CodeListFile {
   std::size_t slipCount = 0;
 };
 
+// A value at the start of text as a warning can quote it, and as the
+// directives' values are read: digits, or "#" and a visible ASCII character.
+struct WrittenValue {
+  std::size_t length = 0;
+  std::uint64_t number = 0;  // past 2,147,483,647 it grows no more
+  bool hash = false;         // "#" and a character: a code, never a count
+};
+std::optional<WrittenValue> ValueAt(std::string_view text);
+
 // What a "#" at the very end of its line yields: the carriage return that ends it.
 inline constexpr std::uint16_t kHashAtLineEnd = 0x0D;
 
@@ -139,6 +149,10 @@ class CodeListReader {
 
 // Parses a code list held in memory, writing the progress lines to console.
 CodeListFile ParseCodeList(std::span<const std::uint8_t> text, Console& console);
+
+// The named code list file's bytes, for the codes and the directives alike.
+// Throws the Fatal stop "TTT file not found" when it cannot be opened.
+std::vector<std::uint8_t> ReadCodeListText(const std::string& name);
 
 // Opens, reads and closes the named code list file. Throws the Fatal stop
 // "TTT file not found" when it cannot be opened.

@@ -50,6 +50,23 @@ bool GlyphExtractor::LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16
   return false;
 }
 
+// The end of the next piece of ink after end, however far, when the glyph
+// from left to it still fits a record; else end, and the pieces stay apart.
+std::uint16_t GlyphExtractor::JoinedEnd(std::uint16_t left, std::uint16_t end,
+                                        std::uint16_t bandTop, std::uint16_t bandEnd) const {
+  std::uint16_t next = end;
+  while (next < capture_.columns && !ColumnHasInk(next, bandTop, bandEnd)) {
+    ++next;
+  }
+  if (next >= capture_.columns) {
+    return end;
+  }
+  while (next < capture_.columns && ColumnHasInk(next, bandTop, bandEnd)) {
+    ++next;
+  }
+  return next - left <= kMaxGlyphWidth ? next : end;
+}
+
 void GlyphExtractor::ScanRow(std::uint16_t top) {
   // The band runs down the bar; a bar that reaches the last line ends there.
   std::uint16_t bandEnd = top;
@@ -75,8 +92,11 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
            ColumnHasInk(static_cast<std::uint16_t>(x + width), top, bandEnd)) {
       ++width;
     }
-    const std::uint16_t end = static_cast<std::uint16_t>(x + width);
+    std::uint16_t end = static_cast<std::uint16_t>(x + width);
     const bool cut = width > kMaxGlyphWidth;
+    if (!cut && joins_[codes_.Entry(glyphCount_ + 1U)]) {
+      end = JoinedEnd(x, end, top, bandEnd);
+    }
     // Ink running wider than a record can say is cut into pieces, each a glyph
     // with its own code and its own tight lines; every column of the run holds
     // ink, so each piece is tight at its sides too.

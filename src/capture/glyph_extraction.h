@@ -25,6 +25,9 @@ class GlyphExtractor {
 
   // Colour index of pixel (x, y); 0 outside the picture.
   std::uint8_t GetPixel(std::uint16_t x, std::uint16_t y) const { return capture_.GetPixel(x, y); }
+  // The codes whose glyph is its piece of ink and the next piece of its row,
+  // however many empty columns apart (";@join CODE" in the code list).
+  void SetJoins(const std::array<bool, kCodeListEntries>& joins) { joins_ = joins; }
   // Records every line whose column-0 pixel is exactly the marker colour.
   void FindRows();
   // Captures the glyphs of the row whose top line is top, left to right.
@@ -48,6 +51,8 @@ class GlyphExtractor {
  private:
   bool ColumnHasInk(std::uint16_t x, std::uint16_t bandTop, std::uint16_t bandEnd) const;
   bool LineHasInk(std::uint16_t y, std::uint16_t left, std::uint16_t right) const;
+  std::uint16_t JoinedEnd(std::uint16_t left, std::uint16_t end, std::uint16_t bandTop,
+                          std::uint16_t bandEnd) const;
 
   Capture capture_;
   const CodeList& codes_;
@@ -57,6 +62,7 @@ class GlyphExtractor {
   std::array<std::uint16_t, kMaxPictureHeight> rowList_{};
   std::uint16_t rowCount_ = 0;
   std::uint16_t glyphCount_ = 0;
+  std::array<bool, kCodeListEntries> joins_{};
 };
 
 }  // namespace torlin

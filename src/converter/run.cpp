@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -20,6 +21,9 @@
 #include "common/records.h"
 #include "common/stop.h"
 #include "font/font.h"
+#include "font/palette_font.h"
+#include "metrics/capture_metrics.h"
+#include "metrics/directives.h"
 #include "picture/picture_formats.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
@@ -49,6 +53,7 @@ struct RunState {
   Palette palette{};
   FontRecord font;
   CodeListFile codeList;
+  Directives directives;  // read once from the code list's text
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
 };
@@ -136,9 +141,13 @@ std::vector<LabelledFile> OutputsOf(const CommandLine& line, const std::string& 
 
 // What the capture took, and the stop that ended it early: a glyph too large
 // to store, as a light canvas gives, whose band runs down the whole picture.
+// A capture that ran to its end has its metrics resolved at once, from its
+// bars and the directives, for the warnings, the report, the overlay and the
+// exports alike.
 struct Captured {
   Capture capture;
   std::optional<Stop> stop;
+  FontMetrics metrics;
 };
 
 // The picture on the capture screen, and every row scanned there, the
@@ -153,6 +162,7 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
 
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
                            output, &feedback);
+  extractor.SetJoins(state.directives.joins);
   extractor.FindRows();
   output.StartOutput(state.palette);
   std::optional<Stop> stop;
@@ -168,7 +178,12 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
   }
   state.glyphCount = extractor.GlyphCount();
   state.rowCount = extractor.RowCount();
-  return {extractor.Result(), std::move(stop)};
+  FontMetrics metrics;
+  if (!stop) {
+    metrics =
+        MetricsOfCapture(extractor.Result(), state.directives, FontFromAssembled(output.Bytes()));
+  }
+  return {extractor.Result(), std::move(stop), std::move(metrics)};
 }
 
 // The screenshot and the overlay, saved at the capture screen's key wait, and
@@ -176,16 +191,21 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
 // colours is held and written once the font is: its text, unless it was not
 // asked for or could not be made.
 std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& state,
-                                      const Capture& capture, const RunReport& report,
-                                      Screen& screen, OptionalOutputs& extras) {
+                                      const Capture& capture, const FontMetrics* metrics,
+                                      const RunReport& report, Screen& screen,
+                                      OptionalOutputs& extras) {
   if (!line.screenshot.empty()) {
     extras.Save(messages::kScreenshotNotWritten, line.screenshot,
                 [&] { return SaveScreenshot(screen, line.screenshot).reason; });
   }
   if (!line.overlay.empty()) {
     extras.Save(messages::kOverlayNotWritten, line.overlay, [&] {
-      return SaveOverlay({capture, state.palette, state.codeList.marker, state.codeList.list,
-                          line.overlayScale},
+      return SaveOverlay({.capture = capture,
+                          .palette = state.palette,
+                          .marker = state.codeList.marker,
+                          .codes = state.codeList.list,
+                          .scale = line.overlayScale,
+                          .metrics = metrics},
                          line.overlay)
           .reason;
     });
@@ -198,7 +218,7 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
           line.codePage.empty() ? std::nullopt : CodePage::Open(line.codePage);
       jsonReport = JsonReport({state.pictureName, state.codeListName, state.outputName,
                                state.codeList, capture, report.warnings, report.fontWritten,
-                               page ? &*page : nullptr, report.stopLine});
+                               page ? &*page : nullptr, report.stopLine, metrics});
       return std::string();
     });
   }
@@ -220,7 +240,7 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
   }
   OptionalOutputs extras;
   const std::optional<std::string> jsonReport =
-      SaveExtras(line, state, capture, report, screen, extras);
+      SaveExtras(line, state, capture, nullptr, report, screen, extras);
   if (jsonReport) {
     extras.Save(messages::kReportNotWritten, line.report,
                 [&] { return WriteJsonReport(line.report, *jsonReport); });
@@ -233,7 +253,7 @@ std::optional<std::string> SaveExtras(const CommandLine& line, const RunState& s
 // and the picture too, for its views of the run afterwards; a single run has
 // no use for the copies.
 void HandBack(const RunState& state, const XqvOutput& output, const Capture& capture,
-              const RunStyle& style, RunReport& report) {
+              const FontMetrics& metrics, const RunStyle& style, RunReport& report) {
   report.codeCount = state.codeList.list.count;
   report.glyphCount = state.glyphCount;
   report.rowCount = state.rowCount;
@@ -247,6 +267,7 @@ void HandBack(const RunState& state, const XqvOutput& output, const Capture& cap
   report.codes = state.codeList.list;
   report.capture = capture;
   report.capture.picture = {};
+  report.metrics = metrics;
 }
 
 }  // namespace
@@ -312,7 +333,11 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
                   {FillIn(messages::kTheCodeList, state.codeListName), state.codeListName},
                   {FillIn(messages::kTheSystemFont, systemFont), systemFont}},
                  OutputsOf(line, OutputName(line.arguments)), kRunOverlap);
-  state.codeList = ReadCodeList(state.codeListName, console);
+  {
+    const std::vector<std::uint8_t> codeListText = ReadCodeListText(state.codeListName);
+    state.codeList = ParseCodeList(codeListText, console);
+    state.directives = ReadDirectives(codeListText);
+  }
   if (!style.watched) {
     screen.WaitKey();
   }
@@ -332,20 +357,25 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   if (captured.stop) {
     StopAfterCapture(*captured.stop, line, state, capture, screen);
   }
-  report.warnings = CollectWarnings(
-      {capture, state.codeList.marker, state.codeList, state.codeListName, picture});
+  std::vector<DirectiveSlip> directiveSlips = state.directives.slips;
+  directiveSlips.insert(directiveSlips.end(), captured.metrics.slips.begin(),
+                        captured.metrics.slips.end());
+  std::stable_sort(directiveSlips.begin(), directiveSlips.end(),
+                   [](const DirectiveSlip& a, const DirectiveSlip& b) { return a.line < b.line; });
+  report.warnings = CollectWarnings({capture, state.codeList.marker, state.codeList,
+                                     state.codeListName, picture, directiveSlips});
   // An empty capture would replace a good old font with a useless one.
   report.fontWritten = state.glyphCount > 0;
   report.outputName = state.outputName;
   output.WriteHeader(kXqvByte7, kXqvByte8, static_cast<std::uint8_t>(state.glyphCount & 0xFF));
-  HandBack(state, output, capture, style, report);
+  HandBack(state, output, capture, captured.metrics, style, report);
   if (style.captured) {
     style.captured(report);
   }
 
   OptionalOutputs extras;
   const std::optional<std::string> jsonReport =
-      SaveExtras(line, state, capture, report, screen, extras);
+      SaveExtras(line, state, capture, &captured.metrics, report, screen, extras);
   if (!style.watched) {
     screen.WaitKey();
   }

@@ -110,8 +110,12 @@ void Show(Screen& screen, Conversion& conversion, bool overlay,
     if (!conversion.overlay) {
       const RunReport& report = *conversion.report;
       const Capture capture = report.CaptureView();
-      ScreenFrame frame = DrawOverlayFrame(
-          {capture, report.palette, capture.marker, report.codes, kMinOverlayScale});
+      ScreenFrame frame = DrawOverlayFrame({.capture = capture,
+                                            .palette = report.palette,
+                                            .marker = capture.marker,
+                                            .codes = report.codes,
+                                            .scale = kMinOverlayScale,
+                                            .metrics = &report.metrics});
       frame.visible = WithPreview(frame.visible, frame.dac, report, preview);
       conversion.overlay = std::move(frame);
     }

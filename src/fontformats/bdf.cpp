@@ -195,6 +195,8 @@ class BdfReader {
       glyph.width = static_cast<std::size_t>(raw.box.width);
       glyph.height = static_cast<std::size_t>(raw.box.height);
       glyph.top = font.baseline - static_cast<int>(raw.box.y + raw.box.height);
+      // Ink left of the origin has no bearing a picture can say.
+      glyph.left = static_cast<std::size_t>(std::max<long>(0, raw.box.x));
       glyph.advance = static_cast<std::size_t>(std::clamp<long>(raw.advance, 0, kMaxGlyphOffset));
       glyph.pixels = std::move(raw.pixels);
       font.glyphs.push_back(std::move(glyph));

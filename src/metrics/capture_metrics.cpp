@@ -1,15 +1,19 @@
 // Resolving a font's metrics from its capture and directives.
 #include "metrics/capture_metrics.h"
 
+#include <algorithm>
 #include <map>
 
 namespace torlin {
 namespace {
 
-int MostCommonBottom(const XqvFont& font) {
+// The most common bottom line (lines from the top, the bottom line counted);
+// of two as common, the lower, so descenders do not outvote the baseline.
+template <typename Bottoms>
+int MostCommonBottom(const Bottoms& bottoms) {
   std::map<int, std::size_t> counts;
-  for (const XqvGlyph& glyph : font.glyphs) {
-    ++counts[glyph.verticalOffset + glyph.height];
+  for (const int bottom : bottoms) {
+    ++counts[bottom];
   }
   int best = 0;
   std::size_t bestCount = 0;
@@ -22,23 +26,139 @@ int MostCommonBottom(const XqvFont& font) {
   return best;
 }
 
+// The baseline a row's bar marks: the last line of its first colour, when
+// the bar changes colour once; nothing for a bar of one colour.
+std::optional<int> BarBaseline(const Capture& capture, const CapturedRow& row) {
+  if (row.bandHeight < 2) {
+    return std::nullopt;
+  }
+  const std::uint8_t first = capture.GetPixel(kBarColumn, row.top);
+  std::uint16_t split = 1;
+  while (split < row.bandHeight &&
+         capture.GetPixel(kBarColumn, static_cast<std::uint16_t>(row.top + split)) == first) {
+    ++split;
+  }
+  if (split == row.bandHeight) {
+    return std::nullopt;
+  }
+  const std::uint8_t second =
+      capture.GetPixel(kBarColumn, static_cast<std::uint16_t>(row.top + split));
+  for (std::uint16_t y = split; y < row.bandHeight; ++y) {
+    if (capture.GetPixel(kBarColumn, static_cast<std::uint16_t>(row.top + y)) != second) {
+      return std::nullopt;
+    }
+  }
+  return split;
+}
+
+std::vector<RowMetrics> RowsOf(const Capture& capture, const Directives& directives,
+                               const XqvFont& font) {
+  std::vector<std::vector<int>> bottoms(capture.log.rows.size());
+  for (std::size_t i = 0; i < capture.log.glyphs.size() && i < font.glyphs.size(); ++i) {
+    const XqvGlyph& glyph = font.glyphs[i];
+    bottoms[capture.log.glyphs[i].row].push_back(glyph.verticalOffset + glyph.height);
+  }
+  std::vector<RowMetrics> rows;
+  for (std::size_t r = 0; r < capture.log.rows.size(); ++r) {
+    const CapturedRow& row = capture.log.rows[r];
+    RowMetrics metrics{.top = row.top, .lineHeight = row.bandHeight};
+    if (const std::optional<int> bar = BarBaseline(capture, row)) {
+      metrics.baseline = *bar;
+      metrics.baselineFrom = MetricSource::kBar;
+    } else if (directives.baseline) {
+      metrics.baseline = *directives.baseline;
+      metrics.baselineFrom = MetricSource::kDirective;
+    } else {
+      metrics.baseline = bottoms[r].empty() ? row.bandHeight : MostCommonBottom(bottoms[r]);
+    }
+    rows.push_back(metrics);
+  }
+  return rows;
+}
+
+void ResolveKerning(const Directives& directives, const XqvFont& font, FontMetrics& metrics) {
+  for (std::size_t i = 0; i < directives.kerning.size(); ++i) {
+    const KerningPair& pair = directives.kerning[i];
+    if (GlyphForCode(font, pair.left) == nullptr || GlyphForCode(font, pair.right) == nullptr) {
+      metrics.slips.push_back(
+          {DirectiveSlipKind::kNoGlyph,
+           i < directives.kerningLines.size() ? directives.kerningLines[i] : 0,
+           i < directives.kerningTexts.size() ? directives.kerningTexts[i] : std::string()});
+    } else {
+      metrics.kerning.push_back(pair);
+    }
+  }
+}
+
 }  // namespace
+
+std::size_t DefaultSpaceAdvance(const FontMetrics& metrics) {
+  return metrics.fixedCell ? metrics.cell : (metrics.lineHeight + 1) / 2;
+}
 
 FontMetrics DefaultMetrics(const XqvFont& font) {
   FontMetrics metrics;
   metrics.lineHeight = LineHeight(font);
-  metrics.baseline = MostCommonBottom(font);
-  metrics.spaceAdvance = (metrics.lineHeight + 1) / 2;
+  std::vector<int> bottoms;
+  for (const XqvGlyph& glyph : font.glyphs) {
+    bottoms.push_back(glyph.verticalOffset + glyph.height);
+  }
+  metrics.baseline = MostCommonBottom(bottoms);
+  metrics.spaceAdvance = DefaultSpaceAdvance(metrics);
   for (const XqvGlyph& glyph : font.glyphs) {
     metrics.glyphs.push_back({.shift = 0, .bearing = 0, .advance = glyph.width + metrics.spacing});
   }
   return metrics;
 }
 
-// Until the bars and directives are read, a capture's font has the defaults.
-FontMetrics MetricsOfCapture(const Capture& /*capture*/, const Directives& /*directives*/,
+FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directives,
                              const XqvFont& font) {
-  return DefaultMetrics(font);
+  FontMetrics metrics;
+  metrics.rows = RowsOf(capture, directives, font);
+  std::vector<bool> rowHasGlyph(metrics.rows.size(), false);
+  for (const CapturedGlyph& glyph : capture.log.glyphs) {
+    rowHasGlyph[glyph.row] = true;
+  }
+  // Rows without a glyph say nothing of the font's line.
+  int ascent = 0;
+  int descent = 0;
+  bool first = true;
+  for (std::size_t r = 0; r < metrics.rows.size(); ++r) {
+    const RowMetrics& row = metrics.rows[r];
+    if (!rowHasGlyph[r]) {
+      continue;
+    }
+    if (first || row.baseline > ascent) {
+      ascent = row.baseline;
+      metrics.baselineFrom = row.baselineFrom;
+      first = false;
+    }
+    descent = std::max(descent, int{row.lineHeight} - row.baseline);
+  }
+  metrics.baseline = ascent;
+  metrics.lineHeight = static_cast<std::size_t>(std::max(0, ascent + descent));
+  metrics.spacing = directives.spacing.value_or(metrics.spacing);
+  metrics.fixedCell = directives.cell.has_value();
+  metrics.cell = directives.cell.value_or(0);
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    const XqvGlyph& glyph = font.glyphs[i];
+    GlyphMetrics& placed = metrics.glyphs.emplace_back();
+    if (i < capture.log.glyphs.size()) {
+      placed.shift = ascent - metrics.rows[capture.log.glyphs[i].row].baseline;
+    }
+    placed.bearing = directives.bearings[glyph.code].value_or(0);
+    placed.advance = directives.advances[glyph.code].value_or(
+        directives.cell.value_or(placed.bearing + glyph.width + metrics.spacing));
+    metrics.fixedCell = metrics.fixedCell && placed.advance == metrics.cell;
+  }
+  if (!metrics.fixedCell) {
+    metrics.cell = 0;
+  }
+  metrics.spaceAdvance = directives.space.value_or(DefaultSpaceAdvance(metrics));
+  ResolveKerning(directives, font, metrics);
+  metrics.codePage = directives.codePage;
+  metrics.name = directives.name;
+  return metrics;
 }
 
 }  // namespace torlin

@@ -9,7 +9,11 @@
 
 namespace torlin {
 
-// The metrics of a font captured from a picture: capture is what made font.
+// The metrics of a font captured from a picture: capture is what made font,
+// its glyphs in capture order. Each row's line height is its bar's length,
+// its baseline the bar's two colours, else ";@baseline", else the row's most
+// common bottom line. Kerning pairs of codes the font lacks are left out and
+// returned as slips in FontMetrics::slips.
 FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directives,
                              const XqvFont& font);
 
@@ -17,5 +21,9 @@ FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directive
 // bottom line, one empty column after each glyph, the space half the line
 // height (rounded up).
 FontMetrics DefaultMetrics(const XqvFont& font);
+
+// The space where nothing says it: the cell of a fixed-cell font, else half
+// the line height, rounded up. One rule for render, the preview and every export.
+std::size_t DefaultSpaceAdvance(const FontMetrics& metrics);
 
 }  // namespace torlin

@@ -15,19 +15,6 @@
 
 namespace torlin {
 
-// A directive the reading ignored, for the warning that names its line.
-enum class DirectiveSlipKind : std::uint8_t {
-  kUnknown,   // no such directive (a typo)
-  kBadValue,  // a value that is no number, or out of range
-  kNoGlyph,   // ";@kern" (or another) naming a code the font lacks
-};
-
-struct DirectiveSlip {
-  DirectiveSlipKind kind = DirectiveSlipKind::kUnknown;
-  std::uint32_t line = 0;  // of the file, from 1
-  std::string text;        // the line as written, for the warning
-};
-
 struct Directives {
   std::optional<int> baseline;                             // ";@baseline N"
   std::optional<std::size_t> spacing;                      // ";@spacing N"
@@ -40,6 +27,7 @@ struct Directives {
   std::string name;                                        // ";@name TEXT"
   std::array<bool, 256> joins{};                           // ";@join CODE"
   std::vector<std::uint32_t> kerningLines;  // the line of each kerning pair, for its warning
+  std::vector<std::string> kerningTexts;    // and that line as written
   std::vector<DirectiveSlip> slips;
 };
 

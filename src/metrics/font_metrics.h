@@ -39,6 +39,19 @@ struct KerningPair {
   int amount = 0;  // columns added between the two; negative closer
 };
 
+// A directive the reading ignored, for the warning that names its line.
+enum class DirectiveSlipKind : std::uint8_t {
+  kUnknown,   // no such directive (a typo)
+  kBadValue,  // a value that is no number, or out of range
+  kNoGlyph,   // ";@kern" (or another) naming a code the font lacks
+};
+
+struct DirectiveSlip {
+  DirectiveSlipKind kind = DirectiveSlipKind::kUnknown;
+  std::uint32_t line = 0;  // of the file, from 1
+  std::string text;        // the line as written, for the warning
+};
+
 struct FontMetrics {
   std::size_t lineHeight = 0;  // the largest ascent plus the largest descent over the rows
   int baseline = 0;            // the font's ascent: lines from the line's top to its baseline line
@@ -52,6 +65,9 @@ struct FontMetrics {
   std::vector<KerningPair> kerning;
   std::string codePage;  // what the codes mean; empty: not said
   std::string name;      // the family name; empty: not said
+  // Directives that name what the font lacks (a kerning pair of a code with
+  // no glyph), found as the metrics are resolved: ignored, for the warnings.
+  std::vector<DirectiveSlip> slips;
 };
 
 }  // namespace torlin

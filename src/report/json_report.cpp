@@ -67,6 +67,53 @@ void WriteGlyph(JsonWriter& json, const JsonReportInput& input, const CapturedGl
   json.Key("vertical_offset").Number(glyph.box.verticalOffset);
   json.Key("colours").Numbers(ColoursUsed(input.capture, glyph.box));
   json.Key("cut").Bool(glyph.cut);
+  if (input.metrics != nullptr && glyph.number >= 1 &&
+      glyph.number <= input.metrics->glyphs.size()) {
+    const GlyphMetrics& metrics = input.metrics->glyphs[glyph.number - 1U];
+    json.Key("advance").Number(metrics.advance);
+    json.Key("bearing").Number(metrics.bearing);
+    json.Key("shift").Number(metrics.shift);
+  }
+  json.EndObject();
+}
+
+std::string_view SourceName(MetricSource source) {
+  switch (source) {
+    case MetricSource::kBar:
+      return "bar";
+    case MetricSource::kDirective:
+      return "directive";
+    case MetricSource::kDefault:
+      break;
+  }
+  return "default";
+}
+
+// The font's line and its kerning pairs, as every export takes them.
+void WriteFontMetrics(JsonWriter& json, const FontMetrics& metrics) {
+  json.Key("metrics").BeginObject();
+  json.Key("line_height").Number(metrics.lineHeight);
+  json.Key("baseline").Number(metrics.baseline);
+  json.Key("baseline_from").String(SourceName(metrics.baselineFrom));
+  json.Key("spacing").Number(metrics.spacing);
+  json.Key("cell");
+  if (metrics.fixedCell) {
+    json.Number(metrics.cell);
+  } else {
+    json.Null();
+  }
+  json.Key("space_advance").Number(metrics.spaceAdvance);
+  json.Key("code_page").String(metrics.codePage);
+  json.Key("name").String(metrics.name);
+  json.Key("kerning").BeginArray();
+  for (const KerningPair& pair : metrics.kerning) {
+    json.BeginObject(true);
+    json.Key("left").Number(pair.left);
+    json.Key("right").Number(pair.right);
+    json.Key("amount").Number(pair.amount);
+    json.EndObject();
+  }
+  json.EndArray();
   json.EndObject();
 }
 
@@ -105,11 +152,22 @@ std::string JsonReport(const JsonReportInput& input) {
   json.Key("glyph_count").Number(static_cast<std::int64_t>(log.glyphs.size()));
   json.Key("row_count").Number(static_cast<std::int64_t>(log.rows.size()));
 
+  if (input.metrics != nullptr) {
+    WriteFontMetrics(json, *input.metrics);
+  }
+
   json.Key("rows").BeginArray();
-  for (const CapturedRow& row : log.rows) {
+  for (std::size_t r = 0; r < log.rows.size(); ++r) {
+    const CapturedRow& row = log.rows[r];
     json.BeginObject(true);
     json.Key("top").Number(row.top);
     json.Key("band_height").Number(row.bandHeight);
+    if (input.metrics != nullptr && r < input.metrics->rows.size()) {
+      const RowMetrics& metrics = input.metrics->rows[r];
+      json.Key("line_height").Number(metrics.lineHeight);
+      json.Key("baseline").Number(metrics.baseline);
+      json.Key("baseline_from").String(SourceName(metrics.baselineFrom));
+    }
     json.EndObject();
   }
   json.EndArray();

@@ -10,6 +10,7 @@
 #include "capture/capture.h"
 #include "capture/code_list.h"
 #include "codepage/code_page.h"
+#include "metrics/font_metrics.h"
 #include "report/warning.h"
 
 namespace torlin {
@@ -26,6 +27,9 @@ struct JsonReportInput {
   const CodePage* codePage = nullptr;
   // The line of the stop that ended the capture early; empty: it ran to its end.
   std::string_view stopLine = {};
+  // The font's metrics as the capture and the code list's directives say
+  // them; null when the capture stopped, and then the report has none.
+  const FontMetrics* metrics = nullptr;
 };
 
 // The object as text, indented, ending in a line end. Names that are not

@@ -507,6 +507,36 @@ void LabelCodes(Canvas& canvas, const CaptureLog& log, const MarkStyle& marks,
   }
 }
 
+// The baseline under the ink that stands on it, across the row's glyphs, and
+// where each glyph's advance ends, a tick down from it: drawn under the boxes,
+// in the marks' colour, so the glyphs still show.
+void MarkMetrics(Canvas& canvas, const CaptureLog& log, const FontMetrics& metrics,
+                 const MarkStyle& marks, const Rgb& colour) {
+  const int scale = canvas.Scale();
+  for (std::size_t r = 0; r < log.rows.size() && r < metrics.rows.size(); ++r) {
+    const CapturedRow& row = log.rows[r];
+    const int line = row.top + metrics.rows[r].baseline - 1;
+    if (row.bandHeight == 0 || line < 0 || line >= kScreenHeight) {
+      continue;
+    }
+    canvas.Fill(kFirstGlyphColumn * scale, canvas.LineY(line) + scale,
+                canvas.Width() - kFirstGlyphColumn * scale, marks.thickness, colour);
+  }
+  for (std::size_t i = 0; i < log.glyphs.size() && i < metrics.glyphs.size(); ++i) {
+    const CapturedGlyph& glyph = log.glyphs[i];
+    const GlyphMetrics& placed = metrics.glyphs[i];
+    const int line = log.rows[glyph.row].top + metrics.rows[glyph.row].baseline - 1;
+    if (line < 0 || line >= kScreenHeight) {
+      continue;
+    }
+    const int x =
+        (glyph.box.left - static_cast<int>(placed.bearing) + static_cast<int>(placed.advance)) *
+        scale;
+    canvas.Fill(x, canvas.LineY(line) + scale, marks.thickness, scale + marks.thickness,
+                marks.colours[i]);
+  }
+}
+
 // Nothing captured: circle what column 0 holds instead of the marker colour.
 void CircleColumnZero(Canvas& canvas, const Capture& capture, std::uint8_t marker,
                       const MarkStyle& marks, const Rgb& colour) {
@@ -562,6 +592,9 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   Canvas canvas(scale, plan.lineTop, layout.lines * legend.LineHeight() + 2 * layout.margin);
 
   ShadeBands(canvas, capture, input.palette, image.boxColour);
+  if (input.metrics != nullptr) {
+    MarkMetrics(canvas, log, *input.metrics, marks, image.boxColour);
+  }
   OutlineBoxes(canvas, log, marks);
   LabelCodes(canvas, log, marks, plan, input.keepSize);
   if (log.glyphs.empty()) {

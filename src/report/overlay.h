@@ -11,6 +11,7 @@
 #include "capture/capture.h"
 #include "capture/code_list.h"
 #include "common/records.h"
+#include "metrics/font_metrics.h"
 #include "screen/screenshot.h"
 
 namespace torlin {
@@ -24,6 +25,9 @@ struct OverlayInput {
   // The image keeps the picture's size (the screen's overlay): codes that have
   // no room below their boxes go over their own glyphs instead of into a strip.
   bool keepSize = false;
+  // Each row's baseline is drawn as a line across its band, each glyph's
+  // advance as a tick on it; null: no metrics were resolved.
+  const FontMetrics* metrics = nullptr;
 };
 
 using Rgb = std::array<std::uint8_t, 3>;

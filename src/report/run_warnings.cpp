@@ -489,6 +489,22 @@ constexpr std::array<NoteWarning, 1> kNoteWarnings = {{
     {PictureNoteKind::kIndexPastPalette, IndexPastPalette},
 }};
 
+// Each ignored directive names its line, the first few of them.
+void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning>& warnings) {
+  for (std::size_t i = 0; i < slips.size() && i < kListedLines; ++i) {
+    const DirectiveSlip& slip = slips[i];
+    const text::WarningText& row =
+        slip.kind == DirectiveSlipKind::kUnknown    ? text::kUnknownDirective
+        : slip.kind == DirectiveSlipKind::kBadValue ? text::kDirectiveBadValue
+                                                    : text::kKernNoGlyph;
+    warnings.push_back(Make(row, slip.line, EscapeControls(slip.text)).With("line", slip.line));
+  }
+  if (slips.size() > kListedLines) {
+    const auto more = static_cast<std::int64_t>(slips.size() - kListedLines);
+    warnings.push_back(Make(text::kMoreDirectives, more).With("count", more));
+  }
+}
+
 }  // namespace
 
 std::optional<Warning> BackgroundWarning(const Capture& capture) {
@@ -536,6 +552,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
   }
   HashUtf8Warnings(input.codeList, warnings);
   CodeSlipWarnings(input.codeList, warnings);
+  DirectiveWarnings(input.directiveSlips, warnings);
   if (rowsFound) {
     WideGlyphWarnings(log, mergedRows, warnings);
     SplitWarnings(log, input.codeList.list, warnings);

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "capture/capture.h"
 #include "capture/code_list.h"
+#include "metrics/font_metrics.h"
 #include "picture/picture_formats.h"
 #include "report/warning.h"
 
@@ -20,6 +22,8 @@ struct WarningInput {
   const CodeListFile& codeList;
   const std::string& codeListName;
   const PictureReport& picture;
+  // The code list's directives that were ignored, in the order of its lines.
+  std::span<const DirectiveSlip> directiveSlips = {};
 };
 
 // One line each, the most useful first; empty for a clean run. Bounded:

@@ -140,6 +140,20 @@ inline constexpr WarningText kPictureCutOff = {
     "holds ink"};
 
 // Every row, for the tests that hold the documents to the warnings.
+// The line of the code list and the line as written, quoted.
+inline constexpr WarningText kUnknownDirective = {
+    "unknown_directive",
+    "line {}: \"{}\" is no directive; the code list's directives are baseline, spacing, advance, "
+    "bearing, space, kern, codepage, name and join, so this line is ignored"};
+inline constexpr WarningText kDirectiveBadValue = {
+    "directive_bad_value",
+    "line {}: \"{}\" has a value that its directive does not take, so this line is ignored"};
+inline constexpr WarningText kKernNoGlyph = {
+    "kern_no_glyph",
+    "line {}: \"{}\" names a code that no glyph of the font has, so this pair is ignored"};
+inline constexpr WarningText kMoreDirectives = {
+    "more_directive_slips", "{} more directive lines of the code list are ignored"};
+
 inline constexpr std::array kAll = {
     kMarkerZero,        kBackground,        kLoneLineFeed,
     kMoreLoneLineFeeds, kNoRowColumnEmpty,  kNoRow,
@@ -152,6 +166,8 @@ inline constexpr std::array kAll = {
     kCodesLeftOver,     kSplitGlyph,        kMoreSplitGlyphs,
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
+    kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
+    kMoreDirectives,
 };
 
 }  // namespace torlin::messages::warnings

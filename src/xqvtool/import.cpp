@@ -63,6 +63,7 @@ struct Trimmed {
   std::size_t width = 0;
   std::size_t height = 0;
   bool split = false;
+  std::size_t pieces = 0;  // runs of ink columns an empty column apart
 };
 
 std::optional<Trimmed> Trim(const FontGlyph& glyph) {
@@ -85,10 +86,13 @@ std::optional<Trimmed> Trim(const FontGlyph& glyph) {
   if (left >= right) {
     return std::nullopt;
   }
-  const bool split = std::find(columns.begin() + static_cast<std::ptrdiff_t>(left),
-                               columns.begin() + static_cast<std::ptrdiff_t>(right),
-                               false) != columns.begin() + static_cast<std::ptrdiff_t>(right);
-  return Trimmed{left, top, right - left, bottom - top, split};
+  std::size_t pieces = 0;
+  for (std::size_t x = left; x < right; ++x) {
+    if (columns[x] && (x == left || !columns[x - 1])) {
+      ++pieces;
+    }
+  }
+  return Trimmed{left, top, right - left, bottom - top, pieces > 1, pieces};
 }
 
 // The font's own palette, or for a 1-bit font its ink white on black and
@@ -121,6 +125,12 @@ struct Chosen {
   std::array<std::optional<char32_t>, kPaletteEntries> emptyCharacters{};
   std::array<bool, kPaletteEntries> split{};
   std::array<std::optional<char32_t>, kPaletteEntries> splitCharacters{};
+  // Every glyph given a code, with ink or without, for the metrics; the
+  // kept glyphs of two pieces that a join takes whole; whether some code
+  // came from the code page.
+  std::array<const FontGlyph*, kPaletteEntries> coded{};
+  std::array<bool, kPaletteEntries> joined{};
+  bool paged = false;
 };
 
 Chosen ChooseByCode(const BitmapFont& font, const CodePage& page) {
@@ -130,6 +140,7 @@ Chosen ChooseByCode(const BitmapFont& font, const CodePage& page) {
     std::optional<std::uint8_t> code = glyph.code;
     if (!code && glyph.character) {
       code = page.Code(*glyph.character);
+      chosen.paged = chosen.paged || code.has_value();
     }
     if (!code) {
       ++chosen.uncoded;
@@ -139,10 +150,15 @@ Chosen ChooseByCode(const BitmapFont& font, const CodePage& page) {
       continue;
     }
     given[*code] = true;
+    chosen.coded[*code] = &glyph;
     const std::optional<Trimmed> trimmed = Trim(glyph);
     if (!trimmed) {
       chosen.empty[*code] = true;
       chosen.emptyCharacters[*code] = glyph.character;
+    } else if (trimmed->pieces == 2) {
+      // '"', '\u00A8': one ";@join" makes the capture take both pieces as one.
+      chosen.byCode[*code] = Kept{&glyph, *trimmed};
+      chosen.joined[*code] = true;
     } else if (trimmed->split) {
       chosen.split[*code] = true;
       chosen.splitCharacters[*code] = glyph.character;
@@ -291,6 +307,47 @@ void AddLeftOutNotes(const BitmapFont& font, const Chosen& chosen, const CodePag
   }
 }
 
+// The source's cells as the sheet says them: the line and its baseline in
+// the rows of the sheet, the advances (one cell when all share it), the
+// bearings, the space, the code page that gave the codes and the joins.
+SheetMetrics MetricsOf(const BitmapFont& font, const Chosen& chosen, const CodePage& page,
+                       int shift) {
+  SheetMetrics metrics;
+  metrics.lineHeight = font.lineHeight + static_cast<std::size_t>(shift);
+  metrics.baseline = font.baseline + shift;
+  std::optional<std::size_t> cell;
+  bool oneCell = true;
+  for (const FontGlyph* glyph : chosen.coded) {
+    if (glyph != nullptr) {
+      oneCell = oneCell && (!cell || *cell == glyph->advance);
+      cell = glyph->advance;
+    }
+  }
+  if (oneCell) {
+    metrics.cell = cell;
+  }
+  for (std::size_t code = 0; code < chosen.byCode.size(); ++code) {
+    if (!chosen.byCode[code]) {
+      continue;
+    }
+    const FontGlyph& glyph = *chosen.byCode[code]->glyph;
+    const Trimmed& trimmed = chosen.byCode[code]->trimmed;
+    metrics.bearings[code] = glyph.left + trimmed.left;
+    if (!metrics.cell && glyph.advance != metrics.bearings[code] + trimmed.width + 1) {
+      metrics.advances[code] = glyph.advance;
+    }
+    metrics.joins[code] = chosen.joined[code];
+  }
+  constexpr std::size_t kSpace = 0x20;
+  if (chosen.coded[kSpace] != nullptr) {
+    metrics.space = chosen.coded[kSpace]->advance;
+  }
+  if (chosen.paged) {
+    metrics.codePage = page.Name();
+  }
+  return metrics;
+}
+
 }  // namespace
 
 SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string& name) {
@@ -321,6 +378,7 @@ ImportedFont ImportFont(const BitmapFont& font, const CodePage& page, bool sugge
   }
   AddRecords(chosen, font.ownPalette, shift, result.font);
   AddLeftOutNotes(font, chosen, page, suggestPage, result);
+  result.extras.metrics = MetricsOf(font, chosen, page, shift);
   return result;
 }
 

@@ -30,13 +30,14 @@ SourceFont ReadSourceFont(std::span<const std::uint8_t> bytes, const std::string
 
 struct ImportedFont {
   XqvFont font;                  // one record a code, in code order
-  SheetExtras extras;            // the marker, and the notes of what was left out
+  SheetExtras extras;            // the marker, the notes, the metrics
   std::vector<std::string> err;  // the same, for standard error
   std::optional<int> baseline;   // the source's baseline in the rows of the sheet, if it has one
 };
 
 // Glyphs whose character the code page lacks, glyphs with no ink and glyphs
-// whose ink an empty column cuts in two are left out and named; a later
+// whose ink empty columns cut in three or more are left out and named (one
+// of two pieces is kept, for the sheet's ";@join"); a later
 // glyph of a code already given is passed over. With suggestPage (no code
 // page was asked for), glyphs the page cannot code are followed by a line
 // naming the common code page that codes the most of the font's characters.

@@ -35,7 +35,7 @@ std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
 
 // A converter capture cuts a glyph tight and splits it at every empty column,
 // so only such a glyph comes back as it is.
-void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
+void CheckGlyph(std::size_t index, const XqvGlyph& glyph, bool joined) {
   const std::string name = GlyphName(index, glyph);
   if (glyph.width == 0 || glyph.height == 0) {
     Refuse(FillIn(text::kGlyphEmpty, name, glyph.width, glyph.height));
@@ -48,7 +48,8 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
     for (std::size_t y = 0; y < glyph.height && !ink; ++y) {
       ink = glyph.Pixel(x, y) != 0;
     }
-    if (!ink) {
+    // A joined glyph's gap is inside it; its edges hold ink as any glyph's.
+    if (!ink && (!joined || x == 0 || x + 1U == glyph.width)) {
       Refuse(FillIn(text::kGlyphEmptyColumn, name, x));
     }
   }
@@ -66,7 +67,7 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph) {
   }
 }
 
-void CheckFont(const XqvFont& font) {
+void CheckFont(const XqvFont& font, const std::optional<SheetMetrics>& metrics) {
   if (font.size > kXqvMaxSize) {
     Refuse(FillIn(text::kFontTooBig, font.size, kXqvMaxSize));
   }
@@ -79,7 +80,7 @@ void CheckFont(const XqvFont& font) {
     }
   }
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
-    CheckGlyph(i, font.glyphs[i]);
+    CheckGlyph(i, font.glyphs[i], metrics && metrics->joins[font.glyphs[i].code]);
   }
 }
 
@@ -90,7 +91,8 @@ struct RowPlan {
   std::size_t band = 0;  // lines from the top line to the bar's last line
 };
 
-std::vector<RowPlan> PlanRows(const XqvFont& font) {
+// leastBand: the line a source font's metrics give every row, its bar as long.
+std::vector<RowPlan> PlanRows(const XqvFont& font, std::size_t leastBand) {
   std::vector<RowPlan> rows;
   std::size_t top = 0;
   std::size_t i = 0;
@@ -104,6 +106,7 @@ std::vector<RowPlan> PlanRows(const XqvFont& font) {
       ++i;
     }
     row.end = i;
+    row.band = std::max(row.band, leastBand);
     if (row.top + row.band > kSheetHeight) {
       Refuse(
           FillIn(text::kRowsTooMany, GlyphName(row.first, font.glyphs[row.first]), kSheetHeight));
@@ -125,6 +128,11 @@ class CodeListText {
       EndValues();
     }
     line_ += line_.empty() ? value : " " + value;
+  }
+  // A ";@" line: a comment to the code reading, a metric to torlin.
+  void Directive(const std::string& text) {
+    EndValues();
+    text_ += ";@" + text + "\r\n";
   }
   void EndValues() {
     if (!line_.empty()) {
@@ -179,11 +187,86 @@ void ListCodes(const XqvFont& font, std::size_t first, std::size_t end, CodeList
   list.EndValues();
 }
 
+// The bar in column 1: the marker colour down to the baseline line, another
+// ink colour below it, so the capture reads the source's baseline off it.
+void DrawBar(IndexedImage& picture, const RowPlan& row, std::uint8_t marker,
+             const std::optional<SheetMetrics>& metrics) {
+  const std::uint8_t below = marker == 1 ? 2 : 1;
+  const std::size_t split =
+      metrics && metrics->baseline > 0 ? static_cast<std::size_t>(metrics->baseline) : row.band;
+  for (std::size_t y = 0; y < row.band; ++y) {
+    picture.At(1, row.top + y) = y < split ? marker : below;
+  }
+}
+
+// A bar of one colour cannot say a baseline on its last line or below it.
+bool BarsSayTheBaseline(const SheetMetrics& metrics, const std::vector<RowPlan>& rows) {
+  return metrics.baseline > 0 &&
+         std::all_of(rows.begin(), rows.end(), [&metrics](const RowPlan& row) {
+           return static_cast<std::size_t>(metrics.baseline) < row.band;
+         });
+}
+
+// The name a font's directive gives when its metrics name none: the file's
+// name up to its first ".", without its directory.
+std::string FamilyName(std::string_view fontName) {
+  const std::size_t slash = fontName.find_last_of('/');
+  std::string_view name = slash == std::string_view::npos ? fontName : fontName.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  constexpr std::size_t kLongestName = 128;  // well inside a line's 255 characters
+  return CommentSafe(name.substr(0, kLongestName));
+}
+
+// torlin takes a directive's count of lines or columns up to one byte, as
+// a glyph's width; a source's larger one is left to the defaults.
+constexpr std::size_t kLargestDirectiveCount = 255;
+
+// The source's metrics that the bars do not say, as ";@" lines.
+void ListMetrics(const SheetMetrics& metrics, bool barsSayTheBaseline, std::string_view fontName,
+                 CodeListText& list) {
+  if (!barsSayTheBaseline && metrics.baseline > 0 &&
+      static_cast<std::size_t>(metrics.baseline) <= kLargestDirectiveCount) {
+    list.Directive("baseline " + std::to_string(metrics.baseline));
+  }
+  if (metrics.cell && *metrics.cell <= kLargestDirectiveCount) {
+    list.Directive("advance " + std::to_string(*metrics.cell));
+  }
+  for (std::size_t code = 0; code < metrics.advances.size(); ++code) {
+    if (metrics.advances[code] && *metrics.advances[code] <= kLargestDirectiveCount) {
+      list.Directive("advance " + std::to_string(code) + " " +
+                     std::to_string(*metrics.advances[code]));
+    }
+  }
+  for (std::size_t code = 0; code < metrics.bearings.size(); ++code) {
+    if (metrics.bearings[code] > 0 && metrics.bearings[code] <= kLargestDirectiveCount) {
+      list.Directive("bearing " + std::to_string(code) + " " +
+                     std::to_string(metrics.bearings[code]));
+    }
+  }
+  if (metrics.space && *metrics.space <= kLargestDirectiveCount) {
+    list.Directive("space " + std::to_string(*metrics.space));
+  }
+  if (!metrics.codePage.empty()) {
+    list.Directive("codepage " + metrics.codePage);
+  }
+  const std::string name = metrics.name.empty() ? FamilyName(fontName) : CommentSafe(metrics.name);
+  // A name of blanks alone is none: torlin would take it for a bad value.
+  if (name.find_first_not_of(" \t") != std::string::npos) {
+    list.Directive("name " + name);
+  }
+  for (std::size_t code = 0; code < metrics.joins.size(); ++code) {
+    if (metrics.joins[code]) {
+      list.Directive("join " + std::to_string(code));
+    }
+  }
+}
+
 }  // namespace
 
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExtras& extras) {
-  CheckFont(font);
-  const std::vector<RowPlan> rows = PlanRows(font);
+  CheckFont(font, extras.metrics);
+  const std::vector<RowPlan> rows = PlanRows(font, extras.metrics ? extras.metrics->lineHeight : 0);
+  const bool barsSayTheBaseline = extras.metrics && BarsSayTheBaseline(*extras.metrics, rows);
   Sheet sheet;
   sheet.picture = IndexedImage(kSheetWidth, kSheetHeight);
   sheet.marker = extras.marker.value_or(ContrastColour(font.palette));
@@ -194,6 +277,9 @@ Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExt
   for (const std::string& note : extras.notes) {
     list.Comment(CommentSafe(note));
   }
+  if (extras.metrics) {
+    ListMetrics(*extras.metrics, barsSayTheBaseline, fontName, list);
+  }
   list.Comment(std::string(text::kListLeading));
   list.Value("0");
   list.Value("0");
@@ -202,9 +288,8 @@ Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExt
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const RowPlan& row = rows[r];
     sheet.picture.At(0, row.top) = sheet.marker;
-    for (std::size_t y = row.top; y < row.top + row.band; ++y) {
-      sheet.picture.At(1, y) = sheet.marker;
-    }
+    DrawBar(sheet.picture, row, sheet.marker,
+            barsSayTheBaseline ? extras.metrics : std::optional<SheetMetrics>());
     std::size_t x = kSheetFirstColumn;
     for (std::size_t i = row.first; i < row.end; ++i) {
       const XqvGlyph& glyph = font.glyphs[i];

@@ -2,6 +2,7 @@
 // its code list, so that converting the two gives back the very same font.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,12 +26,30 @@ struct Sheet {
   std::size_t rows = 0;
 };
 
+// The metrics of a font from another format, as the sheet says them to
+// torlin: every row's bar as long as the line and in two colours split at
+// the baseline, and the code list's directives for the rest.
+struct SheetMetrics {
+  std::size_t lineHeight = 0;       // every row's bar at least this long
+  int baseline = 0;                 // lines from a row's top line to its baseline line, from 1
+  std::optional<std::size_t> cell;  // every glyph's advance: a fixed cell
+  // By code: the advance where it is not the bearing, the width and one
+  // column, and the empty columns before the ink.
+  std::array<std::optional<std::size_t>, 256> advances{};
+  std::array<std::size_t, 256> bearings{};
+  std::optional<std::size_t> space;  // the source's space, which no picture holds
+  std::string codePage;              // what gave the codes; empty: the font's own codes
+  std::string name;                  // empty: the font file's name up to its first "."
+  std::array<bool, 256> joins{};     // glyphs of two pieces an empty column apart
+};
+
 // What a sheet of a font from another format adds: a marker colour of its
-// own (a 1-bit font's ink is the colour that stands out most) and comment
-// lines for the code list, after its heading.
+// own (a 1-bit font's ink is the colour that stands out most), comment
+// lines for the code list, after its heading, and the source's metrics.
 struct SheetExtras {
   std::optional<std::uint8_t> marker;
   std::vector<std::string> notes;
+  std::optional<SheetMetrics> metrics;
 };
 
 // Rows are filled left to right in record order, one empty column after each

@@ -112,6 +112,44 @@ TEST_P(CodeListTable, GivesMarkerCodesAndProgress) {
   EXPECT_EQ(file.emptyLineEnd, static_cast<std::uint32_t>(c.emptyLineEnd));
 }
 
+// Directives are comment lines to the code reading: before the list or after
+// it, in the file's own line ends, they change no code, no count and no
+// progress line (the lines after them move down by the lines they take).
+TEST_P(CodeListTable, DirectiveLinesChangeNothing) {
+  const CodeListCase& c = GetParam();
+  const std::string end = c.text.find('\r') != std::string::npos ? "\r\n" : "\n";
+  const std::string directives = ";@baseline 7" + end + ";@advance #A 6" + end + ";@kern #A #V -1" +
+                                 end + ";@join 34" + end + ";@basline" + end;
+  struct Placed {
+    std::string text;
+    std::uint32_t linesBefore;
+  };
+  std::vector<Placed> placings = {{c.text + end + directives, 0}};
+  if (!c.text.empty() && c.text[0] != '\r' && c.text[0] != '\n') {
+    placings.push_back({directives + c.text, 5});
+  }
+  const CodeListFile plain = Parse(c.text);
+  std::ostringstream plainOut;
+  {
+    Console console(plainOut, plainOut, false, false);
+    ParseCodeList(std::vector<std::uint8_t>(c.text.begin(), c.text.end()), console);
+  }
+  for (const Placed& placed : placings) {
+    SCOPED_TRACE(placed.linesBefore == 0 ? "after" : "before");
+    std::ostringstream out;
+    Console console(out, out, false, false);
+    const CodeListFile file =
+        ParseCodeList(std::vector<std::uint8_t>(placed.text.begin(), placed.text.end()), console);
+    EXPECT_EQ(file.marker, plain.marker);
+    EXPECT_EQ(file.list.count, plain.list.count);
+    EXPECT_EQ(file.list.codes, plain.list.codes);
+    EXPECT_EQ(out.str(), plainOut.str());
+    EXPECT_EQ(file.emptyLineEnd,
+              plain.emptyLineEnd == 0 ? 0 : plain.emptyLineEnd + placed.linesBefore);
+    EXPECT_EQ(file.slipCount, plain.slipCount);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, CodeListTable, ::testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 

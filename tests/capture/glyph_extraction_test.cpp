@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -88,9 +89,15 @@ CodeList Codes(std::initializer_list<std::uint8_t> codes) {
 
 // One extraction run over a sheet, as the run sequence drives it.
 struct Capture {
-  Capture(const Sheet& sheet, std::uint8_t marker, const CodeList& codes)
+  Capture(const Sheet& sheet, std::uint8_t marker, const CodeList& codes,
+          const std::vector<std::uint8_t>& joins = {})
       : output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer)),
         extractor(sheet.Record(), marker, codes, output, &points) {
+    std::array<bool, kCodeListEntries> joined{};
+    for (const std::uint8_t code : joins) {
+      joined[code] = true;
+    }
+    extractor.SetJoins(joined);
     extractor.FindRows();
     output.StartOutput(Palette{});
     for (std::uint16_t top : extractor.RowList()) {
@@ -120,6 +127,7 @@ struct ExtractionCase {
   CodeList codes;
   std::vector<std::uint16_t> rows;
   std::vector<Box> glyphs;
+  std::vector<std::uint8_t> joins = {};  // codes whose glyph takes the next piece too
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -269,6 +277,60 @@ std::vector<ExtractionCase> ExtractionCases() {
        kAbc,
        {0},
        {{'A', 50, 1, 2, 1, 1}, {'B', 98, 0, 2, 3, 0}}},
+      {"JoinedPiecesAreOneGlyph",
+       [] {
+         return Sheet(320, 3).Row(0, 3, 9).Draw(4, 0, {"1.1", "1.1"}).Draw(10, 1, {"2"});
+       },
+       9,
+       kAbc,
+       {0},
+       {{'A', 4, 0, 3, 2, 0}, {'B', 10, 1, 1, 1, 1}},
+       {'A'}},
+      {"JoinReachesPastManyEmptyColumns",
+       [] { return Sheet(320, 3).Row(0, 3, 9).Draw(4, 2, {"1"}).Draw(20, 0, {"2"}); },
+       9,
+       kAbc,
+       {0},
+       {{'A', 4, 0, 17, 3, 0}},
+       {'A'}},
+      {"JoinTakesOnlyTheNextPiece",
+       [] { return Sheet(320, 3).Row(0, 3, 9).Draw(4, 0, {"1.2.3"}); },
+       9,
+       kAbc,
+       {0},
+       {{'A', 4, 0, 3, 1, 0}, {'B', 8, 0, 1, 1, 0}},
+       {'A'}},
+      {"JoinOfAnotherCodeLeavesThePiecesApart",
+       [] { return Sheet(320, 3).Row(0, 3, 9).Draw(4, 0, {"1.2.3"}); },
+       9,
+       kAbc,
+       {0},
+       {{'A', 4, 0, 1, 1, 0}, {'B', 6, 0, 3, 1, 0}},
+       {'B'}},
+      {"JoinStaysInItsRow",
+       [] { return Sheet(320, 5).Row(0, 2, 9).Draw(4, 0, {"1"}).Row(3, 2, 9).Draw(6, 3, {"2"}); },
+       9,
+       kAbc,
+       {0, 3},
+       {{'A', 4, 0, 1, 1, 0}, {'B', 6, 3, 1, 1, 0}},
+       {'A'}},
+      {"JoinPast255ColumnsLeavesThePiecesApart",
+       [] {
+         Sheet sheet(320, 2);
+         sheet.Row(0, 2, 9);
+         for (std::uint16_t x = 2; x < 202; ++x) {
+           sheet.Set(x, 0, 1);
+         }
+         for (std::uint16_t x = 250; x < 310; ++x) {
+           sheet.Set(x, 1, 2);
+         }
+         return sheet;
+       },
+       9,
+       kAbc,
+       {0},
+       {{'A', 2, 0, 200, 1, 0}, {'B', 250, 1, 60, 1, 1}},
+       {'A'}},
       {"NoMarkedLineNoGlyph",
        [] {
          return Sheet(320, 3).Draw(1, 0, {"711", "711"});
@@ -285,7 +347,7 @@ class ExtractionTest : public ::testing::TestWithParam<ExtractionCase> {};
 TEST_P(ExtractionTest, FindsRowsAndTightBoxes) {
   const ExtractionCase& c = GetParam();
   const Sheet sheet = c.sheet();
-  Capture capture(sheet, c.marker, c.codes);
+  Capture capture(sheet, c.marker, c.codes, c.joins);
 
   EXPECT_EQ(std::vector<std::uint16_t>(capture.extractor.RowList().begin(),
                                        capture.extractor.RowList().end()),

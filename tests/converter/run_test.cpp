@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "common/records.h"
@@ -35,6 +36,21 @@ class RunTest : public ::testing::Test {
     CommandLine line;
     line.arguments = {(dir_.Path() / "FONT").string()};
     RunConverter(line, environment);
+  }
+
+  // The code list with lines put in front of it.
+  void PrefixCodeList(const std::string& lines) {
+    const std::string list = testing::ReadText(dir_.Path() / "FONT.TTT");
+    std::ofstream(dir_.Path() / "FONT.TTT", std::ios::binary) << lines << list;
+  }
+
+  RunReport RunWith(CommandLine line) {
+    Heap heap;
+    Screen screen(display_);
+    RunEnvironment environment{
+        console_, heap, screen, {fs::path(TORLIN_BINARY_PATH).parent_path().string()}};
+    line.arguments = {(dir_.Path() / "FONT").string()};
+    return RunConverter(line, environment);
   }
 
   testing::ScratchDirectory dir_;
@@ -101,6 +117,50 @@ TEST_F(RunTest, MemoryRunningOutAtEachReservationIsRuntimeError203) {
     }
     EXPECT_FALSE(fs::exists(dir_.Path() / "FONT.XQV"));
   }
+}
+
+// Directives are comments to the code reading: every one of them (but
+// ";@join", of a code the sample's glyphs do not pair) leaves the font byte
+// for byte as it is, and the ignored ones warn with their lines.
+TEST_F(RunTest, DirectivesLeaveTheFontAsItIsAndTheIgnoredOnesWarn) {
+  PrefixCodeList(
+      ";@baseline 12\r\n;@spacing 2\r\n;@advance 8\r\n;@advance #A 9\r\n;@bearing #i 1\r\n"
+      ";@space 4\r\n;@kern #A #V -1\r\n;@codepage CP437\r\n;@name Sample\r\n;@join 1\r\n"
+      ";@basline 12\r\n;@space wide\r\n;@kern #A 1 -1\r\n");
+  CommandLine line;
+  line.report = (dir_.Path() / "FONT.json").string();
+  const RunReport report = RunWith(line);
+  EXPECT_TRUE(testing::ReadText(dir_.Path() / "FONT.XQV") ==
+              testing::ReadText(fs::path(TORLIN_SOURCE_DIR) / "samples" / "SAMPLE.XQV"));
+  std::vector<std::pair<std::string, std::string>> warned;
+  for (const Warning& warning : report.warnings) {
+    warned.emplace_back(warning.id, warning.text);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"unknown_directive",
+       "line 11: \";@basline 12\" is no directive; the code list's directives are baseline, "
+       "spacing, advance, bearing, space, kern, codepage, name and join, so this line is ignored"},
+      {"directive_bad_value",
+       "line 12: \";@space wide\" has a value that its directive does not take, so this line is "
+       "ignored"},
+      {"kern_no_glyph",
+       "line 13: \";@kern #A 1 -1\" names a code that no glyph of the font has, so this pair is "
+       "ignored"},
+  };
+  EXPECT_EQ(warned, expected);
+  // The metrics go back with the report, for the watch's views.
+  EXPECT_EQ(report.metrics.baseline, 12);
+  EXPECT_EQ(report.metrics.rows.size(), 4U);
+  EXPECT_EQ(report.metrics.glyphs.size(), 157U);
+  EXPECT_EQ(report.metrics.name, "Sample");
+  const std::string json = testing::ReadText(dir_.Path() / "FONT.json");
+  EXPECT_NE(json.find("\"metrics\": {"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"kerning\": [\n      {\"left\": 65, \"right\": 86, \"amount\": -1}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"baseline\": 12, \"baseline_from\": \"directive\""), std::string::npos);
+  EXPECT_NE(json.find("\"advance\": 9, \"bearing\": 0"), std::string::npos) << "the A";
+  EXPECT_NE(json.find("\"advance\": 8, \"bearing\": 0"), std::string::npos) << "the cell";
 }
 
 }  // namespace

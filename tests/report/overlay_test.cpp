@@ -377,5 +377,42 @@ TEST(Overlay, EveryCodeReadsWhenRowsStandOneLineApart) {
   }
 }
 
+// With metrics the overlay draws each row's baseline under the line its ink
+// stands on, and a tick where each glyph's advance ends; both in the marks'
+// colour and under the boxes, so the glyphs still show.
+TEST(Overlay, DrawsEachRowsBaselineAndEachGlyphsAdvance) {
+  const Sheet sheet = GlyphRows({2});
+  const Captured captured(sheet, 3);
+  const Palette palette = TestPalette();
+  FontMetrics metrics;
+  metrics.rows.push_back({.top = 2, .lineHeight = 4, .baseline = 2});
+  for (int i = 0; i < 3; ++i) {
+    metrics.glyphs.push_back({.shift = 0, .bearing = 0, .advance = 4});
+  }
+  constexpr std::uint16_t kScale = 3;
+  const OverlayInput plain{captured.extractor->Result(), palette, kMarker, captured.codes, kScale};
+  OverlayInput marked = plain;
+  marked.metrics = &metrics;
+  const OverlayImage without = DrawOverlay(plain);
+  const OverlayImage with = DrawOverlay(marked);
+  const auto at = [](const OverlayImage& image, int x, int y) {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
+    return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+  };
+  // The baseline is line 3 of the picture (the band's second): the mark
+  // runs along the top of line 4, in the gap between the first two glyphs.
+  const int below = static_cast<int>(with.lineTops[4]);
+  EXPECT_EQ(at(with, 20, below), with.boxColour);
+  EXPECT_NE(at(without, 20, below), without.boxColour);
+  EXPECT_NE(at(with, 20, below - 1), with.boxColour) << "one line thick at scale 3";
+  // The first glyph starts at column 3 and advances 4: its tick stands in column 7.
+  EXPECT_EQ(at(with, 7 * kScale, below + 2), with.boxColour);
+  EXPECT_NE(at(without, 7 * kScale, below + 2), without.boxColour);
+  EXPECT_NE(at(with, 7 * kScale - 1, below + 2), with.boxColour);
+  // Inside a box the picture stays as it is.
+  EXPECT_EQ(at(with, 4 * kScale + 1, below), at(without, 4 * kScale + 1, below));
+}
+
 }  // namespace
 }  // namespace torlin

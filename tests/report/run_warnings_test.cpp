@@ -53,6 +53,7 @@ struct WarningCase {
   std::uint8_t marker = kMarker;
   // The code list's slips that the reader found: lone line feeds, "#" values.
   std::function<void(CodeListFile&)> slips = [](CodeListFile&) {};
+  std::vector<DirectiveSlip> directiveSlips = {};  // the directives ignored
 };
 
 // 318 glyphs, more than the 256 codes a code list keeps, on one-line bars.
@@ -468,6 +469,29 @@ const WarningCase kCases[] = {
                             {9, "\u20AC", 0xE2, -1}};
        codeList.hashUtf8Count = 6;
      }},
+    {"directives_ignored",
+     TwoGoodRows,
+     6,
+     {"torlin: line 2: \";@basline 7\" is no directive; the code list's directives are baseline, "
+      "spacing, advance, bearing, space, kern, codepage, name and join, so this line is ignored",
+      "torlin: line 3: \";@advance #A\\x1b[2J 5\" has a value that its directive does not take, "
+      "so this line is ignored",
+      "torlin: line 4: \";@kern #A #z -1\" names a code that no glyph of the font has, so this "
+      "pair "
+      "is ignored",
+      "torlin: line 6: \";@spacing -1\" has a value that its directive does not take, so this line "
+      "is ignored",
+      "torlin: 2 more directive lines of the code list are ignored"},
+     0,
+     {},
+     kMarker,
+     [](CodeListFile&) {},
+     {{DirectiveSlipKind::kUnknown, 2, ";@basline 7"},
+      {DirectiveSlipKind::kBadValue, 3, ";@advance #A\x1b[2J 5"},
+      {DirectiveSlipKind::kNoGlyph, 4, ";@kern #A #z -1"},
+      {DirectiveSlipKind::kBadValue, 6, ";@spacing -1"},
+      {DirectiveSlipKind::kUnknown, 7, ";@x"},
+      {DirectiveSlipKind::kUnknown, 8, ";@y"}}},
 };
 
 class RunWarnings : public ::testing::TestWithParam<WarningCase> {};
@@ -494,9 +518,9 @@ TEST_P(RunWarnings, GivesTheExactLines) {
     extractor.ScanRow(top);
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(
-      WarningLines(CollectWarnings({extractor.Result(), c.marker, codeList, name, c.picture})),
-      c.expected);
+  EXPECT_EQ(WarningLines(CollectWarnings(
+                {extractor.Result(), c.marker, codeList, name, c.picture, c.directiveSlips})),
+            c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, RunWarnings, ::testing::ValuesIn(kCases),

@@ -209,17 +209,15 @@ TEST(BdfImportTest, ComesBackOnItsBaselineAndNamesWhatItLeftOut) {
   EXPECT_NE(said.find("the baseline is line 9 of each row: export it back with --baseline=9\n"),
             std::string::npos)
       << said;
-  EXPECT_NE(said.find("xqvtool: 1 glyphs left out, their ink in parts an empty column apart "
-                      "(join the parts, or give each part a code of its own): 34 (U+0022)\n"),
-            std::string::npos)
-      << said;
+  // The '"' is two pieces an empty column apart: no longer left out, but joined.
+  EXPECT_EQ(said.find("left out, their ink in parts"), std::string::npos) << said;
   const std::vector<std::string> list = Lines(ReadText(dir.Path() / "NEW.TTT"));
-  const std::vector<std::string> notes(list.begin() + 1, list.begin() + 5);
+  const std::vector<std::string> notes(list.begin() + 1, list.begin() + 11);
   EXPECT_EQ(notes, (std::vector<std::string>{
                        "; 1 glyphs have no ink, which a picture cannot hold:", ";   32 (U+0020)",
-                       "; 1 glyphs left out, their ink in parts an empty column apart (join the "
-                       "parts, or give each part a code of its own):",
-                       ";   34 (U+0022)"}));
+                       ";@advance 103 5", ";@advance 164 6", ";@bearing 103 1", ";@space 4",
+                       ";@codepage ISO-8859-15", ";@name test", ";@join 34",
+                       "; two values without effect, then the marker colour"}));
 }
 
 // Without --codepage, the glyphs ISO-8859-1 cannot code point at the common
@@ -236,7 +234,7 @@ TEST(BdfImportTest, CharactersTheCodePageLacksAreCountedAndABetterPageNamed) {
                            "holds 5: give --codepage=CP1250\n"),
             std::string::npos)
       << sheet.err;
-  EXPECT_NE(sheet.out.find("NEW.GIF and NEW.TTT: 3 glyphs in 1 row, marker colour 2\n"),
+  EXPECT_NE(sheet.out.find("NEW.GIF and NEW.TTT: 4 glyphs in 1 row, marker colour 2\n"),
             std::string::npos)
       << sheet.out;
 

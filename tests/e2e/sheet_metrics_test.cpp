@@ -1,0 +1,252 @@
+// A font of another format through xqvtool sheet and torlin, as a user takes
+// it: the metrics that torlin's report resolves from the sheet's bars and
+// directives, with the font's records, give back every glyph's cell as the
+// source has it: its advance, its bearing, its place on the baseline and its
+// pixels; and the line and the space.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "common/records.h"
+#include "fontformats/bdf.h"
+#include "fontformats/gzip.h"
+#include "fontformats/psf.h"
+#include "support/scratch.h"
+#include "xqvtool/program_process.h"
+
+namespace torlin {
+namespace {
+
+using nlohmann::json;
+using testing::ScratchDirectory;
+
+// One glyph's cell: what a layout of the font needs of it.
+struct Cell {
+  std::size_t advance = 0;
+  std::size_t bearing = 0;
+  int top = 0;  // of its ink, from the baseline line's bottom (negative above)
+  std::vector<std::string> rows;
+
+  bool operator==(const Cell&) const = default;
+};
+
+void PrintTo(const Cell& cell, std::ostream* out) {
+  *out << "advance " << cell.advance << ", bearing " << cell.bearing << ", top " << cell.top;
+  for (const std::string& row : cell.rows) {
+    *out << " " << row;
+  }
+}
+
+// The source's glyphs of one byte's character, trimmed to their ink; those
+// a picture cannot hold (no ink, three pieces or more) left out.
+std::map<int, Cell> SourceCells(const BitmapFont& font) {
+  std::map<int, Cell> cells;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (!glyph.character || *glyph.character > 0xFF ||
+        cells.contains(static_cast<int>(*glyph.character))) {
+      continue;
+    }
+    std::size_t left = glyph.width, right = 0, top = glyph.height, bottom = 0;
+    for (std::size_t y = 0; y < glyph.height; ++y) {
+      for (std::size_t x = 0; x < glyph.width; ++x) {
+        if (glyph.Pixel(x, y) != 0) {
+          left = std::min(left, x);
+          right = std::max(right, x + 1);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y + 1);
+        }
+      }
+    }
+    Cell cell;
+    cell.advance = glyph.advance;
+    if (left < right) {
+      cell.bearing = glyph.left + left;
+      cell.top = glyph.top + static_cast<int>(top) - font.baseline;
+      for (std::size_t y = top; y < bottom; ++y) {
+        std::string row;
+        for (std::size_t x = left; x < right; ++x) {
+          row += glyph.Pixel(x, y) != 0 ? '#' : '.';
+        }
+        cell.rows.push_back(row);
+      }
+    }
+    cells[static_cast<int>(*glyph.character)] = cell;
+  }
+  return cells;
+}
+
+struct RoundTrip {
+  std::map<int, Cell> cells;
+  json metrics;
+};
+
+// sheet, then torlin with its report: each record's cell as the report's
+// metrics place it.
+RoundTrip SheetAndConvert(const std::filesystem::path& dir, const std::string& source) {
+  const testing::ProcessResult laid = testing::RunXqvtool({"sheet", source, "-o", "NEW.GIF"}, dir);
+  EXPECT_EQ(laid.exitCode, 0) << laid.err;
+  const testing::ProcessResult run = testing::RunTorlin({"--report=NEW.json", "NEW"}, dir);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "no directive is ignored";
+  const json report = json::parse(testing::ReadText(dir / "NEW.json"));
+  const std::vector<std::uint8_t> font = testing::ReadBytes(dir / "NEW.XQV");
+  RoundTrip trip;
+  trip.metrics = report["metrics"];
+  const int baseline = trip.metrics["baseline"].get<int>();
+  std::size_t at = kXqvGlyphsOffset;
+  for (const json& glyph : report["glyphs"]) {
+    const std::size_t width = font.at(at + 2);
+    const std::size_t height = font.at(at + 3);
+    Cell cell;
+    cell.advance = glyph["advance"].get<std::size_t>();
+    cell.bearing = glyph["bearing"].get<std::size_t>();
+    cell.top = font.at(at + 1) + glyph["shift"].get<int>() - baseline;
+    for (std::size_t y = 0; y < height; ++y) {
+      std::string row;
+      for (std::size_t x = 0; x < width; ++x) {
+        row += font.at(at + kGlyphHeaderSize + y * width + x) != 0 ? '#' : '.';
+      }
+      cell.rows.push_back(row);
+    }
+    trip.cells[glyph["code"].get<int>()] = cell;
+    at += kGlyphHeaderSize + width * height;
+  }
+  EXPECT_EQ(at, font.size());
+  return trip;
+}
+
+void ExpectSameCells(const std::map<int, Cell>& source, const RoundTrip& trip) {
+  std::size_t inked = 0;
+  for (const auto& [code, cell] : source) {
+    if (cell.rows.empty()) {
+      continue;
+    }
+    ++inked;
+    ASSERT_TRUE(trip.cells.contains(code)) << "code " << code;
+    EXPECT_EQ(trip.cells.at(code), cell) << "code " << code;
+  }
+  EXPECT_EQ(trip.cells.size(), inked);
+}
+
+struct ConsoleFont {
+  const char* file;
+  int width;
+  int height;
+};
+
+void PrintTo(const ConsoleFont& font, std::ostream* out) {
+  *out << font.file;
+}
+
+class SheetMetricsOfConsoleFonts : public ::testing::TestWithParam<ConsoleFont> {};
+
+TEST_P(SheetMetricsOfConsoleFonts, ComeBackCellForCell) {
+  const std::filesystem::path source =
+      std::filesystem::path("/usr/share/consolefonts") / GetParam().file;
+  if (!std::filesystem::exists(source)) {
+    GTEST_SKIP() << source << " is missing (package console-setup-linux)";
+  }
+  const ScratchDirectory dir;
+  std::filesystem::copy_file(source, dir.Path() / source.filename());
+  const RoundTrip trip = SheetAndConvert(dir.Path(), source.filename().string());
+  const BitmapFont font = ReadPsf(Gunzip(testing::ReadBytes(source), 16 << 20));
+  const std::map<int, Cell> cells = SourceCells(font);
+  ExpectSameCells(cells, trip);
+  EXPECT_GT(trip.cells.size(), 180U);
+  EXPECT_TRUE(trip.cells.contains('"')) << "joined, no longer left out";
+  EXPECT_EQ(trip.metrics["line_height"], GetParam().height);
+  EXPECT_EQ(trip.metrics["cell"], GetParam().width);
+  EXPECT_EQ(trip.metrics["space_advance"], GetParam().width);
+  EXPECT_EQ(trip.metrics["name"],
+            source.filename().string().substr(0, source.filename().string().find('.')));
+  EXPECT_EQ(trip.metrics["code_page"], "ISO-8859-1");
+}
+
+// PSF1 and PSF2.
+INSTANTIATE_TEST_SUITE_P(Debian, SheetMetricsOfConsoleFonts,
+                         ::testing::Values(ConsoleFont{"Lat15-Terminus16.psf.gz", 8, 16},
+                                           ConsoleFont{"Lat15-Terminus20x10.psf.gz", 10, 20}),
+                         [](const auto& p) {
+                           std::string name = p.param.file;
+                           std::erase_if(name, [](char c) { return c == '-' || c == '.'; });
+                           return name;
+                         });
+
+// A proportional BDF: bearings from BBX offsets, advances that are and are
+// not the width and one column, a descender, a '"' of two pieces, a space.
+const std::string kProportionalBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-prop-medium-r-normal--9-90-72-72-P-50-ISO10646-1\n"
+    "SIZE 9 72 72\n"
+    "FONTBOUNDINGBOX 7 9 0 -2\n"
+    "STARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\n"
+    "CHARS 6\n"
+    "STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 5 7 0 0\nBITMAP\n"
+    "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR i\nENCODING 105\nDWIDTH 3 0\nBBX 1 7 1 0\nBITMAP\n"
+    "80\n00\n80\n80\n80\n80\n80\nENDCHAR\n"
+    "STARTCHAR g\nENCODING 103\nDWIDTH 6 0\nBBX 4 7 1 -2\nBITMAP\n"
+    "70\n90\n90\n70\n10\n10\nE0\nENDCHAR\n"
+    "STARTCHAR m\nENCODING 109\nDWIDTH 8 0\nBBX 7 5 1 0\nBITMAP\n"
+    "EC\n92\n92\n92\n92\nENDCHAR\n"
+    "STARTCHAR quotedbl\nENCODING 34\nDWIDTH 5 0\nBBX 3 2 1 5\nBITMAP\nA0\nA0\nENDCHAR\n"
+    "STARTCHAR space\nENCODING 32\nDWIDTH 3 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+    "ENDFONT\n";
+
+TEST(SheetMetrics, AProportionalBdfComesBackCellForCell) {
+  const ScratchDirectory dir;
+  testing::WriteText(dir.Path() / "prop.bdf", kProportionalBdf);
+  const RoundTrip trip = SheetAndConvert(dir.Path(), "prop.bdf");
+  const std::map<int, Cell> cells = SourceCells(
+      ReadBdf(std::vector<std::uint8_t>(kProportionalBdf.begin(), kProportionalBdf.end())));
+  ExpectSameCells(cells, trip);
+  EXPECT_EQ(trip.cells.size(), 5U);
+  EXPECT_EQ(trip.metrics["line_height"], 9);
+  EXPECT_EQ(trip.metrics["baseline"], 7);
+  EXPECT_EQ(trip.metrics["baseline_from"], "bar");
+  EXPECT_EQ(trip.metrics["cell"], nullptr);
+  EXPECT_EQ(trip.metrics["space_advance"], 3);
+  const std::string list = testing::ReadText(dir.Path() / "NEW.TTT");
+  for (const char* line : {";@advance 109 8\r\n", ";@bearing 105 1\r\n", ";@join 34\r\n"}) {
+    EXPECT_NE(list.find(line), std::string::npos) << line << list;
+  }
+}
+
+// A BDF whose glyphs all advance 6, the space too: a fixed cell, said once.
+const std::string kFixedBdf =
+    "STARTFONT 2.1\n"
+    "FONT -test-fixed-medium-r-normal--9-90-72-72-C-60-ISO10646-1\n"
+    "SIZE 9 72 72\n"
+    "FONTBOUNDINGBOX 6 9 0 -2\n"
+    "STARTPROPERTIES 2\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\n"
+    "CHARS 4\n"
+    "STARTCHAR A\nENCODING 65\nDWIDTH 6 0\nBBX 5 7 0 0\nBITMAP\n"
+    "20\n50\n88\n88\nF8\n88\n88\nENDCHAR\n"
+    "STARTCHAR i\nENCODING 105\nDWIDTH 6 0\nBBX 1 7 2 0\nBITMAP\n"
+    "80\n00\n80\n80\n80\n80\n80\nENDCHAR\n"
+    "STARTCHAR p\nENCODING 112\nDWIDTH 6 0\nBBX 4 7 1 -2\nBITMAP\n"
+    "E0\n90\n90\n90\nE0\n80\n80\nENDCHAR\n"
+    "STARTCHAR space\nENCODING 32\nDWIDTH 6 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
+    "ENDFONT\n";
+
+TEST(SheetMetrics, AFixedCellBdfComesBackCellForCell) {
+  const ScratchDirectory dir;
+  testing::WriteText(dir.Path() / "fixed.bdf", kFixedBdf);
+  const RoundTrip trip = SheetAndConvert(dir.Path(), "fixed.bdf");
+  ExpectSameCells(
+      SourceCells(ReadBdf(std::vector<std::uint8_t>(kFixedBdf.begin(), kFixedBdf.end()))), trip);
+  EXPECT_EQ(trip.cells.size(), 3U);
+  EXPECT_EQ(trip.metrics["cell"], 6);
+  EXPECT_EQ(trip.metrics["space_advance"], 6);
+  const std::string list = testing::ReadText(dir.Path() / "NEW.TTT");
+  EXPECT_NE(list.find(";@advance 6\r\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find(";@advance 105"), std::string::npos) << "no glyph's own advance" << list;
+  EXPECT_NE(list.find(";@bearing 105 2\r\n"), std::string::npos) << list;
+}
+
+}  // namespace
+}  // namespace torlin
