@@ -12,6 +12,7 @@
 #include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
+#include "fontformats/font_formats.h"
 #include "picture/picture_formats.h"
 
 namespace torlin {
@@ -75,6 +76,21 @@ void SetPreview(CommandLine& line, std::string_view value, int /*number*/) {
 void SetCodePage(CommandLine& line, std::string_view value, int /*number*/) {
   line.codePage = std::string(value);
 }
+// Each --export adds one; a value that names no format is a usage stop, as
+// any bad value is.
+void SetExport(CommandLine& line, std::string_view value, int /*number*/) {
+  std::optional<ExportTarget> target = ExportTargetOf(value);
+  if (!target) {
+    const std::vector<std::string_view> words = FormatWords(&FontFormat::name, FormatUse::kWritten);
+    const std::vector<std::string_view> extensions =
+        FormatWords(&FontFormat::extension, FormatUse::kWritten);
+    throw Stop::Fatal(FillIn(messages::kBadOptionValue, "--export=" + std::string(value)))
+        .WithDetail(FillIn(messages::kExportTakes, WordList(extensions, "or"),
+                           WordList(words, "or")))
+        .WithDetail(messages::kSeeHelp);
+  }
+  line.exports.push_back(*std::move(target));
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -86,7 +102,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 14> kOptions = {{
+constexpr std::array<OptionRow, 15> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -153,6 +169,9 @@ constexpr std::array<OptionRow, 14> kOptions = {{
      SetCodePage,
      "what the codes mean, for the report's characters and the --preview text (any code "
      "page iconv knows)"},
+    FileOption("--export", "FILE", SetExport,
+               "also write the font in the format FILE's extension names, or as FORMAT:FILE, "
+               "with the metrics of the picture and the code list (again for each --export)"),
     {"--",
      {},
      OptionValue::kEndOfOptions,

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fontexport/export.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"
@@ -40,6 +41,8 @@ struct CommandLine {
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
   std::string codePage;  // empty: the report names ASCII characters alone
+  // The fonts of other formats written from the capture after the XQV font.
+  std::vector<ExportTarget> exports;
 };
 
 // What an option takes after its "=".

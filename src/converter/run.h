@@ -11,6 +11,7 @@
 #include "capture/glyph_extraction.h"
 #include "common/records.h"
 #include "converter/command_line.h"
+#include "metrics/font_metrics.h"
 #include "platform/console.h"
 #include "platform/heap.h"
 #include "report/warning.h"
@@ -52,6 +53,9 @@ struct RunReport {
   Palette palette{};
   CodeList codes;
   Capture capture;
+  // The font's metrics, from its capture and its code list's directives: for
+  // the exports and the watch's preview.
+  FontMetrics metrics;
 
   // The capture as the run saw it, its picture the copy above.
   Capture CaptureView() const {

@@ -506,8 +506,11 @@ class YaffReader {
       }
       glyph.top =
           static_cast<int>(ascent - (shiftUp_ + pending.shiftUp) - static_cast<long>(glyph.height));
-      const long advance = leftBearing_ + pending.leftBearing + static_cast<long>(glyph.width) +
-                           rightBearing_ + pending.rightBearing;
+      const long left = leftBearing_ + pending.leftBearing;
+      // Ink left of the origin has no bearing to keep: it starts at the pen.
+      glyph.left = static_cast<std::size_t>(std::max(0L, left));
+      const long advance =
+          left + static_cast<long>(glyph.width) + rightBearing_ + pending.rightBearing;
       glyph.advance = static_cast<std::size_t>(std::max(0L, advance));
       font.glyphs.push_back(std::move(glyph));
     }
@@ -534,13 +537,28 @@ class YaffReader {
 
 }  // namespace
 
+namespace {
+
+// A glyph as a label names it: its character ("u+0041"), else its code ("0x41").
+std::string YaffLabel(const FontGlyph& glyph) {
+  if (glyph.character) {
+    std::string label = CharacterName(*glyph.character);
+    label[0] = 'u';
+    return label;
+  }
+  return "0x" + Hex2(glyph.code.value_or(0));
+}
+
+}  // namespace
+
 std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string_view comment) {
   std::string out;
   out += "# ";
   out += comment;
   out += "\n\nname: ";
   out += name;
-  out += "\nspacing: proportional\nline-height: " + std::to_string(font.lineHeight);
+  out += FixedCell(font) ? "\nspacing: character-cell" : "\nspacing: proportional";
+  out += "\nline-height: " + std::to_string(font.lineHeight);
   out += "\nascent: " + std::to_string(font.baseline);
   out += "\ndescent: " +
          std::to_string(std::max<long>(0, static_cast<long>(font.lineHeight) - font.baseline));
@@ -561,9 +579,7 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
       out += "0x" + Hex2(*glyph.code) + ":\n";
     }
     if (glyph.character) {
-      std::string label = CharacterName(*glyph.character);
-      label[0] = 'u';
-      out += label + ":\n";
+      out += YaffLabel(glyph) + ":\n";
     }
     if (glyph.width == 0 || glyph.height == 0) {
       out += kIndent;
@@ -579,12 +595,30 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
     const long shiftUp = glyph.height == 0 ? 0
                                            : static_cast<long>(font.baseline) - glyph.top -
                                                  static_cast<long>(glyph.height);
-    const long rightBearing = static_cast<long>(glyph.advance) - static_cast<long>(glyph.width);
+    // The advance is the bearings and the width between them.
+    const long rightBearing = static_cast<long>(glyph.advance) -
+                              static_cast<long>(glyph.left) - static_cast<long>(glyph.width);
     out += '\n';
     out += kIndent;
     out += "shift-up: " + std::to_string(shiftUp) + "\n";
+    if (glyph.left > 0) {
+      out += kIndent;
+      out += "left-bearing: " + std::to_string(glyph.left) + "\n";
+    }
     out += kIndent;
     out += "right-bearing: " + std::to_string(rightBearing) + "\n";
+    const std::size_t index = static_cast<std::size_t>(&glyph - font.glyphs.data());
+    std::string kerning;
+    for (const FontKerning& pair : font.kerning) {
+      if (pair.left == index && pair.right < font.glyphs.size()) {
+        kerning.append(kIndent).append(kIndent).append(YaffLabel(font.glyphs[pair.right]));
+        kerning.append(" ").append(std::to_string(pair.amount)).append("\n");
+      }
+    }
+    if (!kerning.empty()) {
+      out += kIndent;
+      out += "right-kerning:\n" + kerning;
+    }
   }
   return out;
 }

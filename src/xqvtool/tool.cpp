@@ -13,6 +13,8 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "common/utf8.h"
+#include "fontexport/export.h"
+#include "fontexport/export_messages.h"
 #include "font/font.h"
 #include "fontformats/bitmap_font.h"
 #include "fontformats/font_formats.h"
@@ -21,7 +23,8 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/overlaps.h"
-#include "xqvtool/export.h"
+#include "metrics/capture_metrics.h"
+#include "metrics/metric_overrides.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
@@ -105,7 +108,7 @@ std::vector<LabelledFile> LabelFont(const std::vector<std::string>& directories)
 
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
-    throw Stop::Refusal(FillIn(text::kCannotEncode, name));
+    throw Stop::Refusal(FillIn(messages::fontexport::kCannotEncode, name));
   }
   int error = 0;
   if (!WriteFileReplacing(name, bytes, &error)) {
@@ -113,25 +116,11 @@ void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   }
 }
 
-// Files that go together: all are written beside their targets before any
-// is put in place, so any failure leaves every old file as it was, whatever
-// it holds. They go in in the order given: were a later rename alone to
-// fail, its old file would still be there.
+// Files that go together, all or none, as the platform writes them.
 void WriteTogether(
     const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files) {
-  std::vector<std::unique_ptr<PreparedFile>> prepared;
-  prepared.reserve(files.size());
-  for (const auto& [name, bytes] : files) {
-    prepared.push_back(std::make_unique<PreparedFile>(name, bytes));
-    if (!prepared.back()->Ready()) {
-      CannotWrite(name, prepared.back()->Error());
-    }
-  }
-  CheckBreak();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!prepared[i]->Commit()) {
-      CannotWrite(files[i].first, prepared[i]->Error());
-    }
+  if (const std::optional<WriteFailure> failure = WriteFilesTogether(files)) {
+    CannotWrite(failure->name, failure->error);
   }
 }
 
@@ -250,7 +239,10 @@ ToolOutput RunRender(const RenderOptions& options) {
     uncoded = std::move(coded.uncoded);
   }
   const XqvFont font = ReadXqv(options.font);
-  const RenderedText rendered = RenderText(font, codes, options.spacing);
+  const FontMetrics metrics =
+      Overridden(DefaultMetrics(font), font,
+                 {.baseline = {}, .spacing = options.spacing, .spaceAdvance = {}});
+  const RenderedText rendered = RenderText(font, metrics, codes);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
   WriteOrStop(options.output, EncodePng(image, font.palette));
@@ -304,7 +296,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
   const std::vector<std::uint8_t> bytes = format.encode(sheet.picture, font.palette);
   if (bytes.empty()) {
-    throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
+    throw Stop::Refusal(FillIn(messages::fontexport::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
@@ -341,9 +333,12 @@ ToolOutput RunExport(const ExportOptions& options) {
   RefuseOverlaps({TheFont(options.font)}, outputs, kToolOverlap);
   const CodePage page = OpenCodePage(options.codePage);
   const XqvFont font = ReadXqv(options.font);
-  const ExportMetrics metrics{options.baseline, options.spacing, options.spaceWidth};
-  const WrittenFont written =
-      ExportFont(font, options.font, *format, options.output, metrics, page);
+  const FontMetrics metrics = Overridden(
+      DefaultMetrics(font), font,
+      {.baseline = options.baseline, .spacing = options.spacing, .spaceAdvance = options.spaceWidth});
+  const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(options.font));
+  const WrittenFont written = ExportFont(font, metrics, *format, options.output, page,
+                                         {.fontName = options.font, .comment = comment});
   std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
   for (const FontFile& file : written.files) {
     files.emplace_back(file.name, file.bytes);

@@ -20,11 +20,13 @@ namespace {
 using testing::Glyph;
 using testing::SmallFont;
 
+// A proportional font's cell is its widest glyph and a column more, so no
+// two glyphs touch on the console.
 TEST(PsfWriterTest, CellsByCodeAtTheGlyphsPlaces) {
   const std::vector<std::uint8_t> psf = WritePsf2(SmallFont());
   const std::vector<std::uint8_t> header = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0,
                                             0,    1,    0,    0,    0, 0, 1, 0, 0,  4, 0,
-                                            0,    0,    4,    0,    0, 0, 3, 0, 0,  0};
+                                            0,    0,    4,    0,    0, 0, 4, 0, 0,  0};
   ASSERT_GE(psf.size(), 32U + 256 * 4);
   EXPECT_EQ(std::vector<std::uint8_t>(psf.begin(), psf.begin() + 32), header);
   const auto cell = [&](std::size_t code) {
@@ -169,10 +171,11 @@ TEST(CHeaderWriterTest, NamesAreCNames) {
                                                         {"-", "font"}}) {
     EXPECT_EQ(CIdentifier(file), name) << file;
   }
-  const std::string header = WriteCHeader(SmallFont(), "small", "a */ test", 1, 3);
+  const std::string header = WriteCHeader(SmallFont(), {}, "small", "a */ test", 1, 3);
   EXPECT_NE(header.find("/* a ?/ test\n"), std::string::npos);
   EXPECT_NE(header.find("#define SMALL_GLYPH_COUNT 3\n"), std::string::npos);
-  EXPECT_NE(header.find("  {65, 1, 3, 2, 0},\n  {106, 2, 1, 2, 6},\n  {32, 0, 0, 0, 8},\n"),
+  EXPECT_NE(header.find(
+                "  {65, 1, 3, 2, 0, 0, 4},\n  {106, 2, 1, 2, 6, 0, 2},\n  {32, 0, 0, 0, 8, 0, 3},\n"),
             std::string::npos)
       << header;
 }

@@ -305,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
                          });
 
 // A renderer of thirty lines built on the header draws the same indices
-// as xqvtool render, with the spacing and space the header names.
+// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
+// by its advance, the space and the kerning pairs, as the header says them.
 TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
   if (!HaveProgram("cc") || !HaveProgram("c++")) {
     GTEST_SKIP() << "no C compiler";
@@ -315,31 +316,42 @@ TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
         std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
     SCOPED_TRACE(name);
     Font(font);
-    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2", "--space-width=4"}).exitCode, 0);
+    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
     WriteText(Dir() / "draw.c", R"(#include <stdio.h>
 #include "font.h"
 static uint8_t picture[FONT_LINE_HEIGHT][2048];
 int main(int argc, char **argv) {
-  int width = 0, first = 1;
+  int width = 0, pen = 0, previous = -1;
   const unsigned char *c;
   (void)argc;
   for (c = (const unsigned char *)argv[1]; *c != 0; ++c) {
-    int i, x, y, found = -1;
+    int i, x, y, left, found = -1;
     for (i = 0; i < FONT_GLYPH_COUNT; ++i) {
       if (font_glyphs[i].code == *c) found = i;
     }
     if (found < 0 && *c != ' ') continue;
-    if (!first) width += FONT_SPACING;
-    first = 0;
-    if (found < 0) { width += FONT_SPACE_WIDTH; continue; }
+    for (i = 0; previous >= 0 && i < FONT_KERNING_COUNT; ++i) {
+      if (font_kernings[i].left == previous && font_kernings[i].right == *c) {
+        pen += font_kernings[i].amount;
+      }
+    }
+    previous = *c;
+    if (found < 0) {
+      pen += FONT_SPACE_WIDTH;
+      if (pen > width) width = pen;
+      continue;
+    }
+    left = pen + font_glyphs[found].left_bearing;
+    if (left < 0) left = 0;
     for (y = 0; y < font_glyphs[found].height; ++y) {
       for (x = 0; x < font_glyphs[found].width; ++x) {
         uint8_t p = font_pixels[font_glyphs[found].pixel_offset +
                                 (uint32_t)(y * font_glyphs[found].width + x)];
-        if (p != 0) picture[font_glyphs[found].vertical_offset + y][width + x] = p;
+        if (p != 0) picture[font_glyphs[found].vertical_offset + y][left + x] = p;
       }
     }
-    width += font_glyphs[found].width;
+    if (left + font_glyphs[found].width > width) width = left + font_glyphs[found].width;
+    pen += font_glyphs[found].advance;
   }
   printf("%d %d\n", width, FONT_LINE_HEIGHT);
   for (int y = 0; y < FONT_LINE_HEIGHT; ++y) {
@@ -500,7 +512,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "xqvtool: a.psf" + kShadowed +
                      "xqvtool: a.psf: the font's 10 ink colours become one: the format has no "
                      "colour\n"
-                     "xqvtool: a.psf: every glyph goes in a cell of 3 x 6: the glyphs' own "
+                     "xqvtool: a.psf: every glyph goes in a cell of 4 x 6: the glyphs' own "
                      "widths, the spacing and the space width are lost\n"},
         LossCase{"YaffInAsciiKeepsTheCode",
                  {"-o", "a.yaff", "--codepage=ASCII"},
