@@ -1,6 +1,6 @@
 // The command line: options declared once in a table (parsing, the help text
-// and the bad-value details all come from it) and the derivation of the three
-// file names of a run.
+// and the bad-value details all come from it); the three file names of a run
+// come from its arguments by picture/run_names.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fontexport/export.h"
+#include "picture/run_names.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"
@@ -95,17 +96,5 @@ std::vector<std::string> OptionHelpLines();
 // Everything --help shows after the usage text: the option lines, then the
 // exit codes and where the manual is.
 std::vector<std::string> HelpLines();
-
-// exists tells whether a name is a file there: the file system by default,
-// a test's or a fuzzer's own answer otherwise.
-using NameExists = std::function<bool(const std::string& name)>;
-std::string PictureName(const std::vector<std::string>& arguments,
-                        const NameExists& exists = FileExists);
-// Every name the picture is looked for under, in order: the name as given
-// when it has an extension, else the name with each extension of the picture
-// formats, in the order of their table.
-std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments);
-std::string CodeListName(const std::vector<std::string>& arguments);
-std::string OutputName(const std::vector<std::string>& arguments);
 
 }  // namespace torlin

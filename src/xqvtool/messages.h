@@ -40,6 +40,7 @@ inline constexpr std::string_view kCodeListKind = "code list";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheFont = "the font {}";
 inline constexpr std::string_view kTheLabelFont = "the label font {}";
+inline constexpr std::string_view kThePicture = "the picture {}";
 // A file a format writes beside its output, by its kind: "the page F_0.png".
 inline constexpr std::string_view kTheExtraFile = "the {} {}";
 
@@ -126,6 +127,12 @@ inline constexpr std::string_view kNoFormat =
     "cannot tell the format of {} by its extension: give --format={}";
 inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
 inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
+// Where an export's metrics came from: the picture and the code list the
+// font was converted from, captured again.
+inline constexpr std::string_view kMetricsFrom = "metrics from {} and {}";
+// The two were there but give other glyphs (edited since, or another font's).
+inline constexpr std::string_view kMetricsNotTheFont =
+    "{} and {} do not give the glyphs of {}: the metrics are the defaults";
 // With the file its format writes beside it: "F.X and its page F_0.png: ...".
 inline constexpr std::string_view kExportedWithExtra = "{} and its {} {}: {} font of {} glyphs";
 

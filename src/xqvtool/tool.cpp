@@ -25,6 +25,8 @@
 #include "platform/overlaps.h"
 #include "metrics/capture_metrics.h"
 #include "metrics/metric_overrides.h"
+#include "metrics/source_metrics.h"
+#include "picture/run_names.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
@@ -82,6 +84,36 @@ void RefuseNoFileName(const std::string& given, std::string_view besideKind = {}
 
 LabelledFile TheFont(const std::string& name) {
   return {FillIn(text::kTheFont, name), name};
+}
+
+// The picture and code list a font's metrics come from: those named, else
+// the ones torlin would read to write it (FONT.GIF or FONT.PNG, FONT.TTT).
+struct MetricsSource {
+  std::string picture;
+  std::string codeList;
+};
+
+MetricsSource MetricsSourceOf(const std::string& font, const std::string& picture,
+                              const std::string& codes) {
+  const std::vector<std::string> arguments{WithoutExtension(font)};
+  return {picture.empty() ? PictureName(arguments) : picture,
+          codes.empty() ? CodeListName(arguments) : codes};
+}
+
+// The font's metrics from its picture and code list where they give its
+// glyphs, said on standard error, else the defaults; a pair that was there
+// but gives other glyphs is said too.
+FontMetrics MetricsOfFont(const XqvFont& font, const std::string& fontName,
+                          const MetricsSource& source, std::vector<std::string>& err) {
+  const SourceMetrics found = MetricsFromSource(font, source.picture, source.codeList);
+  if (found.metrics) {
+    err.push_back(FillIn(text::kMetricsFrom, source.picture, source.codeList));
+    return *found.metrics;
+  }
+  if (found.read) {
+    err.push_back(FillIn(text::kMetricsNotTheFont, source.picture, source.codeList, fontName));
+  }
+  return DefaultMetrics(font);
 }
 
 // The system font chart will label with: the first place of its search that
@@ -222,8 +254,11 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 
 ToolOutput RunRender(const RenderOptions& options) {
   RefuseNoFileName(options.output);
-  RefuseOverlaps({TheFont(options.font)}, {GivenOutput(options.output, options.output)},
-                 kToolOverlap);
+  const MetricsSource source = MetricsSourceOf(options.font, {}, {});
+  RefuseOverlaps({TheFont(options.font),
+                  {FillIn(text::kThePicture, source.picture), source.picture},
+                  {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
+                 {GivenOutput(options.output, options.output)}, kToolOverlap);
   // The text as the terminal gives it, UTF-8, coded as every other part of
   // the tool codes characters; --bytes takes the codes as they are.
   std::string codes = options.text;
@@ -239,14 +274,14 @@ ToolOutput RunRender(const RenderOptions& options) {
     uncoded = std::move(coded.uncoded);
   }
   const XqvFont font = ReadXqv(options.font);
+  ToolOutput output;
   const FontMetrics metrics =
-      Overridden(DefaultMetrics(font), font,
+      Overridden(MetricsOfFont(font, options.font, source, output.err), font,
                  {.baseline = {}, .spacing = options.spacing, .spaceAdvance = {}});
   const RenderedText rendered = RenderText(font, metrics, codes);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
   WriteOrStop(options.output, EncodePng(image, font.palette));
-  ToolOutput output;
   if (!uncoded.empty()) {
     std::string line = FillIn(text::kNotInCodePage, page->Name());
     for (std::size_t i = 0; i < uncoded.size(); ++i) {
@@ -330,11 +365,17 @@ ToolOutput RunExport(const ExportOptions& options) {
     const std::string name = extra.name(options.output);
     outputs.push_back({FillIn(text::kTheExtraFile, extra.kind, name), name});
   }
-  RefuseOverlaps({TheFont(options.font)}, outputs, kToolOverlap);
-  const CodePage page = OpenCodePage(options.codePage);
+  const MetricsSource source = MetricsSourceOf(options.font, options.picture, options.codes);
+  RefuseOverlaps({TheFont(options.font),
+                  {FillIn(text::kThePicture, source.picture), source.picture},
+                  {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
+                 outputs, kToolOverlap);
   const XqvFont font = ReadXqv(options.font);
+  ToolOutput output;
+  const FontMetrics found = MetricsOfFont(font, options.font, source, output.err);
+  const CodePage page = OpenCodePage(options.codePage.empty() ? found.codePage : options.codePage);
   const FontMetrics metrics = Overridden(
-      DefaultMetrics(font), font,
+      found, font,
       {.baseline = options.baseline, .spacing = options.spacing, .spaceAdvance = options.spaceWidth});
   const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(options.font));
   const WrittenFont written = ExportFont(font, metrics, *format, options.output, page,
@@ -344,7 +385,6 @@ ToolOutput RunExport(const ExportOptions& options) {
     files.emplace_back(file.name, file.bytes);
   }
   WriteTogether(files);
-  ToolOutput output;
   output.out.push_back(written.files.size() > 1 && !format->extraFiles.empty()
                            ? FillIn(text::kExportedWithExtra, options.output,
                                     format->extraFiles.front().kind, written.files[1].name,
