@@ -11,6 +11,7 @@
 #include "fontformats/bmfont.h"
 #include "fontformats/c_header.h"
 #include "fontformats/font_fixtures.h"
+#include "fontformats/font_formats.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
 
@@ -178,6 +179,39 @@ TEST(CHeaderWriterTest, NamesAreCNames) {
                 "  {65, 1, 3, 2, 0, 0, 4},\n  {106, 2, 1, 2, 6, 0, 2},\n  {32, 0, 0, 0, 8, 0, 3},\n"),
             std::string::npos)
       << header;
+}
+
+}  // namespace
+}  // namespace torlin
+
+namespace torlin {
+namespace {
+
+// What a writer puts down of a glyph's place, its reader takes back: the
+// bearing into left, the advance, the top; BDF and yaff alike.
+TEST(MetricsRoundTripTest, BearingsAndAdvancesComeBack) {
+  BitmapFont font = testing::SmallFont();
+  font.glyphs[0].left = 2;
+  font.glyphs[0].advance = 7;
+  font.glyphs[1].left = 1;
+  font.glyphs[1].advance = 3;
+  for (const char* name : {"bdf", "yaff"}) {
+    SCOPED_TRACE(name);
+    const FontFormat* format = FontFormatNamed(name);
+    ASSERT_NE(format, nullptr);
+    const WrittenFont written =
+        format->write(font, {.output = "f", .face = "f", .comment = "", .spacing = 1,
+                             .spaceWidth = 3});
+    const BitmapFont back = format->read(written.files[0].bytes);
+    ASSERT_EQ(back.glyphs.size(), font.glyphs.size());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+      EXPECT_EQ(back.glyphs[i].left, font.glyphs[i].left) << i;
+      EXPECT_EQ(back.glyphs[i].advance, font.glyphs[i].advance) << i;
+      if (font.glyphs[i].height > 0) {
+        EXPECT_EQ(back.glyphs[i].top - back.baseline, font.glyphs[i].top - font.baseline) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

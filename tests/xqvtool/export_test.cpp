@@ -617,3 +617,64 @@ TEST_F(ExportTest, MetricsGoIntoTheBdf) {
 
 }  // namespace
 }  // namespace torlin::testing
+
+namespace torlin::testing {
+namespace {
+
+// Three glyphs of one width: with the space as wide as their advance, a font
+// of one cell of 6 x 5.
+Bytes OneWidth() {
+  return XqvBuilder()
+      .Add({'A', 1, {"11111", "1...1", "11111", "1...1"}})
+      .Add({'B', 0, {"1111.", "1...1", "1111.", "1...1", "1111."}})
+      .Add({'C', 2, {"11111", "1....", "11111"}})
+      .Bytes();
+}
+
+// bdf2psf, the console's converter, takes a BDF of one cell: SPACING "C" and
+// AVERAGE_WIDTH ten times the cell (a proportional one it refuses, "the width
+// is not integer number"), and puts each glyph where the cell has it.
+TEST_F(ExportTest, BdfOfOneCellIsConvertedByBdf2psf) {
+  if (!HaveProgram("bdf2psf") || !std::filesystem::exists("/usr/share/bdf2psf/ascii.set")) {
+    GTEST_SKIP() << "bdf2psf (package bdf2psf) is missing";
+  }
+  Font(OneWidth());
+  ASSERT_EQ(Export(Dir(), {"-o", "cell.bdf", "--space-width=6"}).exitCode, 0);
+  const std::string bdf = ReadText(Dir() / "cell.bdf");
+  EXPECT_NE(bdf.find("SPACING \"C\"\nAVERAGE_WIDTH 60\n"), std::string::npos) << bdf;
+  const ProcessResult converted = RunShell(
+      "bdf2psf --fb cell.bdf /usr/share/bdf2psf/standard.equivalents "
+      "/usr/share/bdf2psf/ascii.set 256 cell.psf",
+      Dir());
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  const BitmapFont psf = ReadPsf(ReadBytes(Dir() / "cell.psf"));
+  ASSERT_FALSE(psf.glyphs.empty());
+  EXPECT_EQ(psf.glyphs[0].width, 6U);
+  EXPECT_EQ(psf.lineHeight, 5U);
+  const auto cell = [&](char32_t character) {
+    std::vector<std::string> rows;
+    for (const FontGlyph& glyph : psf.glyphs) {
+      if (glyph.character == character) {
+        for (std::size_t y = 0; y < glyph.height; ++y) {
+          std::string row;
+          for (std::size_t x = 0; x < glyph.width; ++x) {
+            row += glyph.Pixel(x, y) != 0 ? '1' : '.';
+          }
+          rows.push_back(row);
+        }
+        break;
+      }
+    }
+    return rows;
+  };
+  EXPECT_EQ(cell('A'), (std::vector<std::string>{"......", "11111.", "1...1.", "11111.",
+                                                 "1...1."}));
+  EXPECT_EQ(cell('C'), (std::vector<std::string>{"......", "......", "11111.", "1.....",
+                                                 "11111."}));
+  // A proportional font stays "P", which bdf2psf does not take.
+  ASSERT_EQ(Export(Dir(), {"-o", "plain.bdf"}).exitCode, 0);
+  EXPECT_NE(ReadText(Dir() / "plain.bdf").find("SPACING \"P\"\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torlin::testing
