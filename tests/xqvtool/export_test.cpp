@@ -678,3 +678,85 @@ TEST_F(ExportTest, BdfOfOneCellIsConvertedByBdf2psf) {
 
 }  // namespace
 }  // namespace torlin::testing
+
+namespace torlin::testing {
+namespace {
+
+// The sample's picture and code list, beside where its font will be.
+void SampleSource(const std::filesystem::path& dir) {
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir / "FONT.GIF");
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir / "FONT.TTT");
+}
+
+// The lines of a text file after its first: the comment that names who wrote it.
+std::string AfterFirstLine(const std::string& text) {
+  return text.substr(text.find('\n') + 1);
+}
+
+// torlin --export writes, from the capture, what xqvtool export writes from
+// the font and the picture and code list beside it: one metrics, one export,
+// every format; the font itself is the sample's, byte for byte.
+TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
+  const ScratchDirectory dir;
+  SampleSource(dir.Path());
+  const ProcessResult run =
+      RunTorlin({"--export=t.bdf", "--export=t.psf", "--export=t.yaff", "--export=t.fnt",
+                 "--export=t.h", "--export=bdf:plain", "FONT"},
+                dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(dir.Path() / "FONT.XQV"), Sample());
+  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h"}) {
+    SCOPED_TRACE(extension);
+    const std::string name = std::string("t.") + extension;
+    std::filesystem::rename(dir.Path() / name, dir.Path() / ("torlin." + std::string(extension)));
+    const ProcessResult exported = RunXqvtool({"export", "FONT.XQV", "-o", name}, dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_TRUE(exported.err.starts_with("xqvtool: metrics from FONT.GIF and FONT.TTT\n"))
+        << exported.err;
+    const std::string ours = ReadText(dir.Path() / ("torlin." + std::string(extension)));
+    const std::string theirs = ReadText(dir.Path() / name);
+    if (std::string_view(extension) == "yaff" || std::string_view(extension) == "h") {
+      EXPECT_NE(ours.find("written by torlin from FONT.GIF and FONT.TTT"), std::string::npos);
+      EXPECT_EQ(AfterFirstLine(ours), AfterFirstLine(theirs));
+    } else {
+      EXPECT_EQ(ours, theirs);
+    }
+  }
+  EXPECT_EQ(ReadText(dir.Path() / "t_0.png").size() > 0, true) << "the BMFont's page";
+  EXPECT_TRUE(ReadText(dir.Path() / "plain").starts_with("STARTFONT 2.1\n"));
+}
+
+// Metrics are taken from the picture and code list only when their capture
+// gives the font's glyphs; named ones are looked at in their place.
+TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
+  const ScratchDirectory dir;
+  SampleSource(dir.Path());
+  WriteBytes(dir.Path() / "FONT.XQV", Sample());
+  WriteBytes(dir.Path() / "OTHER.XQV", Colourful());
+  const ProcessResult other = RunXqvtool({"export", "OTHER.XQV", "-o", "o.bdf", "--codes",
+                                          "FONT.TTT", "--picture=FONT.GIF"},
+                                         dir.Path());
+  EXPECT_EQ(other.exitCode, 0);
+  EXPECT_EQ(other.err.substr(0, other.err.find('\n') + 1),
+            "xqvtool: FONT.GIF and FONT.TTT do not give the glyphs of OTHER.XQV: the metrics are "
+            "the defaults\n");
+  // Nothing beside it: the defaults, nothing said.
+  std::filesystem::rename(dir.Path() / "FONT.GIF", dir.Path() / "KEPT.GIF");
+  const ProcessResult alone = RunXqvtool({"export", "FONT.XQV", "-o", "a.bdf"}, dir.Path());
+  EXPECT_EQ(alone.exitCode, 0);
+  EXPECT_EQ(alone.err.find("metrics"), std::string::npos) << alone.err;
+  const ProcessResult named = RunXqvtool(
+      {"export", "FONT.XQV", "-o", "n.bdf", "--picture=KEPT.GIF"}, dir.Path());
+  EXPECT_TRUE(named.err.starts_with("xqvtool: metrics from KEPT.GIF and FONT.TTT\n"))
+      << named.err;
+  // The pair is an input: an export over it is refused.
+  const ProcessResult over =
+      RunXqvtool({"export", "FONT.XQV", "-o", "KEPT.GIF", "--format=bdf", "--picture=KEPT.GIF"},
+                 dir.Path());
+  EXPECT_EQ(over.exitCode, 1);
+  EXPECT_EQ(over.err, "xqvtool: -o KEPT.GIF would overwrite the picture KEPT.GIF\n");
+}
+
+}  // namespace
+}  // namespace torlin::testing
