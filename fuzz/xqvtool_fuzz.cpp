@@ -85,7 +85,8 @@ void CheckRender(const torlin::XqvFont& font) {
   }
   text += " \x7F";
   try {
-    const torlin::RenderedText rendered = torlin::RenderText(font, torlin::DefaultMetrics(font), text);
+    const torlin::RenderedText rendered =
+        torlin::RenderText(font, torlin::DefaultMetrics(font), text);
     Check(rendered.image.pixels.size() == rendered.image.width * rendered.image.height);
     Check(rendered.image.height == torlin::LineHeight(font));
     Check(!torlin::EncodePng(rendered.image, font.palette).empty());

@@ -85,8 +85,8 @@ void SetExport(CommandLine& line, std::string_view value, int /*number*/) {
     const std::vector<std::string_view> extensions =
         FormatWords(&FontFormat::extension, FormatUse::kWritten);
     throw Stop::Fatal(FillIn(messages::kBadOptionValue, "--export=" + std::string(value)))
-        .WithDetail(FillIn(messages::kExportTakes, WordList(extensions, "or"),
-                           WordList(words, "or")))
+        .WithDetail(
+            FillIn(messages::kExportTakes, WordList(extensions, "or"), WordList(words, "or")))
         .WithDetail(messages::kSeeHelp);
   }
   line.exports.push_back(*std::move(target));

@@ -19,9 +19,9 @@
 #include "common/messages.h"
 #include "common/records.h"
 #include "common/stop.h"
-#include "fontexport/export.h"
 #include "font/font.h"
 #include "font/palette_font.h"
+#include "fontexport/export.h"
 #include "metrics/capture_metrics.h"
 #include "metrics/directives.h"
 #include "picture/picture_formats.h"
@@ -307,9 +307,9 @@ void WriteExports(const CommandLine& line, const RunState& state, const RunRepor
         files.emplace_back(file.name, file.bytes);
       }
       const std::optional<WriteFailure> failure = WriteFilesTogether(files);
-      return failure ? (failure->name == target.file ? SystemErrorText(failure->error)
-                                                     : failure->name + ": " +
-                                                           SystemErrorText(failure->error))
+      return failure ? (failure->name == target.file
+                            ? SystemErrorText(failure->error)
+                            : failure->name + ": " + SystemErrorText(failure->error))
                      : std::string();
     });
   }

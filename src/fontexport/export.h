@@ -33,8 +33,7 @@ struct ExportSource {
 // Throws the refusal stop for a font the format cannot take (no glyphs, or
 // what its writer refuses) and for a file that cannot be encoded.
 WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const FontFormat& format,
-                       const std::string& output, const CodePage& page,
-                       const ExportSource& source);
+                       const std::string& output, const CodePage& page, const ExportSource& source);
 
 // One export a command line asks for: a file and its format.
 struct ExportTarget {

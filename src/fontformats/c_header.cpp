@@ -75,8 +75,8 @@ std::vector<CodeKerning> KerningByCode(const BitmapFont& font) {
 }
 
 std::string WriteCHeader(const BitmapFont& font, std::span<const CodeKerning> kerning,
-                         std::string_view identifier, std::string_view comment,
-                         std::size_t spacing, std::size_t spaceWidth) {
+                         std::string_view identifier, std::string_view comment, std::size_t spacing,
+                         std::size_t spaceWidth) {
   const std::string name(identifier);
   const std::string macro = Upper(name);
   std::vector<const FontGlyph*> glyphs;
@@ -105,7 +105,8 @@ std::string WriteCHeader(const BitmapFont& font, std::span<const CodeKerning> ke
   out += "  uint8_t left_bearing; /* empty columns before the ink */\n";
   out += "  uint8_t advance; /* columns from the bearing's start to the next glyph's */\n};\n\n";
   out += "/* Columns added between two codes, after the left one's advance; negative closer. */\n";
-  out += "struct " + name + "_kerning {\n  uint8_t left;\n  uint8_t right;\n  int8_t amount;\n};\n\n";
+  out +=
+      "struct " + name + "_kerning {\n  uint8_t left;\n  uint8_t right;\n  int8_t amount;\n};\n\n";
   out += "static const uint8_t " + name + "_palette[256][3] = {\n";
   for (std::size_t i = 0; i < kPaletteEntries; ++i) {
     out += "  {" + std::to_string(font.palette[i * 3]) + ", " +
@@ -120,8 +121,8 @@ std::string WriteCHeader(const BitmapFont& font, std::span<const CodeKerning> ke
   for (const FontGlyph* glyph : glyphs) {
     out += "  {" + std::to_string(*glyph->code) + ", " + std::to_string(std::max(0, glyph->top)) +
            ", " + std::to_string(glyph->width) + ", " + std::to_string(glyph->height) + ", " +
-           std::to_string(offset) + ", " + std::to_string(std::min(glyph->left, kMaxByte)) +
-           ", " + std::to_string(std::min(glyph->advance, kMaxByte)) + "},\n";
+           std::to_string(offset) + ", " + std::to_string(std::min(glyph->left, kMaxByte)) + ", " +
+           std::to_string(std::min(glyph->advance, kMaxByte)) + "},\n";
     offset += glyph->pixels.size();
   }
   out += "  {0, 0, 0, 0, " + std::to_string(offset) + ", 0, 0} /* the end */\n};\n\n";
@@ -152,10 +153,9 @@ WrittenFont WriteCHeaderFiles(const BitmapFont& font, const WriteRequest& reques
   records.kerning.clear();
   std::erase_if(records.glyphs, [](const FontGlyph& glyph) { return glyph.width == 0; });
   WrittenFont written;
-  written.files.push_back(TextFile(request.output,
-                                   WriteCHeader(records, kerning, CIdentifier(request.face),
-                                                request.comment, request.spacing,
-                                                request.spaceWidth)));
+  written.files.push_back(
+      TextFile(request.output, WriteCHeader(records, kerning, CIdentifier(request.face),
+                                            request.comment, request.spacing, request.spaceWidth)));
   written.glyphs = records.glyphs.size();
   return written;
 }

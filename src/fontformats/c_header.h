@@ -27,8 +27,8 @@ std::vector<CodeKerning> KerningByCode(const BitmapFont& font);
 // Every glyph with a code goes in, in the order given, with its bearing and
 // advance, and the kerning pairs after them.
 std::string WriteCHeader(const BitmapFont& font, std::span<const CodeKerning> kerning,
-                         std::string_view identifier, std::string_view comment,
-                         std::size_t spacing, std::size_t spaceWidth);
+                         std::string_view identifier, std::string_view comment, std::size_t spacing,
+                         std::size_t spaceWidth);
 
 // The format table's writer: WriteCHeader named after the request's face,
 // the glyphs of no width left out (the space is a macro of its own).

@@ -596,8 +596,8 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
                                            : static_cast<long>(font.baseline) - glyph.top -
                                                  static_cast<long>(glyph.height);
     // The advance is the bearings and the width between them.
-    const long rightBearing = static_cast<long>(glyph.advance) -
-                              static_cast<long>(glyph.left) - static_cast<long>(glyph.width);
+    const long rightBearing = static_cast<long>(glyph.advance) - static_cast<long>(glyph.left) -
+                              static_cast<long>(glyph.width);
     out += '\n';
     out += kIndent;
     out += "shift-up: " + std::to_string(shiftUp) + "\n";

@@ -13,20 +13,20 @@
 #include "common/messages.h"
 #include "common/stop.h"
 #include "common/utf8.h"
+#include "font/font.h"
 #include "fontexport/export.h"
 #include "fontexport/export_messages.h"
-#include "font/font.h"
 #include "fontformats/bitmap_font.h"
 #include "fontformats/font_formats.h"
 #include "image/indexed_image.h"
-#include "platform/break_flag.h"
-#include "platform/files.h"
-#include "platform/heap.h"
-#include "platform/overlaps.h"
 #include "metrics/capture_metrics.h"
 #include "metrics/metric_overrides.h"
 #include "metrics/source_metrics.h"
 #include "picture/run_names.h"
+#include "platform/break_flag.h"
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "platform/overlaps.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
@@ -374,9 +374,10 @@ ToolOutput RunExport(const ExportOptions& options) {
   ToolOutput output;
   const FontMetrics found = MetricsOfFont(font, options.font, source, output.err);
   const CodePage page = OpenCodePage(options.codePage.empty() ? found.codePage : options.codePage);
-  const FontMetrics metrics = Overridden(
-      found, font,
-      {.baseline = options.baseline, .spacing = options.spacing, .spaceAdvance = options.spaceWidth});
+  const FontMetrics metrics = Overridden(found, font,
+                                         {.baseline = options.baseline,
+                                          .spacing = options.spacing,
+                                          .spaceAdvance = options.spaceWidth});
   const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(options.font));
   const WrittenFont written = ExportFont(font, metrics, *format, options.output, page,
                                          {.fontName = options.font, .comment = comment});

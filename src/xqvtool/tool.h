@@ -28,8 +28,8 @@ struct RenderOptions {
   std::string output;
   std::size_t scale = 1;
   std::optional<std::size_t> spacing;  // over the font's metrics
-  std::string codePage;  // what the UTF-8 text's characters become; empty: ISO-8859-1
-  bool bytes = false;    // each byte of the text is a code, as it is (no code page)
+  std::string codePage;                // what the UTF-8 text's characters become; empty: ISO-8859-1
+  bool bytes = false;                  // each byte of the text is a code, as it is (no code page)
 };
 
 struct ChartOptions {

@@ -204,8 +204,7 @@ TEST_F(WatchTest, EachSaveWritesTheExportsAgain) {
   const fs::path bdf = Here() / "FONT.bdf";
   exports_ = {*ExportTargetOf(bdf.string())};
   std::string first;
-  ScriptedDisplay display({{{},
-                            [&] {
+  ScriptedDisplay display({{{}, [&] {
                               first = testing::ReadText(bdf);
                               RenameOver(small_)();
                             }}});

@@ -101,7 +101,8 @@ std::vector<LinesCase> LinesCases() {
         "u+0020:\n    -\n\n    shift-up: 0\n    right-bearing: 3\n",
         "0x41:\nu+0041:\n    0101\n    0101\n    0101\n\n    shift-up: 0\n    left-bearing: 1\n"
         "    right-bearing: 1\n    right-kerning:\n        u+0056 -1\n",
-        "u+0069:\n    03\n    03\n\n    shift-up: -1\n    left-bearing: 1\n    right-bearing: 1\n"}},
+        "u+0069:\n    03\n    03\n\n    shift-up: -1\n    left-bearing: 1\n    right-bearing: "
+        "1\n"}},
       {"YaffOneCell",
        "yaff",
        OneCell(),
@@ -192,8 +193,7 @@ TEST(ExportedFontTest, GlyphsAndKerningByTheMetrics) {
   EXPECT_EQ(font.kerning[0].right, 2U);
   EXPECT_EQ(font.kerning[0].amount, -1);
   EXPECT_FALSE(FixedCell(font));
-  EXPECT_EQ(FixedCell(ExportedFont(ThreeGlyphs(), OneCell(), *CodePage::Open("ISO-8859-1"))),
-            5U);
+  EXPECT_EQ(FixedCell(ExportedFont(ThreeGlyphs(), OneCell(), *CodePage::Open("ISO-8859-1"))), 5U);
 }
 
 // A face the metrics do not name is the output's own name.
@@ -210,11 +210,11 @@ TEST(ExportTargetTest, FormatByItsWordOrTheExtension) {
     const char* format;  // null: none
     const char* file;
   };
-  for (const Row& row : {Row{"a.bdf", "bdf", "a.bdf"}, Row{"dir/A.FNT", "bmfont", "dir/A.FNT"},
-                         Row{"psf:console", "psf", "console"}, Row{"bdf:x.fnt", "bdf", "x.fnt"},
-                         Row{"a:b.yaff", "yaff", "a:b.yaff"}, Row{"font", nullptr, ""},
-                         Row{"bdf:", nullptr, ""}, Row{"v1.0/font", nullptr, ""},
-                         Row{"xqv:a.XQV", nullptr, ""}}) {
+  for (const Row& row :
+       {Row{"a.bdf", "bdf", "a.bdf"}, Row{"dir/A.FNT", "bmfont", "dir/A.FNT"},
+        Row{"psf:console", "psf", "console"}, Row{"bdf:x.fnt", "bdf", "x.fnt"},
+        Row{"a:b.yaff", "yaff", "a:b.yaff"}, Row{"font", nullptr, ""}, Row{"bdf:", nullptr, ""},
+        Row{"v1.0/font", nullptr, ""}, Row{"xqv:a.XQV", nullptr, ""}}) {
     const std::optional<ExportTarget> target = ExportTargetOf(row.value);
     ASSERT_EQ(target.has_value(), row.format != nullptr) << row.value;
     if (target) {

@@ -175,9 +175,10 @@ TEST(CHeaderWriterTest, NamesAreCNames) {
   const std::string header = WriteCHeader(SmallFont(), {}, "small", "a */ test", 1, 3);
   EXPECT_NE(header.find("/* a ?/ test\n"), std::string::npos);
   EXPECT_NE(header.find("#define SMALL_GLYPH_COUNT 3\n"), std::string::npos);
-  EXPECT_NE(header.find(
-                "  {65, 1, 3, 2, 0, 0, 4},\n  {106, 2, 1, 2, 6, 0, 2},\n  {32, 0, 0, 0, 8, 0, 3},\n"),
-            std::string::npos)
+  EXPECT_NE(
+      header.find(
+          "  {65, 1, 3, 2, 0, 0, 4},\n  {106, 2, 1, 2, 6, 0, 2},\n  {32, 0, 0, 0, 8, 0, 3},\n"),
+      std::string::npos)
       << header;
 }
 
@@ -199,9 +200,8 @@ TEST(MetricsRoundTripTest, BearingsAndAdvancesComeBack) {
     SCOPED_TRACE(name);
     const FontFormat* format = FontFormatNamed(name);
     ASSERT_NE(format, nullptr);
-    const WrittenFont written =
-        format->write(font, {.output = "f", .face = "f", .comment = "", .spacing = 1,
-                             .spaceWidth = 3});
+    const WrittenFont written = format->write(
+        font, {.output = "f", .face = "f", .comment = "", .spacing = 1, .spaceWidth = 3});
     const BitmapFont back = format->read(written.files[0].bytes);
     ASSERT_EQ(back.glyphs.size(), font.glyphs.size());
     for (std::size_t i = 0; i < font.glyphs.size(); ++i) {

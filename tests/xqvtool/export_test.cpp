@@ -667,10 +667,10 @@ TEST_F(ExportTest, BdfOfOneCellIsConvertedByBdf2psf) {
     }
     return rows;
   };
-  EXPECT_EQ(cell('A'), (std::vector<std::string>{"......", "11111.", "1...1.", "11111.",
-                                                 "1...1."}));
-  EXPECT_EQ(cell('C'), (std::vector<std::string>{"......", "......", "11111.", "1.....",
-                                                 "11111."}));
+  EXPECT_EQ(cell('A'),
+            (std::vector<std::string>{"......", "11111.", "1...1.", "11111.", "1...1."}));
+  EXPECT_EQ(cell('C'),
+            (std::vector<std::string>{"......", "......", "11111.", "1.....", "11111."}));
   // A proportional font stays "P", which bdf2psf does not take.
   ASSERT_EQ(Export(Dir(), {"-o", "plain.bdf"}).exitCode, 0);
   EXPECT_NE(ReadText(Dir() / "plain.bdf").find("SPACING \"P\"\n"), std::string::npos);
@@ -734,9 +734,9 @@ TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
   SampleSource(dir.Path());
   WriteBytes(dir.Path() / "FONT.XQV", Sample());
   WriteBytes(dir.Path() / "OTHER.XQV", Colourful());
-  const ProcessResult other = RunXqvtool({"export", "OTHER.XQV", "-o", "o.bdf", "--codes",
-                                          "FONT.TTT", "--picture=FONT.GIF"},
-                                         dir.Path());
+  const ProcessResult other = RunXqvtool(
+      {"export", "OTHER.XQV", "-o", "o.bdf", "--codes", "FONT.TTT", "--picture=FONT.GIF"},
+      dir.Path());
   EXPECT_EQ(other.exitCode, 0);
   EXPECT_EQ(other.err.substr(0, other.err.find('\n') + 1),
             "xqvtool: FONT.GIF and FONT.TTT do not give the glyphs of OTHER.XQV: the metrics are "
@@ -746,14 +746,12 @@ TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
   const ProcessResult alone = RunXqvtool({"export", "FONT.XQV", "-o", "a.bdf"}, dir.Path());
   EXPECT_EQ(alone.exitCode, 0);
   EXPECT_EQ(alone.err.find("metrics"), std::string::npos) << alone.err;
-  const ProcessResult named = RunXqvtool(
-      {"export", "FONT.XQV", "-o", "n.bdf", "--picture=KEPT.GIF"}, dir.Path());
-  EXPECT_TRUE(named.err.starts_with("xqvtool: metrics from KEPT.GIF and FONT.TTT\n"))
-      << named.err;
+  const ProcessResult named =
+      RunXqvtool({"export", "FONT.XQV", "-o", "n.bdf", "--picture=KEPT.GIF"}, dir.Path());
+  EXPECT_TRUE(named.err.starts_with("xqvtool: metrics from KEPT.GIF and FONT.TTT\n")) << named.err;
   // The pair is an input: an export over it is refused.
-  const ProcessResult over =
-      RunXqvtool({"export", "FONT.XQV", "-o", "KEPT.GIF", "--format=bdf", "--picture=KEPT.GIF"},
-                 dir.Path());
+  const ProcessResult over = RunXqvtool(
+      {"export", "FONT.XQV", "-o", "KEPT.GIF", "--format=bdf", "--picture=KEPT.GIF"}, dir.Path());
   EXPECT_EQ(over.exitCode, 1);
   EXPECT_EQ(over.err, "xqvtool: -o KEPT.GIF would overwrite the picture KEPT.GIF\n");
 }

@@ -128,8 +128,7 @@ TEST(LoveTest, DrawsTheBmFontLineAsRenderDoes) {
   const std::filesystem::path data = dir.Path() / "data";
   int status = 0;
   Capture("HOME=" + Quoted(dir.Path().string()) + " XDG_DATA_HOME=" + Quoted(data.string()) +
-              " DISPLAY=" + server.Name() + " timeout 60 love " + Quoted(game.string()) +
-              " 2>&1",
+              " DISPLAY=" + server.Name() + " timeout 60 love " + Quoted(game.string()) + " 2>&1",
           &status);
   const std::filesystem::path saved = data / "love" / "xqvtool-love-test";
   ASSERT_TRUE(std::filesystem::exists(saved / "line.png")) << "LÖVE wrote no line";

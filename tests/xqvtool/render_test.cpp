@@ -83,9 +83,11 @@ class RenderTextTest : public ::testing::TestWithParam<RenderCase> {};
 TEST_P(RenderTextTest, DrawsThePicture) {
   const RenderCase& c = GetParam();
   const XqvFont font = ParseXqv(c.font);
-  const RenderedText rendered = RenderText(
-      font, Overridden(DefaultMetrics(font), font, {.baseline = {}, .spacing = c.spacing, .spaceAdvance = {}}),
-      c.text);
+  const RenderedText rendered =
+      RenderText(font,
+                 Overridden(DefaultMetrics(font), font,
+                            {.baseline = {}, .spacing = c.spacing, .spaceAdvance = {}}),
+                 c.text);
   ASSERT_EQ(rendered.image.height, c.picture.size());
   ASSERT_EQ(rendered.image.width, c.picture[0].size());
   for (std::size_t y = 0; y < c.picture.size(); ++y) {
