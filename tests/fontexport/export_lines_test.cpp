@@ -14,21 +14,12 @@
 #include "fontformats/font_formats.h"
 #include "fontformats/psf.h"
 #include "metrics/capture_metrics.h"
-#include "support/xqv_builder.h"
+#include "metrics/metrics_fixtures.h"
 
 namespace torlin {
 namespace {
 
-using testing::XqvBuilder;
-
-// 'A' 2 wide at line 1, 'V' 3 wide at the top, 'i' 1 wide at line 2.
-XqvFont ThreeGlyphs() {
-  return FontFromAssembled(XqvBuilder()
-                               .Add({'A', 1, {"11", "11", "11"}})
-                               .Add({'V', 0, {"2.2", "2.2", ".2."}})
-                               .Add({'i', 2, {"3", "3"}})
-                               .Bytes());
-}
+using testing::ThreeGlyphs;
 
 // A proportional font: 'A' one column in and kerned closer to 'V', 'i' in a
 // row whose baseline lies a line lower, the space 3, the name "Tiny".

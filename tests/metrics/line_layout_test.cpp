@@ -11,22 +11,12 @@
 
 #include "metrics/capture_metrics.h"
 #include "metrics/metric_overrides.h"
-#include "support/xqv_builder.h"
+#include "metrics/metrics_fixtures.h"
 
 namespace torlin {
 namespace {
 
-using testing::XqvBuilder;
-
-// 'A' 2 wide at line 1, 'V' 3 wide at the top, 'i' 1 wide at line 2: a
-// line of 4 lines.
-XqvFont ThreeGlyphs() {
-  return FontFromAssembled(XqvBuilder()
-                               .Add({'A', 1, {"11", "11", "11"}})
-                               .Add({'V', 0, {"2.2", "2.2", ".2."}})
-                               .Add({'i', 2, {"3", "3"}})
-                               .Bytes());
-}
+using testing::ThreeGlyphs;
 
 // Each glyph's own metrics in record order: A, V, i.
 FontMetrics Said(std::vector<GlyphMetrics> glyphs, std::size_t space = 3,
