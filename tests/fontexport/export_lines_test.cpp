@@ -217,3 +217,33 @@ TEST(ExportTargetTest, FormatByItsWordOrTheExtension) {
 
 }  // namespace
 }  // namespace torlin
+
+namespace torlin {
+namespace {
+
+// The yaff written with its kerning lines is one the yaff reader takes
+// back: bearings, advances, shifts and the kerning pairs as written.
+TEST(ExportedFontTest, YaffWithKerningReadsBack) {
+  const FontFormat& yaff = *FontFormatNamed("yaff");
+  const CodePage page = *CodePage::Open("ISO-8859-1");
+  const WrittenFont written = ExportFont(testing::ThreeGlyphs(), Proportional(), yaff, "f.yaff",
+                                         page, {.fontName = "F.XQV", .comment = "a test"});
+  const BitmapFont back = yaff.read(written.files[0].bytes);
+  const BitmapFont sent = ExportedFont(testing::ThreeGlyphs(), Proportional(), page);
+  ASSERT_EQ(back.glyphs.size(), sent.glyphs.size());
+  EXPECT_EQ(back.lineHeight, sent.lineHeight);
+  for (std::size_t i = 0; i < sent.glyphs.size(); ++i) {
+    EXPECT_EQ(back.glyphs[i].left, sent.glyphs[i].left) << i;
+    EXPECT_EQ(back.glyphs[i].advance, sent.glyphs[i].advance) << i;
+    if (sent.glyphs[i].height > 0) {
+      EXPECT_EQ(back.glyphs[i].top - back.baseline, sent.glyphs[i].top - sent.baseline) << i;
+    }
+  }
+  ASSERT_EQ(back.kerning.size(), 1U);
+  EXPECT_EQ(back.kerning[0].left, sent.kerning[0].left);
+  EXPECT_EQ(back.kerning[0].right, sent.kerning[0].right);
+  EXPECT_EQ(back.kerning[0].amount, -1);
+}
+
+}  // namespace
+}  // namespace torlin
