@@ -1,19 +1,15 @@
-// Option table, option parsing and name derivation.
+// Option table and option parsing.
 #include "converter/command_line.h"
-
-#include <algorithm>
 
 #include <array>
 #include <optional>
 #include <string>
 
 #include "codepage/code_page.h"
-#include "common/file_names.h"
 #include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
 #include "fontformats/font_formats.h"
-#include "picture/picture_formats.h"
 
 namespace torlin {
 namespace {
