@@ -13,13 +13,14 @@
 #include "codepage/code_page.h"
 #include "common/stop.h"
 #include "common/utf8.h"
+#include "fontexport/export.h"
 #include "fontformats/bdf.h"
 #include "fontformats/font_formats.h"
 #include "fontformats/gzip.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
 #include "fuzz_input.h"
-#include "xqvtool/export.h"
+#include "metrics/capture_metrics.h"
 #include "xqvtool/import.h"
 #include "xqvtool/sheet.h"
 
@@ -62,7 +63,8 @@ void ExportEveryFormat(const torlin::XqvFont& font) {
     }
     try {
       const torlin::WrittenFont exported =
-          torlin::ExportFont(font, "F.XQV", format, "out", {}, Latin1());
+          torlin::ExportFont(font, torlin::DefaultMetrics(font), format, "out", Latin1(),
+                             {.fontName = "F.XQV", .comment = "F.XQV"});
       Check(!exported.files.empty() && !exported.files[0].bytes.empty());
       if (format.read == torlin::ReadBdf) {
         const torlin::BitmapFont back = torlin::ReadBdf(exported.files[0].bytes);

@@ -22,6 +22,7 @@
 #include "font/font.h"
 #include "fuzz_input.h"
 #include "image/indexed_image.h"
+#include "metrics/capture_metrics.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "run_directory.h"
@@ -84,9 +85,10 @@ void CheckRender(const torlin::XqvFont& font) {
   }
   text += " \x7F";
   try {
-    const torlin::RenderedText rendered = torlin::RenderText(font, text, 1);
+    const torlin::RenderedText rendered =
+        torlin::RenderText(font, torlin::DefaultMetrics(font), text);
     Check(rendered.image.pixels.size() == rendered.image.width * rendered.image.height);
-    Check(rendered.image.height <= torlin::LineHeight(font));
+    Check(rendered.image.height == torlin::LineHeight(font));
     Check(!torlin::EncodePng(rendered.image, font.palette).empty());
   } catch (const torlin::Stop& stop) {
     CheckStop(stop);

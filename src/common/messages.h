@@ -121,6 +121,18 @@ inline constexpr std::string_view kFontTooLarge = "font larger than 64 KB";
 inline constexpr std::string_view kScreenshotNotWritten = "screenshot not written: {}: {}";
 inline constexpr std::string_view kOverlayNotWritten = "overlay not written: {}: {}";
 inline constexpr std::string_view kReportNotWritten = "report not written: {}: {}";
+// An export, likewise: its file and the reason, or why its format refused
+// the font.
+inline constexpr std::string_view kExportNotWritten = "export not written: {}: {}";
+// The line under a bad --export: the extensions, then the format words.
+inline constexpr std::string_view kExportTakes =
+    "--export takes a file whose extension names its format ({}), or FORMAT:FILE with FORMAT "
+    "{}";
+// The code page a ";@codepage" line names, where iconv knows none of that name.
+inline constexpr std::string_view kExportNoCodePage = "{} is no code page that iconv knows";
+// What torlin writes into an export that keeps a comment: the picture and
+// the code list.
+inline constexpr std::string_view kExportWrittenFrom = "written by torlin from {} and {}";
 inline constexpr std::string_view kImageNotEncoded = "the image could not be encoded";
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 // A run that captured no glyph writes no font, so a good old one survives;
@@ -133,6 +145,8 @@ inline constexpr std::string_view kThePicture = "the picture {}";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheSystemFont = "the system font {}";
 inline constexpr std::string_view kTheFont = "the font {}";
+// A file an export writes beside its own: "the page F_0.png of --export=F.fnt".
+inline constexpr std::string_view kTheExportFile = "the {} {} of --export={}";
 // Said instead when the names meet only because the directory the run
 // stands in was removed: its path as it was.
 inline constexpr std::string_view kCurrentDirectoryGone =

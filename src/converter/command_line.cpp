@@ -1,18 +1,15 @@
-// Option table, option parsing and name derivation.
+// Option table and option parsing.
 #include "converter/command_line.h"
-
-#include <algorithm>
 
 #include <array>
 #include <optional>
 #include <string>
 
 #include "codepage/code_page.h"
-#include "common/file_names.h"
 #include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
-#include "picture/picture_formats.h"
+#include "fontformats/font_formats.h"
 
 namespace torlin {
 namespace {
@@ -75,6 +72,21 @@ void SetPreview(CommandLine& line, std::string_view value, int /*number*/) {
 void SetCodePage(CommandLine& line, std::string_view value, int /*number*/) {
   line.codePage = std::string(value);
 }
+// Each --export adds one; a value that names no format is a usage stop, as
+// any bad value is.
+void SetExport(CommandLine& line, std::string_view value, int /*number*/) {
+  std::optional<ExportTarget> target = ExportTargetOf(value);
+  if (!target) {
+    const std::vector<std::string_view> words = FormatWords(&FontFormat::name, FormatUse::kWritten);
+    const std::vector<std::string_view> extensions =
+        FormatWords(&FontFormat::extension, FormatUse::kWritten);
+    throw Stop::Fatal(FillIn(messages::kBadOptionValue, "--export=" + std::string(value)))
+        .WithDetail(
+            FillIn(messages::kExportTakes, WordList(extensions, "or"), WordList(words, "or")))
+        .WithDetail(messages::kSeeHelp);
+  }
+  line.exports.push_back(*std::move(target));
+}
 
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
@@ -86,7 +98,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 14> kOptions = {{
+constexpr std::array<OptionRow, 15> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -153,6 +165,9 @@ constexpr std::array<OptionRow, 14> kOptions = {{
      SetCodePage,
      "what the codes mean, for the report's characters and the --preview text (any code "
      "page iconv knows)"},
+    FileOption("--export", "FILE", SetExport,
+               "also write the font in the format FILE's extension names, or as FORMAT:FILE, "
+               "with the metrics of the picture and the code list (again for each --export)"),
     {"--",
      {},
      OptionValue::kEndOfOptions,
@@ -351,42 +366,6 @@ std::vector<std::string> HelpLines() {
   lines.push_back(built.empty() ? std::string(messages::kHelpManual)
                                 : FillIn(messages::kHelpManualBuilt, built));
   return lines;
-}
-
-std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments) {
-  const std::string& name = arguments.at(0);
-  if (HasDot(name)) {
-    return {name};
-  }
-  std::vector<std::string> candidates;
-  for (const PictureFormat& format : PictureFormats()) {
-    for (const std::string_view extension : format.extensions) {
-      candidates.push_back(name + std::string(extension));
-    }
-  }
-  return candidates;
-}
-
-std::string PictureName(const std::vector<std::string>& arguments, const NameExists& exists) {
-  const std::vector<std::string> candidates = PictureCandidates(arguments);
-  const auto found = std::find_if(candidates.begin(), candidates.end(), exists);
-  return found != candidates.end() ? *found : candidates.front();
-}
-
-std::string CodeListName(const std::vector<std::string>& arguments) {
-  if (arguments.size() >= 3) {
-    return WithExtension(arguments[2], kExtensionTtt);
-  }
-  // "torlin FONT.GIF" reads FONT.TTT, never the picture itself.
-  return WithoutExtension(arguments.at(0)) + std::string(kExtensionTtt);
-}
-
-std::string OutputName(const std::vector<std::string>& arguments) {
-  if (arguments.size() >= 2) {
-    return WithExtension(arguments[1], kExtensionXqv);
-  }
-  // The picture's name without its extension, whichever the picture is.
-  return WithoutExtension(arguments.at(0)) + std::string(kExtensionXqv);
 }
 
 }  // namespace torlin

@@ -1,6 +1,6 @@
 // The command line: options declared once in a table (parsing, the help text
-// and the bad-value details all come from it) and the derivation of the three
-// file names of a run.
+// and the bad-value details all come from it); the three file names of a run
+// come from its arguments by picture/run_names.h.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fontexport/export.h"
+#include "picture/run_names.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"
@@ -40,6 +42,8 @@ struct CommandLine {
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
   std::string codePage;  // empty: the report names ASCII characters alone
+  // The fonts of other formats written from the capture after the XQV font.
+  std::vector<ExportTarget> exports;
 };
 
 // What an option takes after its "=".
@@ -92,17 +96,5 @@ std::vector<std::string> OptionHelpLines();
 // Everything --help shows after the usage text: the option lines, then the
 // exit codes and where the manual is.
 std::vector<std::string> HelpLines();
-
-// exists tells whether a name is a file there: the file system by default,
-// a test's or a fuzzer's own answer otherwise.
-using NameExists = std::function<bool(const std::string& name)>;
-std::string PictureName(const std::vector<std::string>& arguments,
-                        const NameExists& exists = FileExists);
-// Every name the picture is looked for under, in order: the name as given
-// when it has an extension, else the name with each extension of the picture
-// formats, in the order of their table.
-std::vector<std::string> PictureCandidates(const std::vector<std::string>& arguments);
-std::string CodeListName(const std::vector<std::string>& arguments);
-std::string OutputName(const std::vector<std::string>& arguments);
 
 }  // namespace torlin

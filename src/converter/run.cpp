@@ -22,6 +22,7 @@
 #include "common/stop.h"
 #include "font/font.h"
 #include "font/palette_font.h"
+#include "fontexport/export.h"
 #include "metrics/capture_metrics.h"
 #include "metrics/directives.h"
 #include "picture/picture_formats.h"
@@ -41,6 +42,9 @@ constexpr std::size_t kCounterBackgroundSize = 1000;
 // All 256 registers, so a marker colour 255 shows as the picture has it and not
 // as the black the mode switch left there.
 constexpr std::uint16_t kPaletteRegisters = 256;
+// What an export's codes mean where neither the code list nor --codepage
+// says: each code its own Unicode value, as xqvtool export takes them.
+constexpr std::string_view kExportCodePage = "ISO-8859-1";
 
 // Everything a run holds from its start to its end.
 struct RunState {
@@ -135,6 +139,13 @@ std::vector<LabelledFile> OutputsOf(const CommandLine& line, const std::string& 
   }
   if (!line.report.empty() && line.report != "-") {
     outputs.push_back({"--report=" + line.report, line.report});
+  }
+  for (const ExportTarget& target : line.exports) {
+    outputs.push_back({"--export=" + target.file, target.file});
+    for (const ExtraFile& extra : target.format->extraFiles) {
+      const std::string name = extra.name(target.file);
+      outputs.push_back({FillIn(messages::kTheExportFile, extra.kind, name, target.file), name});
+    }
   }
   return outputs;
 }
@@ -270,6 +281,50 @@ void HandBack(const RunState& state, const XqvOutput& output, const Capture& cap
   report.metrics = metrics;
 }
 
+// Every --export, once the font is written, from the same metrics: each
+// format's files written together or not at all. A failure is a line for
+// after the summary, the font written all the same.
+void WriteExports(const CommandLine& line, const RunState& state, const RunReport& report,
+                  std::span<const std::uint8_t> fontBytes, OptionalOutputs& extras) {
+  if (line.exports.empty()) {
+    return;
+  }
+  const XqvFont font = FontFromAssembled(fontBytes);
+  // The name was checked with the command line.
+  const std::optional<CodePage> page =
+      CodePage::Open(report.metrics.codePage.empty()
+                         ? (line.codePage.empty() ? std::string(kExportCodePage) : line.codePage)
+                         : report.metrics.codePage);
+  const std::string comment =
+      FillIn(messages::kExportWrittenFrom, state.pictureName, state.codeListName);
+  for (const ExportTarget& target : line.exports) {
+    extras.Save(messages::kExportNotWritten, target.file, [&]() -> std::string {
+      if (!page) {
+        return FillIn(messages::kExportNoCodePage, report.metrics.codePage);
+      }
+      WrittenFont written;
+      try {
+        written = ExportFont(font, report.metrics, *target.format, target.file, *page,
+                             {.fontName = state.outputName, .comment = comment});
+      } catch (const Stop& stop) {
+        if (stop.Kind() == StopKind::kBreak) {
+          throw;
+        }
+        return stop.Message();
+      }
+      std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
+      for (const FontFile& file : written.files) {
+        files.emplace_back(file.name, file.bytes);
+      }
+      const std::optional<WriteFailure> failure = WriteFilesTogether(files);
+      return failure ? (failure->name == target.file
+                            ? SystemErrorText(failure->error)
+                            : failure->name + ": " + SystemErrorText(failure->error))
+                     : std::string();
+    });
+  }
+}
+
 }  // namespace
 
 std::string NoGlyphLine(const std::string& outputName) {
@@ -388,6 +443,9 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
     if (!style.watched) {
       DisarmBreak();
     }
+  }
+  if (report.fontWritten) {
+    WriteExports(line, state, report, output.Bytes(), extras);
   }
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();

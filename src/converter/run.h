@@ -54,7 +54,7 @@ struct RunReport {
   CodeList codes;
   Capture capture;
   // The font's metrics as the capture's bars and the code list's directives
-  // say them, for the watch's views of the run.
+  // say them: for the exports and the watch's views of the run.
   FontMetrics metrics;
 
   // The capture as the run saw it, its picture the copy above.

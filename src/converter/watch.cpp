@@ -17,6 +17,7 @@
 #include "common/stop.h"
 #include "converter/watch_status.h"
 #include "font/palette_font.h"
+#include "metrics/line_layout.h"
 #include "platform/file_watch.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
@@ -29,10 +30,10 @@ namespace {
 
 constexpr std::uint8_t kEscape = 27;
 constexpr char kOverlayKey = 'o';
-// The preview's place: a free line above and below it, the glyphs one
-// column apart as xqvtool renders them, a margin as wide as the bar columns.
+// The preview's place: a free line above and below it, the glyphs laid out
+// by the run's metrics as xqvtool renders them, a margin as wide as the bar
+// columns.
 constexpr std::size_t kPreviewGap = 1;
-constexpr std::size_t kPreviewSpacing = 1;
 constexpr std::size_t kPreviewMargin = kFirstGlyphColumn;
 
 // One conversion's outcome as the loop keeps it.
@@ -67,14 +68,11 @@ std::string PrintableCodes(const XqvFont& font) {
 // stands in one place in both views.
 void DrawPreview(Screen& screen, const RunReport& report, const std::optional<std::string>& text) {
   const XqvFont font = FontFromAssembled(report.font);
-  const std::size_t height = LineHeight(font);
   const std::string shown = text ? *text : PrintableCodes(font);
-  if (height == 0 || shown.empty()) {
-    return;
-  }
   const PlacedText placed =
-      PlaceText(font, shown, kPreviewSpacing, kScreenWidth - 2 * kPreviewMargin);
-  if (placed.glyphs.empty()) {
+      LayOutLine(font, report.metrics, shown, kScreenWidth - 2 * kPreviewMargin);
+  const std::size_t height = placed.height;
+  if (height == 0 || placed.glyphs.empty()) {
     return;
   }
   const std::size_t floor = kCounterTop - kPreviewGap;

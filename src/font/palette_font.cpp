@@ -1,13 +1,9 @@
-// Reading an assembled XQV font, and laying text out and drawing it in one.
+// Reading an assembled XQV font.
 #include "font/palette_font.h"
 
 #include <algorithm>
 
 namespace torlin {
-namespace {
-constexpr std::uint8_t kSpace = 0x20;
-}  // namespace
-
 XqvFont FontFromAssembled(std::span<const std::uint8_t> bytes) {
   XqvFont font;
   font.size = bytes.size();
@@ -66,54 +62,6 @@ const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code) {
     }
   }
   return found;
-}
-
-PlacedText PlaceText(const XqvFont& font, std::string_view text, std::size_t spacing,
-                     std::size_t limit) {
-  PlacedText placed;
-  std::size_t x = 0;
-  for (const char character : text) {
-    const auto code = static_cast<std::uint8_t>(character);
-    const XqvGlyph* glyph = GlyphForCode(font, code);
-    std::size_t width = 0;
-    if (glyph != nullptr) {
-      width = glyph->width;
-    } else if (code == kSpace) {
-      width = kDefaultSpaceWidth;
-    } else {
-      if (std::find(placed.missing.begin(), placed.missing.end(), code) == placed.missing.end()) {
-        placed.missing.push_back(code);
-      }
-      continue;
-    }
-    const std::size_t left = placed.glyphs.empty() ? 0 : x + spacing;
-    if (left + width > limit) {
-      break;
-    }
-    placed.glyphs.push_back({glyph, left});
-    x = left + width;
-  }
-  placed.width = x;
-  return placed;
-}
-
-void DrawPlacedText(Screen& screen, std::size_t x, std::size_t y, const PlacedText& text) {
-  for (const PlacedGlyph& place : text.glyphs) {
-    if (place.glyph == nullptr) {
-      continue;
-    }
-    const XqvGlyph& glyph = *place.glyph;
-    for (std::size_t j = 0; j < glyph.height; ++j) {
-      for (std::size_t i = 0; i < glyph.width; ++i) {
-        const std::size_t px = x + place.x + i;
-        const std::size_t py = y + glyph.verticalOffset + j;
-        const std::uint8_t pixel = glyph.Pixel(i, j);
-        if (pixel != 0 && px < kScreenWidth && py < kScreenHeight) {
-          screen.PutPixel(static_cast<std::uint16_t>(px), static_cast<std::uint16_t>(py), pixel);
-        }
-      }
-    }
-  }
 }
 
 }  // namespace torlin

@@ -1,21 +1,16 @@
-// XQV palette fonts in memory, and text laid out and drawn in one: the glyphs
-// keep their own colours, so a line of text shows the font as drawn.
+// XQV palette fonts in memory: the header, the palette and the glyph
+// records, each glyph in its own colours (metrics/line_layout.h lays text out).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <vector>
 
 #include "common/records.h"
-#include "screen/screen.h"
 
 namespace torlin {
-
-// A space where the font has no glyph for it, as wide as the system font's.
-inline constexpr std::size_t kDefaultSpaceWidth = 4;
 
 struct XqvGlyph {
   std::size_t offset = 0;  // where the record starts in the file
@@ -53,25 +48,5 @@ std::size_t LineHeight(const XqvFont& font);
 // The glyph drawn for a code: the last record of that code, as a font loader
 // that keeps one glyph per code ends up with; null when there is none.
 const XqvGlyph* GlyphForCode(const XqvFont& font, std::uint8_t code);
-
-// Text laid out on one line: each byte one character code, glyphs spacing
-// columns apart, a space without a glyph kDefaultSpaceWidth wide, characters
-// the font lacks left out.
-struct PlacedGlyph {
-  const XqvGlyph* glyph = nullptr;  // null for a space without a glyph
-  std::size_t x = 0;
-};
-struct PlacedText {
-  std::vector<PlacedGlyph> glyphs;
-  std::size_t width = 0;
-  std::vector<std::uint8_t> missing;  // codes the font lacks, each once, in order met
-};
-// Stops placing once the line would pass limit columns.
-PlacedText PlaceText(const XqvFont& font, std::string_view text, std::size_t spacing,
-                     std::size_t limit = SIZE_MAX);
-
-// Draws placed text with its left edge at x and its top line at y, every
-// glyph pixel other than 0 in its own colour; nothing outside the screen.
-void DrawPlacedText(Screen& screen, std::size_t x, std::size_t y, const PlacedText& text);
 
 }  // namespace torlin

@@ -195,8 +195,8 @@ class BdfReader {
       glyph.width = static_cast<std::size_t>(raw.box.width);
       glyph.height = static_cast<std::size_t>(raw.box.height);
       glyph.top = font.baseline - static_cast<int>(raw.box.y + raw.box.height);
-      // Ink left of the origin has no bearing a picture can say.
-      glyph.left = static_cast<std::size_t>(std::max<long>(0, raw.box.x));
+      // Ink left of the origin has no bearing to keep: it starts at the pen.
+      glyph.left = static_cast<std::size_t>(std::max(0L, raw.box.x));
       glyph.advance = static_cast<std::size_t>(std::clamp<long>(raw.advance, 0, kMaxGlyphOffset));
       glyph.pixels = std::move(raw.pixels);
       font.glyphs.push_back(std::move(glyph));
@@ -326,22 +326,28 @@ class BdfReader {
 
 std::string WriteBdf(const BitmapFont& font, std::string_view family) {
   std::vector<const FontGlyph*> glyphs;
+  BitmapFont written;  // the glyphs that go in, for the cell they keep to
+  written.lineHeight = font.lineHeight;
   for (const FontGlyph& glyph : font.glyphs) {
     if (glyph.character) {
       glyphs.push_back(&glyph);
+      written.glyphs.push_back(glyph);
     }
   }
+  // A font of one cell is a character-cell font ("C"), whose average width is
+  // the cell's: bdf2psf and the console take no other.
+  const std::optional<std::size_t> cell = FixedCell(written);
   const long pixelSize = std::max<long>(1, static_cast<long>(font.lineHeight));
   const long ascent = font.baseline;
   const long descent = std::max<long>(0, static_cast<long>(font.lineHeight) - font.baseline);
-  long maxWidth = 0;
+  long maxRight = 0;
   long lowest = 0;
   long highest = 0;
   bool inked = false;
   std::size_t advances = 0;
   for (const FontGlyph* glyph : glyphs) {
     advances += glyph->advance;
-    maxWidth = std::max(maxWidth, static_cast<long>(glyph->width));
+    maxRight = std::max(maxRight, static_cast<long>(glyph->left + glyph->width));
     if (glyph->height == 0) {
       continue;
     }
@@ -351,9 +357,16 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
     highest = inked ? std::max(highest, top) : top;
     inked = true;
   }
-  const long averageWidth =
+  long averageWidth =
       glyphs.empty() ? 0
                      : static_cast<long>((advances * kTenths + glyphs.size() / 2) / glyphs.size());
+  const std::string spacing = cell ? "C" : "P";
+  if (cell) {
+    averageWidth = static_cast<long>(*cell) * kTenths;
+    maxRight = static_cast<long>(*cell);
+    lowest = -descent;
+    highest = ascent;
+  }
   const std::string name = XlfdField(family);
 
   const std::string pixels = std::to_string(pixelSize);
@@ -373,7 +386,7 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
       {"POINT_SIZE", points},
       {"RESOLUTION_X", resolution},
       {"RESOLUTION_Y", resolution},
-      {"SPACING", "\"P\""},
+      {"SPACING", "\"" + spacing + "\""},
       {"AVERAGE_WIDTH", average},
       {"CHARSET_REGISTRY", "\"ISO10646\""},
       {"CHARSET_ENCODING", "\"1\""},
@@ -384,9 +397,9 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
   std::string out;
   out += "STARTFONT 2.1\n";
   out += "FONT -xqvtool-" + name + "-Medium-R-Normal--" + pixels + "-" + points + "-" + resolution +
-         "-" + resolution + "-P-" + average + "-ISO10646-1\n";
+         "-" + resolution + "-" + spacing + "-" + average + "-ISO10646-1\n";
   Line(out, "SIZE", {pixelSize, kResolution, kResolution});
-  Line(out, "FONTBOUNDINGBOX", {maxWidth, highest - lowest, 0, lowest});
+  Line(out, "FONTBOUNDINGBOX", {maxRight, highest - lowest, 0, lowest});
   Line(out, "STARTPROPERTIES", {static_cast<long>(properties.size())});
   for (const auto& [key, value] : properties) {
     out += key;
@@ -404,7 +417,7 @@ std::string WriteBdf(const BitmapFont& font, std::string_view family) {
     Line(out, "SWIDTH", {advance * kScalableUnits / pixelSize, 0});
     Line(out, "DWIDTH", {advance, 0});
     Line(out, "BBX",
-         {static_cast<long>(glyph->width), height, 0,
+         {static_cast<long>(glyph->width), height, static_cast<long>(glyph->left),
           height == 0 ? 0 : font.baseline - glyph->top - height});
     out += "BITMAP\n";
     BitmapRows(out, *glyph);

@@ -30,6 +30,22 @@ std::size_t LowestRow(const BitmapFont& font) {
   return lowest;
 }
 
+std::optional<std::size_t> FixedCell(const BitmapFont& font) {
+  if (font.glyphs.empty()) {
+    return std::nullopt;
+  }
+  const std::size_t cell = font.glyphs.front().advance;
+  for (const FontGlyph& glyph : font.glyphs) {
+    const bool inked = glyph.width > 0 && glyph.height > 0;
+    if (glyph.advance != cell ||
+        (inked && (glyph.left + glyph.width > cell || glyph.top < 0 ||
+                   static_cast<std::size_t>(glyph.top) + glyph.height > font.lineHeight))) {
+      return std::nullopt;
+    }
+  }
+  return cell > 0 ? std::optional<std::size_t>(cell) : std::nullopt;
+}
+
 void MalformedAtLine(std::size_t line, std::string_view problem) {
   throw Stop::Refusal(FillIn(messages::fontformats::kAtLine, line, problem));
 }

@@ -61,6 +61,11 @@ std::size_t InkColourCount(const BitmapFont& font);
 // The lowest row any glyph reaches, from the line's top.
 std::size_t LowestRow(const BitmapFont& font);
 
+// The cell of a font whose glyphs all advance as far and keep their ink in
+// that cell, between the line's top and its height (a console font, a
+// terminal's): its width; none for a proportional font or no glyphs.
+std::optional<std::size_t> FixedCell(const BitmapFont& font);
+
 // Where a reader stops: "line N: ..." for the text formats, "at byte N: ..."
 // for the binary ones, thrown as the refusal stop.
 [[noreturn]] void MalformedAtLine(std::size_t line, std::string_view problem);

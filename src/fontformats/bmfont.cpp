@@ -81,8 +81,26 @@ BmFont WriteBmFont(const BitmapFont& font, std::string_view face, std::string_vi
     out += "char id=" + std::to_string(static_cast<unsigned long>(*glyph.character)) +
            " x=" + std::to_string(place.x) + " y=" + std::to_string(place.y) +
            " width=" + std::to_string(glyph.width) + " height=" + std::to_string(glyph.height) +
-           " xoffset=0 yoffset=" + std::to_string(glyph.top) +
+           " xoffset=" + std::to_string(glyph.left) + " yoffset=" + std::to_string(glyph.top) +
            " xadvance=" + std::to_string(glyph.advance) + " page=0 chnl=15\n";
+  }
+  // Only pairs of glyphs the description holds: a reader looks their ids up.
+  std::vector<const FontKerning*> kernings;
+  for (const FontKerning& pair : font.kerning) {
+    if (pair.left < font.glyphs.size() && pair.right < font.glyphs.size() &&
+        font.glyphs[pair.left].character && font.glyphs[pair.right].character) {
+      kernings.push_back(&pair);
+    }
+  }
+  if (!kernings.empty()) {
+    out += "kernings count=" + std::to_string(kernings.size()) + "\n";
+    for (const FontKerning* pair : kernings) {
+      out += "kerning first=" +
+             std::to_string(static_cast<unsigned long>(*font.glyphs[pair->left].character)) +
+             " second=" +
+             std::to_string(static_cast<unsigned long>(*font.glyphs[pair->right].character)) +
+             " amount=" + std::to_string(pair->amount) + "\n";
+    }
   }
   return result;
 }

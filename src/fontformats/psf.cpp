@@ -188,15 +188,27 @@ bool LooksLikePsf(std::span<const std::uint8_t> bytes) {
   return starts(kPsf1Magic) || starts(kPsf2Magic);
 }
 
+std::size_t PsfCellWidth(const BitmapFont& font) {
+  if (const std::optional<std::size_t> cell = FixedCell(font)) {
+    return std::min(*cell, kMaxPsfWidth);
+  }
+  // A cell as wide as the widest ink and its bearing, and a column more, so
+  // that no two glyphs touch side by side on the console.
+  std::size_t widest = 0;
+  for (const FontGlyph& glyph : font.glyphs) {
+    widest = std::max(widest, glyph.left + glyph.width);
+  }
+  return std::clamp<std::size_t>(widest + 1, 1, kMaxPsfWidth);
+}
+
 std::vector<std::uint8_t> WritePsf2(const BitmapFont& font) {
   std::array<const FontGlyph*, kPsfSlots> slots{};
-  std::size_t width = 1;
   for (const FontGlyph& glyph : font.glyphs) {
     if (glyph.code) {
       slots[*glyph.code] = &glyph;
-      width = std::max(width, glyph.width);
     }
   }
+  const std::size_t width = PsfCellWidth(font);
   const std::size_t height = std::max<std::size_t>(1, font.lineHeight);
   const std::size_t rowBytes = (width + 7) / 8;
   std::vector<std::uint8_t> out(kPsf2Magic.begin(), kPsf2Magic.end());
@@ -215,10 +227,11 @@ std::vector<std::uint8_t> WritePsf2(const BitmapFont& font) {
         if (row < 0 || static_cast<std::size_t>(row) >= height) {
           continue;
         }
-        for (std::size_t x = 0; x < glyph->width && x < width; ++x) {
+        for (std::size_t x = 0; x < glyph->width && glyph->left + x < width; ++x) {
+          const std::size_t column = glyph->left + x;
           if (glyph->Pixel(x, y) != 0) {
-            cell[static_cast<std::size_t>(row) * rowBytes + x / 8] |=
-                static_cast<std::uint8_t>(0x80U >> (x % 8));
+            cell[static_cast<std::size_t>(row) * rowBytes + column / 8] |=
+                static_cast<std::uint8_t>(0x80U >> (column % 8));
           }
         }
       }
@@ -237,19 +250,15 @@ std::vector<std::uint8_t> WritePsf2(const BitmapFont& font) {
 }
 
 WrittenFont WritePsfFiles(const BitmapFont& font, const WriteRequest& request) {
-  std::size_t width = 1;
   for (const FontGlyph& glyph : font.glyphs) {
-    if (glyph.width > kMaxPsfWidth) {
-      throw Stop::Refusal(FillIn(text::kPsfTooWide, *glyph.code, glyph.width, kMaxPsfWidth));
+    if (glyph.left + glyph.width > kMaxPsfWidth) {
+      throw Stop::Refusal(
+          FillIn(text::kPsfTooWide, *glyph.code, glyph.left + glyph.width, kMaxPsfWidth));
     }
-    width = std::max(width, glyph.width);
   }
   WrittenFont written;
-  const bool proportional =
-      std::any_of(font.glyphs.begin(), font.glyphs.end(),
-                  [&](const FontGlyph& glyph) { return glyph.width != width; });
-  if (proportional) {
-    written.losses.push_back(FillIn(text::kWidthsLost, width, font.lineHeight));
+  if (!FixedCell(font)) {
+    written.losses.push_back(FillIn(text::kWidthsLost, PsfCellWidth(font), font.lineHeight));
   }
   written.files.push_back({std::string(request.output), WritePsf2(font)});
   written.glyphs = font.glyphs.size();

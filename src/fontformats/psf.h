@@ -16,9 +16,10 @@ namespace torlin {
 inline constexpr std::size_t kMaxPsfWidth = 32;
 inline constexpr std::size_t kPsfSlots = 256;
 
-// 256 slots by code, each glyph in a cell as wide as the widest glyph and as
-// high as the line, at its place from the cell's top and left edge. The
-// glyphs must have codes, and none may be wider than kMaxPsfWidth.
+// 256 slots by code, each glyph in a cell as high as the line, at its top
+// and its bearing: the cell of a fixed-cell font (FixedCell), else as wide
+// as the widest ink with its bearing and one column more, so no two glyphs
+// touch. The glyphs must have codes, none reaching past kMaxPsfWidth.
 std::vector<std::uint8_t> WritePsf2(const BitmapFont& font);
 // The format table's writer: WritePsf2, and the widths a cell loses. Throws
 // the refusal stop for a glyph wider than kMaxPsfWidth.

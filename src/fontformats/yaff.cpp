@@ -151,6 +151,10 @@ struct PendingGlyph {
   long leftBearing = 0;
   long rightBearing = 0;
   bool empty = false;
+  // A property of several lines under the glyph: its key while its lines go on.
+  std::optional<std::string> multiKey;
+  // right-kerning: the label of each glyph it kerns with, and the amount.
+  std::vector<std::pair<Label, long>> kerning;
 };
 
 class YaffReader {
@@ -235,6 +239,11 @@ class YaffReader {
     }
     if (glyph_) {
       if (glyph_->inProperties) {
+        if (glyph_->multiKey && indent > glyph_->indent) {
+          GlyphMultiValue(content);
+          return;
+        }
+        glyph_->multiKey.reset();
         GlyphProperty(content);
         return;
       }
@@ -367,12 +376,46 @@ class YaffReader {
     }
     const std::string key = KeyOf(Trim(content.substr(0, colon)));
     const std::string_view value = Trim(content.substr(colon + 1));
-    if (key == "shift-up") {
+    if (value.empty()) {
+      glyph_->multiKey = key;
+    } else if (key == "shift-up") {
       glyph_->shiftUp = Number(key, value);
     } else if (key == "right-bearing" || key == "tracking") {
       glyph_->rightBearing = Number(key, value);
     } else if (key == "left-bearing") {
       glyph_->leftBearing = Number(key, value);
+    } else if (key == "right-kerning" || key == "kern-to") {
+      KerningValue(key, value);
+    }
+  }
+
+  // One line of a glyph's property of several lines; only the kerning is read.
+  void GlyphMultiValue(std::string_view content) {
+    const std::string& key = *glyph_->multiKey;
+    if (key == "right-kerning" || key == "kern-to") {
+      KerningValue(key, content);
+    }
+  }
+
+  // "u+0056 -1": the label of the glyph on the right and the amount; pairs
+  // may also stand on one line, separated by commas.
+  void KerningValue(std::string_view key, std::string_view value) {
+    std::size_t start = 0;
+    while (start < value.size()) {
+      const std::size_t comma = std::min(value.find(',', start), value.size());
+      const std::string_view pair = Trim(value.substr(start, comma - start));
+      start = comma + 1;
+      const std::size_t blank = pair.find_last_of(" \t");
+      if (pair.empty()) {
+        continue;
+      }
+      const std::optional<Label> label =
+          blank == std::string_view::npos ? std::nullopt : ParseLabel(Trim(pair.substr(0, blank)));
+      if (!label) {
+        MalformedAtLine(lineNumber_,
+                        FillIn(text::kYaffNumber, EscapeControls(key), EscapeControls(pair)));
+      }
+      glyph_->kerning.emplace_back(*label, Number(key, Trim(pair.substr(blank + 1))));
     }
   }
 
@@ -506,13 +549,39 @@ class YaffReader {
       }
       glyph.top =
           static_cast<int>(ascent - (shiftUp_ + pending.shiftUp) - static_cast<long>(glyph.height));
-      const long advance = leftBearing_ + pending.leftBearing + static_cast<long>(glyph.width) +
-                           rightBearing_ + pending.rightBearing;
+      const long left = leftBearing_ + pending.leftBearing;
+      // Ink left of the origin has no bearing to keep: it starts at the pen.
+      glyph.left = static_cast<std::size_t>(std::max(0L, left));
+      const long advance =
+          left + static_cast<long>(glyph.width) + rightBearing_ + pending.rightBearing;
       glyph.advance = static_cast<std::size_t>(std::max(0L, advance));
       font.glyphs.push_back(std::move(glyph));
     }
     font.lineHeight = lineHeight_ > 0 ? static_cast<std::size_t>(lineHeight_) : LowestRow(font);
+    AddKerning(font);
     return font;
+  }
+
+  // Each glyph's right-kerning, to the glyph its label names: by code, else
+  // by character; a label no glyph has is passed over.
+  void AddKerning(BitmapFont& font) const {
+    const auto named = [&](const Label& label) -> std::optional<std::size_t> {
+      for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        const FontGlyph& glyph = font.glyphs[i];
+        if ((label.code && glyph.code == label.code) ||
+            (label.character && glyph.character == label.character)) {
+          return i;
+        }
+      }
+      return std::nullopt;
+    };
+    for (std::size_t left = 0; left < glyphs_.size(); ++left) {
+      for (const auto& [label, amount] : glyphs_[left].kerning) {
+        if (const std::optional<std::size_t> right = named(label)) {
+          font.kerning.push_back({left, *right, static_cast<int>(amount)});
+        }
+      }
+    }
   }
 
   std::string_view text_;
@@ -534,13 +603,28 @@ class YaffReader {
 
 }  // namespace
 
+namespace {
+
+// A glyph as a label names it: its character ("u+0041"), else its code ("0x41").
+std::string YaffLabel(const FontGlyph& glyph) {
+  if (glyph.character) {
+    std::string label = CharacterName(*glyph.character);
+    label[0] = 'u';
+    return label;
+  }
+  return "0x" + Hex2(glyph.code.value_or(0));
+}
+
+}  // namespace
+
 std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string_view comment) {
   std::string out;
   out += "# ";
   out += comment;
   out += "\n\nname: ";
   out += name;
-  out += "\nspacing: proportional\nline-height: " + std::to_string(font.lineHeight);
+  out += FixedCell(font) ? "\nspacing: character-cell" : "\nspacing: proportional";
+  out += "\nline-height: " + std::to_string(font.lineHeight);
   out += "\nascent: " + std::to_string(font.baseline);
   out += "\ndescent: " +
          std::to_string(std::max<long>(0, static_cast<long>(font.lineHeight) - font.baseline));
@@ -561,9 +645,7 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
       out += "0x" + Hex2(*glyph.code) + ":\n";
     }
     if (glyph.character) {
-      std::string label = CharacterName(*glyph.character);
-      label[0] = 'u';
-      out += label + ":\n";
+      out += YaffLabel(glyph) + ":\n";
     }
     if (glyph.width == 0 || glyph.height == 0) {
       out += kIndent;
@@ -579,12 +661,30 @@ std::string WriteYaff(const BitmapFont& font, std::string_view name, std::string
     const long shiftUp = glyph.height == 0 ? 0
                                            : static_cast<long>(font.baseline) - glyph.top -
                                                  static_cast<long>(glyph.height);
-    const long rightBearing = static_cast<long>(glyph.advance) - static_cast<long>(glyph.width);
+    // The advance is the bearings and the width between them.
+    const long rightBearing = static_cast<long>(glyph.advance) - static_cast<long>(glyph.left) -
+                              static_cast<long>(glyph.width);
     out += '\n';
     out += kIndent;
     out += "shift-up: " + std::to_string(shiftUp) + "\n";
+    if (glyph.left > 0) {
+      out += kIndent;
+      out += "left-bearing: " + std::to_string(glyph.left) + "\n";
+    }
     out += kIndent;
     out += "right-bearing: " + std::to_string(rightBearing) + "\n";
+    const std::size_t index = static_cast<std::size_t>(&glyph - font.glyphs.data());
+    std::string kerning;
+    for (const FontKerning& pair : font.kerning) {
+      if (pair.left == index && pair.right < font.glyphs.size()) {
+        kerning.append(kIndent).append(kIndent).append(YaffLabel(font.glyphs[pair.right]));
+        kerning.append(" ").append(std::to_string(pair.amount)).append("\n");
+      }
+    }
+    if (!kerning.empty()) {
+      out += kIndent;
+      out += "right-kerning:\n" + kerning;
+    }
   }
   return out;
 }

@@ -558,4 +558,23 @@ std::vector<std::string> BesideExecutable(std::string_view installedSubdirectory
   return {exe, exe + "/../" + std::string(installedSubdirectory)};
 }
 
+std::optional<WriteFailure> WriteFilesTogether(
+    const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files) {
+  std::vector<std::unique_ptr<PreparedFile>> prepared;
+  prepared.reserve(files.size());
+  for (const auto& [name, bytes] : files) {
+    prepared.push_back(std::make_unique<PreparedFile>(name, bytes));
+    if (!prepared.back()->Ready()) {
+      return WriteFailure{name, prepared.back()->Error()};
+    }
+  }
+  CheckBreak();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!prepared[i]->Commit()) {
+      return WriteFailure{files[i].first, prepared[i]->Error()};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace torlin

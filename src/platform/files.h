@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torlin {
@@ -98,6 +99,20 @@ class PreparedFile {
   bool ready_ = false;
   int error_ = 0;
 };
+
+// A file of several that could not be written, and the errno (0 for none known).
+struct WriteFailure {
+  std::string name;
+  int error = 0;
+};
+
+// Files that go together, as PreparedFile writes them: all beside their
+// targets before any is put in place, so any failure leaves every old file
+// as it was. They go in in the order given: were a later rename alone to
+// fail, its old file would still be there. A break request before the
+// renames throws the break stop.
+std::optional<WriteFailure> WriteFilesTogether(
+    const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files);
 
 // The system's text for an errno value ("No such file or directory"), or
 // for kNotRegularFile.

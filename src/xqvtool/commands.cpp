@@ -145,11 +145,11 @@ ToolCommand RenderRow() {
                       {.names = "--spacing",
                        .value = ToolValue::kNumber,
                        .field = &ToolArguments::spacing,
-                       .help = "empty columns between characters",
+                       .help = "empty columns after each glyph, every advance its width and N "
+                               "(default: the font's metrics, one column)",
                        .low = 0,
                        .high = kMaxByteValue,
-                       .checkedAsInt = true,
-                       .fallback = 1},
+                       .checkedAsInt = true},
                       CodePageOption("the code each character of the text gets: any code page "
                                      "iconv knows (default ISO-8859-1)"),
                       {.names = "--bytes",
@@ -209,7 +209,8 @@ std::string ExportUsage(const ToolArguments& arguments) {
 
 ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
   return RunExport({arguments.font, arguments.output, arguments.format, arguments.baseline,
-                    arguments.spacing, arguments.spaceWidth, arguments.codePage});
+                    arguments.spacing, arguments.spaceWidth, arguments.codePage, arguments.codes,
+                    arguments.picture});
 }
 
 ToolCommand ExportRow() {
@@ -227,24 +228,35 @@ ToolCommand ExportRow() {
                       {.names = "--baseline",
                        .value = ToolValue::kNumber,
                        .field = &ToolArguments::baseline,
-                       .help = "lines from a row's top to the baseline (default: the most common "
-                               "bottom line of the glyphs)",
+                       .help = "lines from a row's top to the baseline (default: the metrics, "
+                               "else the most common bottom line of the glyphs)",
                        .low = 0,
                        .high = kMaxByteValue,
                        .checkedAsInt = true},
                       {.names = "--spacing",
                        .value = ToolValue::kNumber,
                        .field = &ToolArguments::spacing,
-                       .help = "empty columns after each glyph",
+                       .help = "empty columns after each glyph, every advance its width and N "
+                               "(default: the metrics, one column)",
                        .low = 0,
-                       .high = kMaxByteValue,
-                       .fallback = 1},
+                       .high = kMaxByteValue},
                       {.names = "--space-width",
                        .value = ToolValue::kNumber,
                        .field = &ToolArguments::spaceWidth,
-                       .help = "the advance of the space (default: half the line height, rounded)",
+                       .help = "the advance of the space (default: the metrics, half the line "
+                               "height rounded up)",
                        .low = 0,
                        .high = kMaxByteValue},
+                      {.names = "--codes",
+                       .value = ToolValue::kFileName,
+                       .field = &ToolArguments::codes,
+                       .help = "the code list the metrics come from (default: the one torlin "
+                               "would read for the font, FONT.TTT)"},
+                      {.names = "--picture",
+                       .value = ToolValue::kFileName,
+                       .field = &ToolArguments::picture,
+                       .help = "the font picture the metrics come from (default: the one torlin "
+                               "would read for the font, FONT.GIF or FONT.PNG)"},
                       CodePageOption(
                           "what a code means: any code page iconv knows (default ISO-8859-1)")},
           .usage = ExportUsage,

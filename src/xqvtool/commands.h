@@ -37,9 +37,11 @@ struct ToolArguments {
   bool json = false;
   bool bytes = false;  // render: each byte of the text a code, no code page
   std::size_t scale = 1;
-  std::size_t spacing = 1;
+  std::optional<std::size_t> spacing;
   std::optional<int> baseline;
   std::optional<std::size_t> spaceWidth;
+  std::string codes;    // export: the code list the metrics come from
+  std::string picture;  // export: the picture they come from
 };
 
 // Where a row's value goes. A plain number has a fallback; an optional one

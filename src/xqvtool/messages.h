@@ -22,7 +22,6 @@ inline constexpr std::string_view kCannotWriteBecause = "cannot write {}: {}";
 inline constexpr std::string_view kOutOfMemory = "out of memory";
 // info's lines that could not go out, and the system's reason.
 inline constexpr std::string_view kCannotWriteOutput = "cannot write standard output: {}";
-inline constexpr std::string_view kCannotEncode = "the image could not be encoded: {}";
 inline constexpr std::string_view kInFile = "{}: {}";
 // An output that names an input or another output: "-o X.TTT would
 // overwrite the code list X.TTT", each "{}" a file as the lines below name it.
@@ -41,6 +40,7 @@ inline constexpr std::string_view kCodeListKind = "code list";
 inline constexpr std::string_view kTheCodeList = "the code list {}";
 inline constexpr std::string_view kTheFont = "the font {}";
 inline constexpr std::string_view kTheLabelFont = "the label font {}";
+inline constexpr std::string_view kThePicture = "the picture {}";
 // A file a format writes beside its output, by its kind: "the page F_0.png".
 inline constexpr std::string_view kTheExtraFile = "the {} {}";
 
@@ -125,18 +125,15 @@ inline constexpr std::string_view kMultiByteCodePage =
 // The second "{}" lists the formats: "give --format=a, b or c".
 inline constexpr std::string_view kNoFormat =
     "cannot tell the format of {} by its extension: give --format={}";
-inline constexpr std::string_view kNothingToExport = "no export: {} has no glyph";
 inline constexpr std::string_view kWrittenFrom = "written by xqvtool export from {}";
 inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
+// Where an export's metrics came from: the picture and the code list the
+// font was converted from, captured again.
+inline constexpr std::string_view kMetricsFrom = "metrics from {} and {}";
+// The two were there but give other glyphs (edited since, or another font's).
+inline constexpr std::string_view kMetricsNotTheFont =
+    "{} and {} do not give the glyphs of {}: the metrics are the defaults";
 // With the file its format writes beside it: "F.X and its page F_0.png: ...".
 inline constexpr std::string_view kExportedWithExtra = "{} and its {} {}: {} font of {} glyphs";
-inline constexpr std::string_view kShadowedRecords =
-    "{} glyph records share their code with a later record, which goes out in their place";
-inline constexpr std::string_view kNoCharacterLeftOut =
-    "{} codes have no character in {} and are left out: {}";
-inline constexpr std::string_view kNoCharacterKept =
-    "{} codes have no character in {} and go out under their code alone: {}";
-inline constexpr std::string_view kColoursLost =
-    "the font's {} ink colours become one: the format has no colour";
 
 }  // namespace torlin::messages::xqvtool

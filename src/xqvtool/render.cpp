@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "common/stop.h"
+#include "metrics/line_layout.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {
@@ -14,12 +15,15 @@ namespace {
 constexpr std::size_t kChartPadding = 2;
 constexpr std::size_t kFrame = 1;
 
-void CopyGlyph(IndexedImage& image, const XqvGlyph& glyph, std::size_t left, std::size_t top) {
+// A glyph shifted above the line's top loses the rows that stand above it.
+void CopyGlyph(IndexedImage& image, const XqvGlyph& glyph, std::size_t left, long top) {
   for (std::size_t y = 0; y < glyph.height; ++y) {
+    const long row = top + static_cast<long>(y);
     for (std::size_t x = 0; x < glyph.width; ++x) {
       const std::uint8_t pixel = glyph.Pixel(x, y);
-      if (pixel != 0) {
-        image.At(left + x, top + y) = pixel;
+      if (pixel != 0 && row >= 0 && static_cast<std::size_t>(row) < image.height &&
+          left + x < image.width) {
+        image.At(left + x, static_cast<std::size_t>(row)) = pixel;
       }
     }
   }
@@ -75,22 +79,21 @@ void DrawLabel(IndexedImage& image, std::size_t x, std::size_t y, std::uint8_t c
 
 }  // namespace
 
-RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t spacing) {
+RenderedText RenderText(const XqvFont& font, const FontMetrics& metrics, std::string_view text) {
   RenderedText result;
-  // First the places, then the image, so its width is known.
-  const PlacedText placed = PlaceText(font, text, spacing);
+  // First the places, then the image, so its size is known.
+  const PlacedText placed = LayOutLine(font, metrics, text);
   result.missing = placed.missing;
-  if (placed.width > kMaxImageSide) {
+  if (placed.width > kMaxImageSide || placed.height > kMaxImageSide) {
     throw Stop::Refusal(kImageTooLarge);
   }
-  const std::size_t height = LineHeight(font);
-  if (placed.width == 0 || height == 0) {
+  if (placed.width == 0 || placed.height == 0) {
     throw Stop::Refusal(messages::xqvtool::kNothingToDraw);
   }
-  result.image = IndexedImage(placed.width, height);
+  result.image = IndexedImage(placed.width, placed.height);
   for (const PlacedGlyph& place : placed.glyphs) {
     if (place.glyph != nullptr) {
-      CopyGlyph(result.image, *place.glyph, place.x, place.glyph->verticalOffset);
+      CopyGlyph(result.image, *place.glyph, place.x, place.y);
     }
   }
   return result;
@@ -140,7 +143,7 @@ IndexedImage RenderChart(const XqvFont& font, const FontRecord& labels) {
     const std::size_t left = (i % kChartColumns) * stepX + kFrame;
     const std::size_t top = (i / kChartColumns) * stepY + kFrame;
     CopyGlyph(chart, glyph, left + (cell.width - glyph.width) / 2,
-              top + cell.glyphTop + glyph.verticalOffset);
+              static_cast<long>(top + cell.glyphTop + glyph.verticalOffset));
     const std::string label = std::to_string(glyph.code);
     DrawLabel(chart, left + (cell.width - LabelWidth(label, labels)) / 2, top + cell.labelTop, ink,
               label, labels);

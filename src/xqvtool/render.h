@@ -8,6 +8,7 @@
 
 #include "font/font.h"
 #include "image/indexed_image.h"
+#include "metrics/font_metrics.h"
 #include "xqvtool/xqv_reader.h"
 
 namespace torlin {
@@ -19,10 +20,10 @@ struct RenderedText {
   std::vector<std::uint8_t> missing;  // codes of the text the font lacks, each once, in order met
 };
 
-// Each byte of text is one character code. Glyphs stand at their vertical
-// offsets, spacing columns apart; characters the font lacks are left out.
-// Throws the refusal stop "nothing to draw" when nothing is left.
-RenderedText RenderText(const XqvFont& font, std::string_view text, std::size_t spacing);
+// Each byte of text is one character code, laid out on one line by the
+// font's metrics (metrics/line_layout.h); characters the font lacks are left
+// out. Throws the refusal stop "nothing to draw" when nothing is left.
+RenderedText RenderText(const XqvFont& font, const FontMetrics& metrics, std::string_view text);
 
 // Every record in file order, kChartColumns to a line, each in a framed cell
 // with its code drawn under it with labels (the system font) in the colour

@@ -14,14 +14,19 @@
 #include "common/stop.h"
 #include "common/utf8.h"
 #include "font/font.h"
+#include "fontexport/export.h"
+#include "fontexport/export_messages.h"
 #include "fontformats/bitmap_font.h"
 #include "fontformats/font_formats.h"
 #include "image/indexed_image.h"
+#include "metrics/capture_metrics.h"
+#include "metrics/metric_overrides.h"
+#include "metrics/source_metrics.h"
+#include "picture/run_names.h"
 #include "platform/break_flag.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/overlaps.h"
-#include "xqvtool/export.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
@@ -81,6 +86,36 @@ LabelledFile TheFont(const std::string& name) {
   return {FillIn(text::kTheFont, name), name};
 }
 
+// The picture and code list a font's metrics come from: those named, else
+// the ones torlin would read to write it (FONT.GIF or FONT.PNG, FONT.TTT).
+struct MetricsSource {
+  std::string picture;
+  std::string codeList;
+};
+
+MetricsSource MetricsSourceOf(const std::string& font, const std::string& picture,
+                              const std::string& codes) {
+  const std::vector<std::string> arguments{WithoutExtension(font)};
+  return {picture.empty() ? PictureName(arguments) : picture,
+          codes.empty() ? CodeListName(arguments) : codes};
+}
+
+// The font's metrics from its picture and code list where they give its
+// glyphs, said on standard error, else the defaults; a pair that was there
+// but gives other glyphs is said too.
+FontMetrics MetricsOfFont(const XqvFont& font, const std::string& fontName,
+                          const MetricsSource& source, std::vector<std::string>& err) {
+  const SourceMetrics found = MetricsFromSource(font, source.picture, source.codeList);
+  if (found.metrics) {
+    err.push_back(FillIn(text::kMetricsFrom, source.picture, source.codeList));
+    return *found.metrics;
+  }
+  if (found.read) {
+    err.push_back(FillIn(text::kMetricsNotTheFont, source.picture, source.codeList, fontName));
+  }
+  return DefaultMetrics(font);
+}
+
 // The system font chart will label with: the first place of its search that
 // holds one. None found is for LoadFont to report.
 std::vector<LabelledFile> LabelFont(const std::vector<std::string>& directories) {
@@ -105,7 +140,7 @@ std::vector<LabelledFile> LabelFont(const std::vector<std::string>& directories)
 
 void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
-    throw Stop::Refusal(FillIn(text::kCannotEncode, name));
+    throw Stop::Refusal(FillIn(messages::fontexport::kCannotEncode, name));
   }
   int error = 0;
   if (!WriteFileReplacing(name, bytes, &error)) {
@@ -113,25 +148,11 @@ void WriteOrStop(const std::string& name, std::span<const std::uint8_t> bytes) {
   }
 }
 
-// Files that go together: all are written beside their targets before any
-// is put in place, so any failure leaves every old file as it was, whatever
-// it holds. They go in in the order given: were a later rename alone to
-// fail, its old file would still be there.
+// Files that go together, all or none, as the platform writes them.
 void WriteTogether(
     const std::vector<std::pair<std::string, std::span<const std::uint8_t>>>& files) {
-  std::vector<std::unique_ptr<PreparedFile>> prepared;
-  prepared.reserve(files.size());
-  for (const auto& [name, bytes] : files) {
-    prepared.push_back(std::make_unique<PreparedFile>(name, bytes));
-    if (!prepared.back()->Ready()) {
-      CannotWrite(name, prepared.back()->Error());
-    }
-  }
-  CheckBreak();
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!prepared[i]->Commit()) {
-      CannotWrite(files[i].first, prepared[i]->Error());
-    }
+  if (const std::optional<WriteFailure> failure = WriteFilesTogether(files)) {
+    CannotWrite(failure->name, failure->error);
   }
 }
 
@@ -233,8 +254,11 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 
 ToolOutput RunRender(const RenderOptions& options) {
   RefuseNoFileName(options.output);
-  RefuseOverlaps({TheFont(options.font)}, {GivenOutput(options.output, options.output)},
-                 kToolOverlap);
+  const MetricsSource source = MetricsSourceOf(options.font, {}, {});
+  RefuseOverlaps({TheFont(options.font),
+                  {FillIn(text::kThePicture, source.picture), source.picture},
+                  {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
+                 {GivenOutput(options.output, options.output)}, kToolOverlap);
   // The text as the terminal gives it, UTF-8, coded as every other part of
   // the tool codes characters; --bytes takes the codes as they are.
   std::string codes = options.text;
@@ -250,11 +274,14 @@ ToolOutput RunRender(const RenderOptions& options) {
     uncoded = std::move(coded.uncoded);
   }
   const XqvFont font = ReadXqv(options.font);
-  const RenderedText rendered = RenderText(font, codes, options.spacing);
+  ToolOutput output;
+  const FontMetrics metrics =
+      Overridden(MetricsOfFont(font, options.font, source, output.err), font,
+                 {.baseline = {}, .spacing = options.spacing, .spaceAdvance = {}});
+  const RenderedText rendered = RenderText(font, metrics, codes);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
   WriteOrStop(options.output, EncodePng(image, font.palette));
-  ToolOutput output;
   if (!uncoded.empty()) {
     std::string line = FillIn(text::kNotInCodePage, page->Name());
     for (std::size_t i = 0; i < uncoded.size(); ++i) {
@@ -304,7 +331,7 @@ ToolOutput RunSheet(const SheetOptions& options) {
   const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
   const std::vector<std::uint8_t> bytes = format.encode(sheet.picture, font.palette);
   if (bytes.empty()) {
-    throw Stop::Refusal(FillIn(text::kCannotEncode, picture));
+    throw Stop::Refusal(FillIn(messages::fontexport::kCannotEncode, picture));
   }
   const std::span<const std::uint8_t> listBytes(
       reinterpret_cast<const std::uint8_t*>(sheet.codeList.data()), sheet.codeList.size());
@@ -338,18 +365,27 @@ ToolOutput RunExport(const ExportOptions& options) {
     const std::string name = extra.name(options.output);
     outputs.push_back({FillIn(text::kTheExtraFile, extra.kind, name), name});
   }
-  RefuseOverlaps({TheFont(options.font)}, outputs, kToolOverlap);
-  const CodePage page = OpenCodePage(options.codePage);
+  const MetricsSource source = MetricsSourceOf(options.font, options.picture, options.codes);
+  RefuseOverlaps({TheFont(options.font),
+                  {FillIn(text::kThePicture, source.picture), source.picture},
+                  {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
+                 outputs, kToolOverlap);
   const XqvFont font = ReadXqv(options.font);
-  const ExportMetrics metrics{options.baseline, options.spacing, options.spaceWidth};
-  const WrittenFont written =
-      ExportFont(font, options.font, *format, options.output, metrics, page);
+  ToolOutput output;
+  const FontMetrics found = MetricsOfFont(font, options.font, source, output.err);
+  const CodePage page = OpenCodePage(options.codePage.empty() ? found.codePage : options.codePage);
+  const FontMetrics metrics = Overridden(found, font,
+                                         {.baseline = options.baseline,
+                                          .spacing = options.spacing,
+                                          .spaceAdvance = options.spaceWidth});
+  const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(options.font));
+  const WrittenFont written = ExportFont(font, metrics, *format, options.output, page,
+                                         {.fontName = options.font, .comment = comment});
   std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
   for (const FontFile& file : written.files) {
     files.emplace_back(file.name, file.bytes);
   }
   WriteTogether(files);
-  ToolOutput output;
   output.out.push_back(written.files.size() > 1 && !format->extraFiles.empty()
                            ? FillIn(text::kExportedWithExtra, options.output,
                                     format->extraFiles.front().kind, written.files[1].name,

@@ -27,9 +27,9 @@ struct RenderOptions {
   std::string text;
   std::string output;
   std::size_t scale = 1;
-  std::size_t spacing = 1;
-  std::string codePage;  // what the UTF-8 text's characters become; empty: ISO-8859-1
-  bool bytes = false;    // each byte of the text is a code, as it is (no code page)
+  std::optional<std::size_t> spacing;  // over the font's metrics
+  std::string codePage;                // what the UTF-8 text's characters become; empty: ISO-8859-1
+  bool bytes = false;                  // each byte of the text is a code, as it is (no code page)
 };
 
 struct ChartOptions {
@@ -43,10 +43,13 @@ struct ExportOptions {
   std::string font;
   std::string output;
   std::string format;  // empty: told by the output's extension
+  // Over the metrics the code list and picture beside the font give.
   std::optional<int> baseline;
-  std::size_t spacing = 1;
+  std::optional<std::size_t> spacing;
   std::optional<std::size_t> spaceWidth;
   std::string codePage;  // empty: ISO-8859-1
+  std::string codes;     // the code list to take metrics from; empty: the one beside the font
+  std::string picture;   // and the picture; empty: the one beside the font
 };
 
 // The picture sheet writes: by the output's name (PNG for one ending in

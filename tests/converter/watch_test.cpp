@@ -138,6 +138,7 @@ class WatchTest : public ::testing::Test {
                     std::string codePage = {}) {
     CommandLine line;
     line.watch = true;
+    line.exports = exports_;
     line.preview = std::move(preview);
     line.codePage = std::move(codePage);
     line.arguments =
@@ -158,6 +159,7 @@ class WatchTest : public ::testing::Test {
 
   testing::ScratchDirectory dir_;
   std::vector<std::string> arguments_;  // the names, if not the picture's full name alone
+  std::vector<ExportTarget> exports_;   // --export
   std::ostringstream out_;
   std::ostringstream err_;
   Console console_{out_, err_, false, false};
@@ -195,6 +197,21 @@ TEST_F(WatchTest, EachSaveConvertsAgainAndAFailedOneKeepsTheFont) {
   EXPECT_EQ(report.summary, "podane bylo kodow:157 ...zapisano znakow:157 rzedow:4");
   // The first conversion wrote its lines as a normal run does; the others nothing.
   EXPECT_EQ(out_.str().find("podane"), out_.str().rfind("podane"));
+}
+
+// Every save writes the exports again, from that conversion's capture.
+TEST_F(WatchTest, EachSaveWritesTheExportsAgain) {
+  const fs::path bdf = Here() / "FONT.bdf";
+  exports_ = {*ExportTargetOf(bdf.string())};
+  std::string first;
+  ScriptedDisplay display({{{}, [&] {
+                              first = testing::ReadText(bdf);
+                              RenameOver(small_)();
+                            }}});
+  Watch(display);
+  EXPECT_NE(first.find("CHARS 158\n"), std::string::npos) << "the sample's 157 and the space";
+  EXPECT_NE(testing::ReadText(bdf).find("CHARS 7\n"), std::string::npos)
+      << "the small picture's 6 and the space";
 }
 
 TEST_F(WatchTest, ASaveDuringAConversionIsConvertedRightAfterIt) {

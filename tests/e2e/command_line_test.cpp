@@ -74,6 +74,11 @@ TEST(CommandLineRun, UsageStopsNameWhatIsAllowedAndPointToHelp) {
       {{"FONT", "--report="},
        "MERVASK by QOR > bad value for option --report=\n"
        "torlin: --report takes a file name\ntorlin: see torlin --help\n"},
+      {{"FONT", "--export=font.txt"},
+       "MERVASK by QOR > bad value for option --export=font.txt\n"
+       "torlin: --export takes a file whose extension names its format (.bdf, .psf, .yaff, .fnt, "
+       ".h, .otb or .ttf), or FORMAT:FILE with FORMAT bdf, psf, yaff, bmfont, c, otb, colr or "
+       "cbdt\ntorlin: see torlin --help\n"},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;

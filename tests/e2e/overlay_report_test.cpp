@@ -382,6 +382,10 @@ TEST(SmallPictureRun, UnwritableOverlayAndReportAreSaidAndTheFontIsWritten) {
        1,
        "torlin: overlay not written: no/dir/o.png: No such file or directory\n"
        "torlin: report not written: no/dir/r.json: No such file or directory\n"},
+      {{"--export=no/dir/f.fnt", "--export=f.bdf"},
+       1,
+       "torlin: export not written: no/dir/f.fnt: No such file or directory\n"},
+      {{"--export=f.psf", "--export=f.bdf"}, 0, ""},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/stop.h"
@@ -428,6 +429,34 @@ TEST(FontReaderSweepTest, EveryCutAndChangeEndsCleanly) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace torlin
+
+namespace torlin {
+namespace {
+
+// right-kerning (and kern-to, its older name) on one line or several, each
+// pair the label of the glyph to the right and the amount; a label of no
+// glyph is passed over.
+TEST(YaffReaderTest, RightKerningGivesThePairs) {
+  const std::string text =
+      "u+0041:\n    @.\n    .@\n\n    left-bearing: 1\n    right-kerning:\n        u+0056 -1\n"
+      "        0x42 2\n        u+0058 5\n\n"
+      "0x42:\n    @\n\n    kern-to: u+0041 -3, u+0056 1\n\n"
+      "u+0056:\n    @@\n";
+  const BitmapFont font =
+      ReadYaff(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  ASSERT_EQ(font.glyphs.size(), 3U);
+  EXPECT_EQ(font.glyphs[0].left, 1U);
+  EXPECT_EQ(font.glyphs[0].advance, 3U);
+  std::vector<std::tuple<std::size_t, std::size_t, int>> pairs;
+  for (const FontKerning& pair : font.kerning) {
+    pairs.emplace_back(pair.left, pair.right, pair.amount);
+  }
+  EXPECT_EQ(pairs, (std::vector<std::tuple<std::size_t, std::size_t, int>>{
+                       {0, 2, -1}, {0, 1, 2}, {1, 0, -3}, {1, 2, 1}}));
 }
 
 }  // namespace

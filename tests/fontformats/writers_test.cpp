@@ -11,6 +11,7 @@
 #include "fontformats/bmfont.h"
 #include "fontformats/c_header.h"
 #include "fontformats/font_fixtures.h"
+#include "fontformats/font_formats.h"
 #include "fontformats/psf.h"
 #include "fontformats/yaff.h"
 
@@ -20,11 +21,13 @@ namespace {
 using testing::Glyph;
 using testing::SmallFont;
 
+// A proportional font's cell is its widest glyph and a column more, so no
+// two glyphs touch on the console.
 TEST(PsfWriterTest, CellsByCodeAtTheGlyphsPlaces) {
   const std::vector<std::uint8_t> psf = WritePsf2(SmallFont());
   const std::vector<std::uint8_t> header = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0,
                                             0,    1,    0,    0,    0, 0, 1, 0, 0,  4, 0,
-                                            0,    0,    4,    0,    0, 0, 3, 0, 0,  0};
+                                            0,    0,    4,    0,    0, 0, 4, 0, 0,  0};
   ASSERT_GE(psf.size(), 32U + 256 * 4);
   EXPECT_EQ(std::vector<std::uint8_t>(psf.begin(), psf.begin() + 32), header);
   const auto cell = [&](std::size_t code) {
@@ -169,12 +172,46 @@ TEST(CHeaderWriterTest, NamesAreCNames) {
                                                         {"-", "font"}}) {
     EXPECT_EQ(CIdentifier(file), name) << file;
   }
-  const std::string header = WriteCHeader(SmallFont(), "small", "a */ test", 1, 3);
+  const std::string header = WriteCHeader(SmallFont(), {}, "small", "a */ test", 1, 3);
   EXPECT_NE(header.find("/* a ?/ test\n"), std::string::npos);
   EXPECT_NE(header.find("#define SMALL_GLYPH_COUNT 3\n"), std::string::npos);
-  EXPECT_NE(header.find("  {65, 1, 3, 2, 0},\n  {106, 2, 1, 2, 6},\n  {32, 0, 0, 0, 8},\n"),
-            std::string::npos)
+  EXPECT_NE(
+      header.find(
+          "  {65, 1, 3, 2, 0, 0, 4},\n  {106, 2, 1, 2, 6, 0, 2},\n  {32, 0, 0, 0, 8, 0, 3},\n"),
+      std::string::npos)
       << header;
+}
+
+}  // namespace
+}  // namespace torlin
+
+namespace torlin {
+namespace {
+
+// What a writer puts down of a glyph's place, its reader takes back: the
+// bearing into left, the advance, the top; BDF and yaff alike.
+TEST(MetricsRoundTripTest, BearingsAndAdvancesComeBack) {
+  BitmapFont font = testing::SmallFont();
+  font.glyphs[0].left = 2;
+  font.glyphs[0].advance = 7;
+  font.glyphs[1].left = 1;
+  font.glyphs[1].advance = 3;
+  for (const char* name : {"bdf", "yaff"}) {
+    SCOPED_TRACE(name);
+    const FontFormat* format = FontFormatNamed(name);
+    ASSERT_NE(format, nullptr);
+    const WrittenFont written = format->write(
+        font, {.output = "f", .face = "f", .comment = "", .spacing = 1, .spaceWidth = 3});
+    const BitmapFont back = format->read(written.files[0].bytes);
+    ASSERT_EQ(back.glyphs.size(), font.glyphs.size());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+      EXPECT_EQ(back.glyphs[i].left, font.glyphs[i].left) << i;
+      EXPECT_EQ(back.glyphs[i].advance, font.glyphs[i].advance) << i;
+      if (font.glyphs[i].height > 0) {
+        EXPECT_EQ(back.glyphs[i].top - back.baseline, font.glyphs[i].top - font.baseline) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

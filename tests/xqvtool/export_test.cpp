@@ -467,7 +467,8 @@ INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
                          });
 
 // A renderer of thirty lines built on the header draws the same indices
-// as xqvtool render, with the spacing and space the header names.
+// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
+// by its advance, the space and the kerning pairs, as the header says them.
 TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
   if (!HaveProgram("cc") || !HaveProgram("c++")) {
     GTEST_SKIP() << "no C compiler";
@@ -477,31 +478,42 @@ TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
         std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
     SCOPED_TRACE(name);
     Font(font);
-    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2", "--space-width=4"}).exitCode, 0);
+    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
     WriteText(Dir() / "draw.c", R"(#include <stdio.h>
 #include "font.h"
 static uint8_t picture[FONT_LINE_HEIGHT][2048];
 int main(int argc, char **argv) {
-  int width = 0, first = 1;
+  int width = 0, pen = 0, previous = -1;
   const unsigned char *c;
   (void)argc;
   for (c = (const unsigned char *)argv[1]; *c != 0; ++c) {
-    int i, x, y, found = -1;
+    int i, x, y, left, found = -1;
     for (i = 0; i < FONT_GLYPH_COUNT; ++i) {
       if (font_glyphs[i].code == *c) found = i;
     }
     if (found < 0 && *c != ' ') continue;
-    if (!first) width += FONT_SPACING;
-    first = 0;
-    if (found < 0) { width += FONT_SPACE_WIDTH; continue; }
+    for (i = 0; previous >= 0 && i < FONT_KERNING_COUNT; ++i) {
+      if (font_kernings[i].left == previous && font_kernings[i].right == *c) {
+        pen += font_kernings[i].amount;
+      }
+    }
+    previous = *c;
+    if (found < 0) {
+      pen += FONT_SPACE_WIDTH;
+      if (pen > width) width = pen;
+      continue;
+    }
+    left = pen + font_glyphs[found].left_bearing;
+    if (left < 0) left = 0;
     for (y = 0; y < font_glyphs[found].height; ++y) {
       for (x = 0; x < font_glyphs[found].width; ++x) {
         uint8_t p = font_pixels[font_glyphs[found].pixel_offset +
                                 (uint32_t)(y * font_glyphs[found].width + x)];
-        if (p != 0) picture[font_glyphs[found].vertical_offset + y][width + x] = p;
+        if (p != 0) picture[font_glyphs[found].vertical_offset + y][left + x] = p;
       }
     }
-    width += font_glyphs[found].width;
+    if (left + font_glyphs[found].width > width) width = left + font_glyphs[found].width;
+    pen += font_glyphs[found].advance;
   }
   printf("%d %d\n", width, FONT_LINE_HEIGHT);
   for (int y = 0; y < FONT_LINE_HEIGHT; ++y) {
@@ -662,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "xqvtool: a.psf" + kShadowed +
                      "xqvtool: a.psf: the font's 10 ink colours become one: the format has no "
                      "colour\n"
-                     "xqvtool: a.psf: every glyph goes in a cell of 3 x 6: the glyphs' own "
+                     "xqvtool: a.psf: every glyph goes in a cell of 4 x 6: the glyphs' own "
                      "widths, the spacing and the space width are lost\n"},
         LossCase{"YaffInAsciiKeepsTheCode",
                  {"-o", "a.yaff", "--codepage=ASCII"},
@@ -773,6 +785,147 @@ TEST_F(ExportTest, MetricsGoIntoTheBdf) {
   EXPECT_NE(set.find("FONT_ASCENT 14\nFONT_DESCENT 1\n"), std::string::npos);
   EXPECT_NE(set.find("ENCODING 32\nSWIDTH 133 0\nDWIDTH 2 0\n"), std::string::npos);
   EXPECT_NE(set.find("ENCODING 48\nSWIDTH 600 0\nDWIDTH 9 0\nBBX 6 10 0 2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torlin::testing
+
+namespace torlin::testing {
+namespace {
+
+// Three glyphs of one width: with the space as wide as their advance, a font
+// of one cell of 6 x 5.
+Bytes OneWidth() {
+  return XqvBuilder()
+      .Add({'A', 1, {"11111", "1...1", "11111", "1...1"}})
+      .Add({'B', 0, {"1111.", "1...1", "1111.", "1...1", "1111."}})
+      .Add({'C', 2, {"11111", "1....", "11111"}})
+      .Bytes();
+}
+
+// bdf2psf, the console's converter, takes a BDF of one cell: SPACING "C" and
+// AVERAGE_WIDTH ten times the cell (a proportional one it refuses, "the width
+// is not integer number"), and puts each glyph where the cell has it.
+TEST_F(ExportTest, BdfOfOneCellIsConvertedByBdf2psf) {
+  if (!HaveProgram("bdf2psf") || !std::filesystem::exists("/usr/share/bdf2psf/ascii.set")) {
+    GTEST_SKIP() << "bdf2psf (package bdf2psf) is missing";
+  }
+  Font(OneWidth());
+  ASSERT_EQ(Export(Dir(), {"-o", "cell.bdf", "--space-width=6"}).exitCode, 0);
+  const std::string bdf = ReadText(Dir() / "cell.bdf");
+  EXPECT_NE(bdf.find("SPACING \"C\"\nAVERAGE_WIDTH 60\n"), std::string::npos) << bdf;
+  const ProcessResult converted = RunShell(
+      "bdf2psf --fb cell.bdf /usr/share/bdf2psf/standard.equivalents "
+      "/usr/share/bdf2psf/ascii.set 256 cell.psf",
+      Dir());
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  const BitmapFont psf = ReadPsf(ReadBytes(Dir() / "cell.psf"));
+  ASSERT_FALSE(psf.glyphs.empty());
+  EXPECT_EQ(psf.glyphs[0].width, 6U);
+  EXPECT_EQ(psf.lineHeight, 5U);
+  const auto cell = [&](char32_t character) {
+    std::vector<std::string> rows;
+    for (const FontGlyph& glyph : psf.glyphs) {
+      if (glyph.character == character) {
+        for (std::size_t y = 0; y < glyph.height; ++y) {
+          std::string row;
+          for (std::size_t x = 0; x < glyph.width; ++x) {
+            row += glyph.Pixel(x, y) != 0 ? '1' : '.';
+          }
+          rows.push_back(row);
+        }
+        break;
+      }
+    }
+    return rows;
+  };
+  EXPECT_EQ(cell('A'),
+            (std::vector<std::string>{"......", "11111.", "1...1.", "11111.", "1...1."}));
+  EXPECT_EQ(cell('C'),
+            (std::vector<std::string>{"......", "......", "11111.", "1.....", "11111."}));
+  // A proportional font stays "P", which bdf2psf does not take.
+  ASSERT_EQ(Export(Dir(), {"-o", "plain.bdf"}).exitCode, 0);
+  EXPECT_NE(ReadText(Dir() / "plain.bdf").find("SPACING \"P\"\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torlin::testing
+
+namespace torlin::testing {
+namespace {
+
+// The sample's picture and code list, beside where its font will be.
+void SampleSource(const std::filesystem::path& dir) {
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.GIF", dir / "FONT.GIF");
+  std::filesystem::copy_file(SourceRoot() / "samples" / "SAMPLE.TTT", dir / "FONT.TTT");
+}
+
+// The lines of a text file after its first: the comment that names who wrote it.
+std::string AfterFirstLine(const std::string& text) {
+  return text.substr(text.find('\n') + 1);
+}
+
+// torlin --export writes, from the capture, what xqvtool export writes from
+// the font and the picture and code list beside it: one metrics, one export,
+// every format; the font itself is the sample's, byte for byte.
+TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
+  const ScratchDirectory dir;
+  SampleSource(dir.Path());
+  const ProcessResult run =
+      RunTorlin({"--export=t.bdf", "--export=t.psf", "--export=t.yaff", "--export=t.fnt",
+                 "--export=t.h", "--export=bdf:plain", "FONT"},
+                dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadBytes(dir.Path() / "FONT.XQV"), Sample());
+  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h"}) {
+    SCOPED_TRACE(extension);
+    const std::string name = std::string("t.") + extension;
+    std::filesystem::rename(dir.Path() / name, dir.Path() / ("torlin." + std::string(extension)));
+    const ProcessResult exported = RunXqvtool({"export", "FONT.XQV", "-o", name}, dir.Path());
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_TRUE(exported.err.starts_with("xqvtool: metrics from FONT.GIF and FONT.TTT\n"))
+        << exported.err;
+    const std::string ours = ReadText(dir.Path() / ("torlin." + std::string(extension)));
+    const std::string theirs = ReadText(dir.Path() / name);
+    if (std::string_view(extension) == "yaff" || std::string_view(extension) == "h") {
+      EXPECT_NE(ours.find("written by torlin from FONT.GIF and FONT.TTT"), std::string::npos);
+      EXPECT_EQ(AfterFirstLine(ours), AfterFirstLine(theirs));
+    } else {
+      EXPECT_EQ(ours, theirs);
+    }
+  }
+  EXPECT_EQ(ReadText(dir.Path() / "t_0.png").size() > 0, true) << "the BMFont's page";
+  EXPECT_TRUE(ReadText(dir.Path() / "plain").starts_with("STARTFONT 2.1\n"));
+}
+
+// Metrics are taken from the picture and code list only when their capture
+// gives the font's glyphs; named ones are looked at in their place.
+TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
+  const ScratchDirectory dir;
+  SampleSource(dir.Path());
+  WriteBytes(dir.Path() / "FONT.XQV", Sample());
+  WriteBytes(dir.Path() / "OTHER.XQV", Colourful());
+  const ProcessResult other = RunXqvtool(
+      {"export", "OTHER.XQV", "-o", "o.bdf", "--codes", "FONT.TTT", "--picture=FONT.GIF"},
+      dir.Path());
+  EXPECT_EQ(other.exitCode, 0);
+  EXPECT_EQ(other.err.substr(0, other.err.find('\n') + 1),
+            "xqvtool: FONT.GIF and FONT.TTT do not give the glyphs of OTHER.XQV: the metrics are "
+            "the defaults\n");
+  // Nothing beside it: the defaults, nothing said.
+  std::filesystem::rename(dir.Path() / "FONT.GIF", dir.Path() / "KEPT.GIF");
+  const ProcessResult alone = RunXqvtool({"export", "FONT.XQV", "-o", "a.bdf"}, dir.Path());
+  EXPECT_EQ(alone.exitCode, 0);
+  EXPECT_EQ(alone.err.find("metrics"), std::string::npos) << alone.err;
+  const ProcessResult named =
+      RunXqvtool({"export", "FONT.XQV", "-o", "n.bdf", "--picture=KEPT.GIF"}, dir.Path());
+  EXPECT_TRUE(named.err.starts_with("xqvtool: metrics from KEPT.GIF and FONT.TTT\n")) << named.err;
+  // The pair is an input: an export over it is refused.
+  const ProcessResult over = RunXqvtool(
+      {"export", "FONT.XQV", "-o", "KEPT.GIF", "--format=bdf", "--picture=KEPT.GIF"}, dir.Path());
+  EXPECT_EQ(over.exitCode, 1);
+  EXPECT_EQ(over.err, "xqvtool: -o KEPT.GIF would overwrite the picture KEPT.GIF\n");
 }
 
 }  // namespace

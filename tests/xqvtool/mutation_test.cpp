@@ -11,6 +11,7 @@
 
 #include "common/stop.h"
 #include "font/font.h"
+#include "metrics/capture_metrics.h"
 #include "platform/heap.h"
 #include "support/xqv_builder.h"
 #include "xqvtool/info.h"
@@ -37,7 +38,9 @@ bool Exercise(const Bytes& bytes, const FontRecord& labels) {
   WriteFontJson(font, "F.XQV", json);
   EXPECT_EQ(nlohmann::json::parse(json.str())["glyphs"].size(), font.glyphs.size());
   for (const auto& command : std::vector<void (*)(const XqvFont&, const FontRecord&)>{
-           [](const XqvFont&f, const FontRecord&) { RenderText(f, "ABC \x01\xFF", 1); },
+           [](const XqvFont&f, const FontRecord&) {
+             RenderText(f, DefaultMetrics(f), "ABC \x01\xFF");
+           },
            [](const XqvFont&f, const FontRecord&l) { RenderChart(f, l); },
            [](const XqvFont&f, const FontRecord&) { LayOutSheet(f, "F.XQV"); },
        }) {

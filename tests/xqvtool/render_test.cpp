@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/stop.h"
+#include "metrics/capture_metrics.h"
+#include "metrics/metric_overrides.h"
 #include "support/xqv_builder.h"
 
 namespace torlin {
@@ -42,11 +44,12 @@ std::vector<RenderCase> RenderCases() {
        1,
        {"...333", "12.3.3", "21....", "11...."},
        {}},
-      {"SpaceWithoutAGlyphIsFourWide",
+      // The space of DefaultMetrics, half the 4-line line height, as every export gives it.
+      {"SpaceWithoutAGlyphIsHalfTheLineHeight",
        BaseFont().Bytes(),
        "A A",
        1,
-       {"..........", "12......12", "21......21", "11......11"},
+       {".......", "12...12", "21...21", "11...11"},
        {}},
       {"SpaceGlyphGivesItsWidth",
        BaseFont().Add({' ', 0, {"..", ".."}}).Bytes(),
@@ -79,7 +82,12 @@ class RenderTextTest : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(RenderTextTest, DrawsThePicture) {
   const RenderCase& c = GetParam();
-  const RenderedText rendered = RenderText(ParseXqv(c.font), c.text, c.spacing);
+  const XqvFont font = ParseXqv(c.font);
+  const RenderedText rendered =
+      RenderText(font,
+                 Overridden(DefaultMetrics(font), font,
+                            {.baseline = {}, .spacing = c.spacing, .spaceAdvance = {}}),
+                 c.text);
   ASSERT_EQ(rendered.image.height, c.picture.size());
   ASSERT_EQ(rendered.image.width, c.picture[0].size());
   for (std::size_t y = 0; y < c.picture.size(); ++y) {
@@ -95,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, RenderTextTest, ::testing::ValuesIn(RenderCases(
 
 TEST(RenderTextTest, NothingToDrawIsAStop) {
   for (const std::string text : {"", "xyz"}) {
-    EXPECT_THROW(RenderText(ParseXqv(BaseFont().Bytes()), text, 1), Stop) << text;
+    const XqvFont font = ParseXqv(BaseFont().Bytes());
+    EXPECT_THROW(RenderText(font, DefaultMetrics(font), text), Stop) << text;
   }
-  EXPECT_THROW(RenderText(ParseXqv(XqvBuilder().Bytes()), "   ", 1), Stop);
+  const XqvFont empty = ParseXqv(XqvBuilder().Bytes());
+  EXPECT_THROW(RenderText(empty, DefaultMetrics(empty), "   "), Stop);
 }
 
 TEST(EnlargeTest, EveryPixelBecomesASquare) {

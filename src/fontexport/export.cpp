@@ -1,36 +1,36 @@
-// Each format's writer gets the same BitmapFont; what differs per format is
-// which glyphs it can key and what it drops, said here once per run from its
-// row of the format table.
-#include "xqvtool/export.h"
+// Each format's writer gets the same BitmapFont, placed by the font's
+// metrics; what differs per format is which glyphs it can key and what it
+// drops, said here once per export from its row of the format table.
+#include "fontexport/export.h"
 
 #include <array>
-#include <map>
+#include <optional>
 #include <vector>
 
 #include "common/file_names.h"
 #include "common/fill_in.h"
 #include "common/stop.h"
 #include "common/utf8.h"
-#include "xqvtool/messages.h"
-#include "xqvtool/render.h"
+#include "fontexport/export_messages.h"
+#include "fontformats/font_formats.h"
 
 namespace torlin {
 namespace {
 
-namespace text = messages::xqvtool;
+namespace text = messages::fontexport;
 
 constexpr std::uint8_t kSpace = 0x20;
 
-// The output's own name for the font inside it: "out/Big.font.v2" gives
-// "Big". Each format writes it on one line of its own, so a control byte in
-// the name is escaped, as it is in a message.
-std::string FaceName(std::string_view output) {
+// The name for the font inside its file: the metrics' where said, else the
+// output's own, "out/Big.font.v2" giving "Big". Each format writes it on
+// one line of its own, so a control byte in it is escaped, as it is in a
+// message.
+std::string FaceName(const FontMetrics& metrics, std::string_view output) {
+  if (!metrics.name.empty()) {
+    return EscapeControls(metrics.name);
+  }
   const std::string stem = WithoutExtension(output.substr(LastComponentStart(output)));
   return stem.empty() ? std::string("font") : EscapeControls(stem);
-}
-
-std::size_t SpaceWidth(const ExportMetrics& metrics, std::size_t lineHeight) {
-  return metrics.spaceWidth.value_or((lineHeight + 1) / 2);
 }
 
 std::string CodeNames(const std::vector<std::uint8_t>& codes) {
@@ -79,35 +79,28 @@ void AddColourLoss(const BitmapFont& exported, bool keepsColour, std::vector<std
   }
 }
 
-}  // namespace
-
-int MostCommonBottom(const XqvFont& font) {
-  std::map<int, std::size_t> counts;
-  for (const XqvGlyph& glyph : font.glyphs) {
-    ++counts[glyph.verticalOffset + glyph.height];
-  }
-  int best = 0;
-  std::size_t bestCount = 0;
-  for (const auto& [bottom, count] : counts) {
-    if (count >= bestCount) {
-      best = bottom;
-      bestCount = count;
-    }
-  }
-  return best;
+// A glyph's metrics, or for a record the metrics do not reach (a font other
+// than the one they were made for) its width and the spacing.
+GlyphMetrics MetricsOf(const XqvFont& font, const FontMetrics& metrics, const XqvGlyph& glyph) {
+  const auto index = static_cast<std::size_t>(&glyph - font.glyphs.data());
+  return index < metrics.glyphs.size()
+             ? metrics.glyphs[index]
+             : GlyphMetrics{.shift = 0, .bearing = 0, .advance = glyph.width + metrics.spacing};
 }
 
-BitmapFont ExportedFont(const XqvFont& font, const ExportMetrics& metrics, const CodePage& page) {
+}  // namespace
+
+BitmapFont ExportedFont(const XqvFont& font, const FontMetrics& metrics, const CodePage& page) {
   BitmapFont result;
   result.palette = font.palette;
   result.ownPalette = true;
-  result.lineHeight = LineHeight(font);
-  result.baseline = metrics.baseline.value_or(MostCommonBottom(font));
-  const std::size_t spaceWidth = SpaceWidth(metrics, result.lineHeight);
+  result.lineHeight = metrics.lineHeight;
+  result.baseline = metrics.baseline;
   std::array<const XqvGlyph*, kPaletteEntries> byCode{};
   for (const XqvGlyph& glyph : font.glyphs) {
     byCode[glyph.code] = &glyph;
   }
+  std::array<std::optional<std::size_t>, kPaletteEntries> indexOfCode{};
   for (std::size_t code = 0; code < byCode.size(); ++code) {
     const XqvGlyph* glyph = byCode[code];
     if (glyph == nullptr && code != kSpace) {
@@ -117,24 +110,32 @@ BitmapFont ExportedFont(const XqvFont& font, const ExportMetrics& metrics, const
     exported.code = static_cast<std::uint8_t>(code);
     exported.character = page.Character(static_cast<std::uint8_t>(code));
     if (glyph == nullptr) {
-      exported.advance = spaceWidth;  // the space a picture cannot hold
+      exported.advance = metrics.spaceAdvance;  // the space a picture cannot hold
     } else {
-      exported.top = glyph->verticalOffset;
+      const GlyphMetrics own = MetricsOf(font, metrics, *glyph);
+      exported.top = glyph->verticalOffset + own.shift;
       exported.width = glyph->width;
       exported.height = glyph->height;
       exported.pixels = glyph->pixels;
-      exported.advance = glyph->width + metrics.spacing;
+      exported.left = own.bearing;
+      exported.advance = own.advance;
     }
+    indexOfCode[code] = result.glyphs.size();
     result.glyphs.push_back(std::move(exported));
+  }
+  for (const KerningPair& pair : metrics.kerning) {
+    if (indexOfCode[pair.left] && indexOfCode[pair.right] && pair.amount != 0) {
+      result.kerning.push_back({*indexOfCode[pair.left], *indexOfCode[pair.right], pair.amount});
+    }
   }
   return result;
 }
 
-WrittenFont ExportFont(const XqvFont& font, std::string_view fontName, const FontFormat& format,
-                       const std::string& output, const ExportMetrics& metrics,
-                       const CodePage& page) {
+WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const FontFormat& format,
+                       const std::string& output, const CodePage& page,
+                       const ExportSource& source) {
   if (font.glyphs.empty()) {
-    throw Stop::Refusal(FillIn(text::kNothingToExport, fontName));
+    throw Stop::Refusal(FillIn(text::kNothingToExport, source.fontName));
   }
   const BitmapFont exported = ExportedFont(font, metrics, page);
   std::vector<std::string> losses;
@@ -142,10 +143,8 @@ WrittenFont ExportFont(const XqvFont& font, std::string_view fontName, const Fon
   AddCharacterLoss(exported, format.key, page, losses);
   AddColourLoss(exported, format.keepsColour, losses);
 
-  const std::string face = FaceName(output);
-  const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(fontName));
-  const WriteRequest request{output, face, comment, metrics.spacing,
-                             SpaceWidth(metrics, exported.lineHeight)};
+  const std::string face = FaceName(metrics, output);
+  const WriteRequest request{output, face, source.comment, metrics.spacing, metrics.spaceAdvance};
   WrittenFont written = format.write(exported, request);
   for (const FontFile& file : written.files) {
     if (file.bytes.empty()) {
@@ -155,6 +154,27 @@ WrittenFont ExportFont(const XqvFont& font, std::string_view fontName, const Fon
   losses.insert(losses.end(), written.losses.begin(), written.losses.end());
   written.losses = std::move(losses);
   return written;
+}
+
+std::optional<ExportTarget> ExportTargetOf(std::string_view value) {
+  const std::size_t colon = value.find(':');
+  if (colon != std::string_view::npos && colon + 1 < value.size()) {
+    if (const FontFormat* named = FontFormatNamed(value.substr(0, colon))) {
+      return ExportTarget{named, std::string(value.substr(colon + 1))};
+    }
+  }
+  if (const FontFormat* told = FontFormatOfOutput(value)) {
+    return ExportTarget{told, std::string(value)};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> FilesOf(const ExportTarget& target) {
+  std::vector<std::string> files = {target.file};
+  for (const ExtraFile& extra : target.format->extraFiles) {
+    files.push_back(extra.name(target.file));
+  }
+  return files;
 }
 
 }  // namespace torlin

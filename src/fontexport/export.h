@@ -1,0 +1,53 @@
+// An XQV font as a BitmapFont by its metrics, handed to one format's writer,
+// and what that format loses: the one export both torlin --export and
+// xqvtool export go through.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "codepage/code_page.h"
+#include "font/palette_font.h"
+#include "fontformats/bitmap_font.h"
+#include "fontformats/font_format.h"
+#include "metrics/font_metrics.h"
+
+namespace torlin {
+
+// One glyph a code, the last record of each (as render draws it), in code
+// order, with its character in the code page: its top the record's offset
+// plus its shift, its bearing and advance from the metrics; a space added
+// when the font has none; the kerning pairs between the glyphs they name.
+BitmapFont ExportedFont(const XqvFont& font, const FontMetrics& metrics, const CodePage& page);
+
+// Where a font comes from, for the lines and the file's own comment.
+struct ExportSource {
+  std::string_view fontName;  // as the refusal of an empty font names it
+  std::string_view comment;   // for a format that keeps a comment: "written by ... from ..."
+};
+
+// The format's files, the output first, and every loss for standard error.
+// The face inside is the metrics' name where one is said, else the output's.
+// Throws the refusal stop for a font the format cannot take (no glyphs, or
+// what its writer refuses) and for a file that cannot be encoded.
+WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const FontFormat& format,
+                       const std::string& output, const CodePage& page, const ExportSource& source);
+
+// One export a command line asks for: a file and its format.
+struct ExportTarget {
+  const FontFormat* format = nullptr;
+  std::string file;
+};
+
+// "FORMAT:FILE" where FORMAT is a written format's word ("bdf:out/font"),
+// else the whole value a file told by its extension as xqvtool export tells
+// it ("font.bdf", "a:b.psf"); none when neither names a format.
+std::optional<ExportTarget> ExportTargetOf(std::string_view value);
+
+// The files a target writes, the output first, then the files its format
+// writes beside it.
+std::vector<std::string> FilesOf(const ExportTarget& target);
+
+}  // namespace torlin
