@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/sheet_layout.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"
@@ -40,6 +41,7 @@ struct CommandLine {
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
   std::string codePage;  // empty: the report names ASCII characters alone
+  SheetChoice sheet = MarkerSheet();  // how the picture's glyphs are laid out
 };
 
 // What an option takes after its "=".
@@ -50,6 +52,7 @@ enum class OptionValue : std::uint8_t {
   kRange,         // a whole number from low to high: "--overlay-scale=4"
   kText,          // any text, empty too: "--preview=Hello"
   kCodePage,      // a code page glibc's iconv knows: "--codepage=CP437"
+  kSheetLayout,   // a row of the sheet layouts, with its cells: "--sheet=grid:8x8"
   kEndOfOptions,  // "--": every word after it is a positional one
 };
 
