@@ -66,6 +66,8 @@ inline constexpr std::size_t kMaxSheetNoteNumbers = 4;
 struct SheetNote {
   SheetNoteKind kind = SheetNoteKind::kNoKeyRight;
   std::array<std::uint32_t, kMaxSheetNoteNumbers> numbers{};  // in the order the kind gives
+
+  friend bool operator==(const SheetNote&, const SheetNote&) = default;
 };
 
 struct CaptureLog {
