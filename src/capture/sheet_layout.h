@@ -15,6 +15,7 @@
 #include "capture/capture.h"
 #include "capture/code_list.h"
 #include "common/records.h"
+#include "picture/picture_reader.h"
 
 namespace torlin {
 
@@ -37,14 +38,6 @@ struct DefaultCodes {
   bool asManyAsGlyphs = false;
 };
 
-// Which colour of a true-colour picture becomes index 0, the colour a glyph
-// leaves undrawn.
-enum class ColourZero : std::uint8_t {
-  kTransparentElseBlack,    // every fully transparent pixel; without one, black
-  kTransparentElseTopLeft,  // every fully transparent pixel; without one, the top-left's
-  kAllegroPink,             // (255, 0, 255), Allegro's mask; (255, 255, 0) becomes 255
-};
-
 class SheetCutter;
 
 struct SheetLayout {
@@ -55,8 +48,8 @@ struct SheetLayout {
   void (*cut)(SheetCutter& cutter);
   DefaultCodes codes;
   bool takesGeometry = false;  // "grid:WxH[+MARGIN]"
-  bool trueColour = true;      // takes an RGB or RGBA picture
-  ColourZero zero = ColourZero::kTransparentElseBlack;
+  // What index 0 is in an RGB or RGBA picture; kRefused: none is taken.
+  TrueColourZero zero = TrueColourZero::kRefused;
 };
 
 // Every layout, marker first, the default.

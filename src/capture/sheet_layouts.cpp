@@ -19,17 +19,17 @@ constexpr std::uint16_t kTilde = 126;
 constexpr std::uint16_t kLastCode = 255;
 
 constexpr auto kLayouts = std::to_array<SheetLayout>({
-    {"marker", "marker", "", CutMarkerRows, {}, false, false, ColourZero::kTransparentElseBlack},
-    {"strip", "strip", "LÖVE's newImageFont", CutStrip, {}, false, true,
-     ColourZero::kTransparentElseBlack},
-    {"sfont", "sfont", "SFont", CutSfont, {kExclamation, kTilde, false}, false, true,
-     ColourZero::kTransparentElseBlack},
-    {"xna", "xna", "raylib's LoadFontFromImage", CutXna, {kSpace, kLastCode, true}, false, true,
-     ColourZero::kTransparentElseBlack},
-    {"grid", "grid:WxH[+MARGIN]", "Godot's image font", CutGrid, {}, true, true,
-     ColourZero::kTransparentElseTopLeft},
+    {"marker", "marker", "", CutMarkerRows, {}, false, TrueColourZero::kRefused},
+    {"strip", "strip", "LÖVE's newImageFont", CutStrip, {}, false,
+     TrueColourZero::kTransparentElseBlack},
+    {"sfont", "sfont", "SFont", CutSfont, {kExclamation, kTilde, false}, false,
+     TrueColourZero::kTransparentElseBlack},
+    {"xna", "xna", "raylib's LoadFontFromImage", CutXna, {kSpace, kLastCode, true}, false,
+     TrueColourZero::kTransparentElseBlack},
+    {"grid", "grid:WxH[+MARGIN]", "Godot's image font", CutGrid, {}, true,
+     TrueColourZero::kTransparentElseTopLeft},
     {"allegro", "allegro", "Allegro 4's grab_font_from_bitmap", CutAllegro,
-     {kSpace, kLastCode, true}, false, true, ColourZero::kAllegroPink},
+     {kSpace, kLastCode, true}, false, TrueColourZero::kAllegroPink},
 });
 
 // A whole number of digits alone, 1 to high.

@@ -229,7 +229,11 @@ inline constexpr std::string_view kLayoutCodesOn =
 // A true-colour picture taken for a sheet: its name, its kind ("an RGBA
 // PNG"), its colours, and what index 0 became.
 inline constexpr std::string_view kTrueColourTaken =
-    "{} is {} of {}; they are numbered in order of first appearance after {} as index 0";
+    "{} is {} of {}, taken with a palette of them: {} is index 0, the others follow in order of "
+    "first appearance";
+inline constexpr std::string_view kTrueColourTakenAllegro =
+    "{} is {} of {}, taken with a palette of them: {} is index 0, yellow (255, 255, 0) index "
+    "255, the others follow in order of first appearance";
 inline constexpr std::string_view kSummary = "podane bylo kodow:{} ...zapisano znakow:{} rzedow:{}";
 
 }  // namespace torlin::messages

@@ -383,7 +383,14 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   std::vector<std::string> otherPictureNames = PictureCandidates(line.arguments);
   std::erase(otherPictureNames, state.pictureName);
   const PictureReport picture =
-      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames);
+      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames,
+                  line.sheet.layout->zero);
+  if (picture.trueColour) {
+    const TrueColourTaken& taken = *picture.trueColour;
+    console.WriteErrorLine(OwnLine(FillIn(
+        taken.allegroYellow ? messages::kTrueColourTakenAllegro : messages::kTrueColourTaken,
+        state.pictureName, taken.kind, Counted(taken.colours, "colour", "colours"), taken.zero)));
+  }
 
   XqvOutput output(std::move(state.outputBuffer));
   const Captured captured = CaptureGlyphs(screen, state, output, line.sheet);

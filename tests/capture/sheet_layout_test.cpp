@@ -34,24 +34,7 @@ void PrintTo(const SheetNote& note, std::ostream* os) {
 namespace {
 
 using testing::Sheet;
-
-// A picture from text lines: '#' is index 255 (Allegro's border), the rest
-// as Sheet::Draw reads them.
-Sheet Drawn(std::initializer_list<std::string_view> lines) {
-  const auto width = static_cast<std::uint16_t>(lines.begin()->size());
-  Sheet sheet(width, static_cast<std::uint16_t>(lines.size()));
-  sheet.Draw(0, 0, lines);
-  std::uint16_t y = 0;
-  for (const std::string_view line : lines) {
-    for (std::size_t x = 0; x < line.size(); ++x) {
-      if (line[x] == '#') {
-        sheet.Set(static_cast<std::uint16_t>(x), y, 255);
-      }
-    }
-    ++y;
-  }
-  return sheet;
-}
+const auto Drawn = testing::DrawnSheet;
 
 // Counts the pixels each glyph's points read and keeps its boxes.
 class CountingPoints : public CapturePoints {
