@@ -596,6 +596,11 @@ const SheetWarningCase kSheetCases[] = {
      {}},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SheetWarningCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SheetWarnings : public ::testing::TestWithParam<SheetWarningCase> {};
 
 TEST_P(SheetWarnings, GivesTheExactLines) {
