@@ -121,8 +121,8 @@ std::uint16_t GlyphExtractor::TakeBox(std::uint16_t left, std::uint16_t top, std
                        static_cast<std::uint8_t>(top - rowTop)};
     const std::uint8_t code = codes_.Entry(glyphCount_);
     EmitGlyph(code, box.left, box.top, box.width, box.height, box.verticalOffset);
-    capture_.log.glyphs.push_back({box, glyphCount_, rowIndex, ++position, code,
-                                  width > kMaxGlyphWidth});
+    capture_.log.glyphs.push_back(
+        {box, glyphCount_, rowIndex, ++position, code, width > kMaxGlyphWidth});
     x = right;
   }
   return glyphCount_;

@@ -12,11 +12,9 @@ void CutGrid(SheetCutter& cutter) {
   const std::uint16_t lines = cutter.Lines();
   const unsigned pitchX = cell.cellWidth + cell.margin;
   const unsigned pitchY = cell.cellHeight + cell.margin;
-  const unsigned across = columns >= cell.margin + cell.cellWidth
-                              ? (columns - cell.margin) / pitchX
-                              : 0;
-  const unsigned down =
-      lines >= cell.margin + cell.cellHeight ? (lines - cell.margin) / pitchY : 0;
+  const unsigned across =
+      columns >= cell.margin + cell.cellWidth ? (columns - cell.margin) / pitchX : 0;
+  const unsigned down = lines >= cell.margin + cell.cellHeight ? (lines - cell.margin) / pitchY : 0;
   const auto inCell = [&](unsigned x, unsigned y) {
     return x >= cell.margin && y >= cell.margin && (x - cell.margin) % pitchX < cell.cellWidth &&
            (y - cell.margin) % pitchY < cell.cellHeight && (x - cell.margin) / pitchX < across &&

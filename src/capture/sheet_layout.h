@@ -41,8 +41,8 @@ struct DefaultCodes {
 class SheetCutter;
 
 struct SheetLayout {
-  std::string_view name;   // the word of --sheet: "strip"
-  std::string_view usage;  // as the help and the manual write it: "grid:WxH[+MARGIN]"
+  std::string_view name;    // the word of --sheet: "strip"
+  std::string_view usage;   // as the help and the manual write it: "grid:WxH[+MARGIN]"
   std::string_view engine;  // who lays sheets out so, for the default codes' line
   // Finds every box of the picture, in reading order, and hands each on.
   void (*cut)(SheetCutter& cutter);

@@ -20,16 +20,41 @@ constexpr std::uint16_t kLastCode = 255;
 
 constexpr auto kLayouts = std::to_array<SheetLayout>({
     {"marker", "marker", "", CutMarkerRows, {}, false, TrueColourZero::kRefused},
-    {"strip", "strip", "LÖVE's newImageFont", CutStrip, {}, false,
+    {"strip",
+     "strip",
+     "LÖVE's newImageFont",
+     CutStrip,
+     {},
+     false,
      TrueColourZero::kTransparentElseBlack},
-    {"sfont", "sfont", "SFont", CutSfont, {kExclamation, kTilde, false}, false,
+    {"sfont",
+     "sfont",
+     "SFont",
+     CutSfont,
+     {kExclamation, kTilde, false},
+     false,
      TrueColourZero::kTransparentElseBlack},
-    {"xna", "xna", "raylib's LoadFontFromImage", CutXna, {kSpace, kLastCode, true}, false,
+    {"xna",
+     "xna",
+     "raylib's LoadFontFromImage",
+     CutXna,
+     {kSpace, kLastCode, true},
+     false,
      TrueColourZero::kTransparentElseBlack},
-    {"grid", "grid:WxH[+MARGIN]", "Godot's image font", CutGrid, {}, true,
+    {"grid",
+     "grid:WxH[+MARGIN]",
+     "Godot's image font",
+     CutGrid,
+     {},
+     true,
      TrueColourZero::kTransparentElseTopLeft},
-    {"allegro", "allegro", "Allegro 4's grab_font_from_bitmap", CutAllegro,
-     {kSpace, kLastCode, true}, false, TrueColourZero::kAllegroPink},
+    {"allegro",
+     "allegro",
+     "Allegro 4's grab_font_from_bitmap",
+     CutAllegro,
+     {kSpace, kLastCode, true},
+     false,
+     TrueColourZero::kAllegroPink},
 });
 
 // A whole number of digits alone, 1 to high.
@@ -56,8 +81,9 @@ SheetChoice MarkerSheet() {
 std::optional<SheetChoice> ParseSheetChoice(std::string_view word) {
   const std::size_t colon = word.find(':');
   const std::string_view name = word.substr(0, colon);
-  const auto found = std::find_if(kLayouts.begin(), kLayouts.end(),
-                                  [name](const SheetLayout& layout) { return layout.name == name; });
+  const auto found =
+      std::find_if(kLayouts.begin(), kLayouts.end(),
+                   [name](const SheetLayout& layout) { return layout.name == name; });
   if (found == kLayouts.end() || found->takesGeometry != (colon != std::string_view::npos)) {
     return std::nullopt;
   }
@@ -130,9 +156,8 @@ void SheetCutter::Row(std::uint16_t top, std::uint16_t height) {
 
 std::uint16_t SheetCutter::Box(std::uint16_t left, std::uint16_t top, std::uint16_t width,
                                std::uint16_t height) {
-  return extractor_.TakeBox(left, top, width,
-                            static_cast<std::uint8_t>(std::min<std::uint16_t>(height, 255)),
-                            position_);
+  return extractor_.TakeBox(
+      left, top, width, static_cast<std::uint8_t>(std::min<std::uint16_t>(height, 255)), position_);
 }
 
 void SheetCutter::Note(SheetNoteKind kind,

@@ -40,7 +40,7 @@ struct CommandLine {
   // The watch's line of text in the new font, each byte a code; unset: the
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
-  std::string codePage;  // empty: the report names ASCII characters alone
+  std::string codePage;               // empty: the report names ASCII characters alone
   SheetChoice sheet = MarkerSheet();  // how the picture's glyphs are laid out
 };
 

@@ -170,12 +170,11 @@ void ReadCodes(const CommandLine& line, RunState& state, Console& console) {
   state.defaultCodes = true;
   const DefaultCodes& codes = layout.codes;
   console.WriteErrorLine(OwnLine(
-      codes.asManyAsGlyphs
-          ? FillIn(messages::kLayoutCodesOn, state.codeListName, layout.name, codes.first,
-                   CodeCharacter(codes.first), layout.engine)
-          : FillIn(messages::kLayoutCodes, state.codeListName, layout.name, codes.first,
-                   CodeCharacter(codes.first), codes.last, CodeCharacter(codes.last),
-                   layout.engine)));
+      codes.asManyAsGlyphs ? FillIn(messages::kLayoutCodesOn, state.codeListName, layout.name,
+                                    codes.first, CodeCharacter(codes.first), layout.engine)
+                           : FillIn(messages::kLayoutCodes, state.codeListName, layout.name,
+                                    codes.first, CodeCharacter(codes.first), codes.last,
+                                    CodeCharacter(codes.last), layout.engine)));
 }
 
 // The index the boxes of a sheet are painted in on the screen: the highest
@@ -382,9 +381,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   state.outputBuffer = heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer);
   std::vector<std::string> otherPictureNames = PictureCandidates(line.arguments);
   std::erase(otherPictureNames, state.pictureName);
-  const PictureReport picture =
-      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames,
-                  line.sheet.layout->zero);
+  const PictureReport picture = LoadPicture(state.pictureName, state.pictureBuffer, state.palette,
+                                            heap, otherPictureNames, line.sheet.layout->zero);
   if (picture.trueColour) {
     const TrueColourTaken& taken = *picture.trueColour;
     console.WriteErrorLine(OwnLine(FillIn(
@@ -396,8 +394,8 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   const Captured captured = CaptureGlyphs(screen, state, output, line.sheet);
   if (state.defaultCodes && line.sheet.layout->codes.asManyAsGlyphs) {
     const DefaultCodes& codes = line.sheet.layout->codes;
-    state.codeList.list.count =
-        std::min<std::uint16_t>(state.glyphCount, static_cast<std::uint16_t>(codes.last - codes.first + 1));
+    state.codeList.list.count = std::min<std::uint16_t>(
+        state.glyphCount, static_cast<std::uint16_t>(codes.last - codes.first + 1));
   }
   const Capture& capture = captured.capture;
   if (captured.stop) {

@@ -52,9 +52,9 @@ enum class TrueColourZero : std::uint8_t {
 
 // What became of a true-colour picture that was taken.
 struct TrueColourTaken {
-  std::string kind;         // "an RGBA PNG"
-  std::size_t colours = 0;  // distinct colours, every transparent pixel one
-  std::string zero;         // what index 0 is: "the transparent colour", "black (0, 0, 0)"
+  std::string kind;            // "an RGBA PNG"
+  std::size_t colours = 0;     // distinct colours, every transparent pixel one
+  std::string zero;            // what index 0 is: "the transparent colour", "black (0, 0, 0)"
   bool allegroYellow = false;  // (255, 255, 0) is index 255
 };
 

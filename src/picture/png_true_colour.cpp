@@ -14,8 +14,8 @@
 #include "common/fill_in.h"
 #include "common/stop.h"
 #include "common/utf8.h"
-#include "picture/png_decoder.h"
 #include "picture/picture_status.h"
+#include "picture/png_decoder.h"
 
 namespace torlin {
 namespace {
@@ -28,6 +28,7 @@ constexpr std::uint32_t kBlack = kOpaque;  // red, green, blue, alpha from the h
 constexpr std::uint32_t kAllegroPink = 0xFF00FFFFU;
 constexpr std::uint32_t kAllegroYellow = 0xFFFF00FFU;
 constexpr std::uint8_t kAllegroYellowIndex = 255;
+constexpr std::uint8_t kTopComponent = 63;  // of the 6-bit palette
 
 std::uint32_t ColourAt(const std::vector<std::uint8_t>& rgba, std::size_t pixel) {
   const std::uint8_t* p = rgba.data() + pixel * kChannels;
@@ -154,8 +155,9 @@ PictureReport LoadPngTrueColour(std::span<const std::uint8_t> bytes, const std::
     }
   }
   if (taken.allegroYellow) {
-    palette[kAllegroYellowIndex * 3] = 63;
-    palette[kAllegroYellowIndex * 3 + 1] = 63;
+    constexpr std::size_t kYellowAt = std::size_t{kAllegroYellowIndex} * 3;
+    palette[kYellowAt] = kTopComponent;
+    palette[kYellowAt + 1] = kTopComponent;
   }
   SetPictureSize(record, columns, rows);
   PictureReport report;

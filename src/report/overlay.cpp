@@ -354,7 +354,8 @@ std::vector<Rgb> GlyphColours(const Capture& capture, const CodeList& codes,
     warned[i] = IsWarningGlyph(log.glyphs[i], codes);
   }
   const bool markerRows = capture.layout == "marker";
-  for (const std::size_t first : markerRows ? LikelySplits(log, codes) : std::vector<std::size_t>{}) {
+  for (const std::size_t first :
+       markerRows ? LikelySplits(log, codes) : std::vector<std::size_t>{}) {
     warned[first] = warned[first + 1] = true;
   }
   std::vector<Rgb> colours;

@@ -198,11 +198,10 @@ EngineSheet LayOutEngineSheet(const XqvFont& font, const SheetChoice& choice,
   }
   const std::size_t firstTop = layout == "strip" ? 0 : 1;
   const std::size_t pitch = boxHeight + (layout == "strip" || layout == "sfont" ? 0 : gap);
-  const std::size_t pictureHeight =
-      layout == "strip"   ? height
-      : layout == "sfont" ? height + 1
-      : grid              ? gap + lines * pitch
-                          : 1 + lines * pitch;
+  const std::size_t pictureHeight = layout == "strip"   ? height
+                                    : layout == "sfont" ? height + 1
+                                    : grid              ? gap + lines * pitch
+                                                        : 1 + lines * pitch;
   if (columns > kMostColumns) {
     Refuse(FillIn(text::kEngineTooWide, choice.layout->usage, columns));
   }

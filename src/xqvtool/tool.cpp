@@ -21,12 +21,12 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/overlaps.h"
+#include "xqvtool/engine_sheet.h"
 #include "xqvtool/export.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
 #include "xqvtool/render.h"
-#include "xqvtool/engine_sheet.h"
 #include "xqvtool/sheet.h"
 #include "xqvtool/xqv_reader.h"
 
@@ -329,10 +329,10 @@ ToolOutput RunSheet(const SheetOptions& options) {
     output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
   } else {
     const std::string_view name = choice.layout->name;
-    output.out.push_back(FillIn(text::kEngineSheetWritten, picture, codeList,
-                                Counted(font.glyphs.size(), "glyph", "glyphs"),
-                                (name == "xna" || name == "allegro" ? "an " : "a ") +
-                                    std::string(name)));
+    output.out.push_back(
+        FillIn(text::kEngineSheetWritten, picture, codeList,
+               Counted(font.glyphs.size(), "glyph", "glyphs"),
+               (name == "xna" || name == "allegro" ? "an " : "a ") + std::string(name)));
     // "torlin --sheet=strip NEW": the layout first, then the names as ever.
     std::string command = ConvertCommand(picture, codeList);
     command.insert(std::string_view("torlin ").size(), "--sheet=" + options.layout + " ");

@@ -21,6 +21,7 @@
 #include "common/records.h"
 #include "platform/heap.h"
 #include "support/sheet.h"
+#include "support/sheet_cut.h"
 
 namespace torlin {
 
@@ -73,7 +74,6 @@ void PrintTo(const CutCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-
 // The palette of every case: entry 13 is SFont's magenta, at 6 bits.
 Palette CasePalette() {
   Palette palette{};
@@ -85,7 +85,8 @@ Palette CasePalette() {
 
 std::vector<CutCase> CutCases() {
   return {
-      {"StripGlyphsBetweenSeparatorColumns", "strip",
+      {"StripGlyphsBetweenSeparatorColumns",
+       "strip",
        [] {
          return Drawn({
              "5.1.5.11.5",
@@ -93,10 +94,14 @@ std::vector<CutCase> CutCases() {
              "5.1.5.11.5",
          });
        },
-       {'A', 'B'}, {0}, {{1, 0, 3, 3, 'A'}, {5, 0, 4, 3, 'B'}}, {}},
+       {'A', 'B'},
+       {0},
+       {{1, 0, 3, 3, 'A'}, {5, 0, 4, 3, 'B'}},
+       {}},
       // Only the top pixel tells a separator column; LÖVE erases the
       // separator colour inside a glyph.
-      {"StripSeparatorInsideAGlyph", "strip",
+      {"StripSeparatorInsideAGlyph",
+       "strip",
        [] {
          return Drawn({
              "5.1.5.11.5",
@@ -104,11 +109,13 @@ std::vector<CutCase> CutCases() {
              "5.5.5.11.5",
          });
        },
-       {'A', 'B'}, {0},
+       {'A', 'B'},
+       {0},
        {{1, 0, 3, 3, 'A'}, {5, 0, 4, 3, 'B'}},
        {{SheetNoteKind::kSeparatorInGlyph, {2, 2, 1, 2}}}},
       // Columns after the last mark have no right edge and are no glyph.
-      {"SfontGlyphsBetweenMarksFromTheSecondLine", "sfont",
+      {"SfontGlyphsBetweenMarksFromTheSecondLine",
+       "sfont",
        [] {
          return Drawn({
              "d...dd..d.1",
@@ -116,8 +123,12 @@ std::vector<CutCase> CutCases() {
              "..1...1...1",
          });
        },
-       {}, {1}, {{1, 1, 3, 2, '!'}, {6, 1, 2, 2, '"'}}, {}},
-      {"XnaBoxesInLinesInsideTheKey", "xna",
+       {},
+       {1},
+       {{1, 1, 3, 2, '!'}, {6, 1, 2, 2, '"'}},
+       {}},
+      {"XnaBoxesInLinesInsideTheKey",
+       "xna",
        [] {
          return Drawn({
              "555555555",
@@ -129,8 +140,12 @@ std::vector<CutCase> CutCases() {
              "555555555",
          });
        },
-       {}, {1, 4}, {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 3, 2, '"'}}, {}},
-      {"XnaKeyMissingAtTheRightAndTheBottom", "xna",
+       {},
+       {1, 4},
+       {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 3, 2, '"'}},
+       {}},
+      {"XnaKeyMissingAtTheRightAndTheBottom",
+       "xna",
        [] {
          return Drawn({
              "55555555",
@@ -141,10 +156,13 @@ std::vector<CutCase> CutCases() {
              "51115555",
          });
        },
-       {}, {1, 4}, {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 3, 2, '"'}},
+       {},
+       {1, 4},
+       {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 3, 2, '"'}},
        {{SheetNoteKind::kNoKeyRight, {5, 1, 0, 0}}, {SheetNoteKind::kNoKeyBelow, {4, 0, 0, 0}}}},
       // Cells in reading order up to the last with ink, blank parts and all.
-      {"GridCellsWithAMargin", "grid:3x2+1",
+      {"GridCellsWithAMargin",
+       "grid:3x2+1",
        [] {
          return Drawn({
              ".........",
@@ -156,8 +174,12 @@ std::vector<CutCase> CutCases() {
              ".........",
          });
        },
-       {'a', 'b', 'c'}, {1, 4}, {{1, 1, 3, 2, 'a'}, {5, 1, 3, 2, 'b'}, {1, 4, 3, 2, 'c'}}, {}},
-      {"GridInkOnAMarginAndPastTheLastCell", "grid:3x2+1",
+       {'a', 'b', 'c'},
+       {1, 4},
+       {{1, 1, 3, 2, 'a'}, {5, 1, 3, 2, 'b'}, {1, 4, 3, 2, 'c'}},
+       {}},
+      {"GridInkOnAMarginAndPastTheLastCell",
+       "grid:3x2+1",
        [] {
          return Drawn({
              ".........",
@@ -166,17 +188,24 @@ std::vector<CutCase> CutCases() {
              "........1",
          });
        },
-       {'a'}, {1}, {{1, 1, 3, 2, 'a'}},
+       {'a'},
+       {1},
+       {{1, 1, 3, 2, 'a'}},
        {{SheetNoteKind::kInkAcrossCell, {4, 1, 2, 0}}}},
-      {"GridWithoutAMarginTakesBlankCells", "grid:2x2",
+      {"GridWithoutAMarginTakesBlankCells",
+       "grid:2x2",
        [] {
          return Drawn({
              "....1.",
              "......",
          });
        },
-       {'x', 'y', 'z'}, {0}, {{0, 0, 2, 2, 'x'}, {2, 0, 2, 2, 'y'}, {4, 0, 2, 2, 'z'}}, {}},
-      {"AllegroBoxesInRowsInsideIndex255", "allegro",
+       {'x', 'y', 'z'},
+       {0},
+       {{0, 0, 2, 2, 'x'}, {2, 0, 2, 2, 'y'}, {4, 0, 2, 2, 'z'}},
+       {}},
+      {"AllegroBoxesInRowsInsideIndex255",
+       "allegro",
        [] {
          return Drawn({
              "#########",
@@ -187,8 +216,12 @@ std::vector<CutCase> CutCases() {
              "#########",
          });
        },
-       {}, {1, 4}, {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 2, 1, '"'}}, {}},
-      {"AllegroBoxOfAnotherHeight", "allegro",
+       {},
+       {1, 4},
+       {{1, 1, 3, 2, ' '}, {5, 1, 3, 2, '!'}, {1, 4, 2, 1, '"'}},
+       {}},
+      {"AllegroBoxOfAnotherHeight",
+       "allegro",
        [] {
          return Drawn({
              "#########",
@@ -197,7 +230,9 @@ std::vector<CutCase> CutCases() {
              "#########",
          });
        },
-       {}, {1}, {{1, 1, 3, 2, ' '}, {5, 1, 3, 1, '!'}},
+       {},
+       {1},
+       {{1, 1, 3, 2, ' '}, {5, 1, 3, 1, '!'}},
        {{SheetNoteKind::kOtherHeight, {5, 1, 1, 2}}}},
   };
 }
@@ -217,14 +252,9 @@ TEST_P(SheetCutTest, FindsTheBoxesCodesAndNotes) {
   }
   const Sheet sheet = c.picture();
   const Palette palette = CasePalette();
-  Heap heap;
   CountingPoints points;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
-  GlyphExtractor extractor(sheet.Record(), 0, codes.list, output, &points);
-  SheetCutter cutter(extractor, choice->geometry, palette);
-  output.StartOutput(palette);
-  choice->layout->cut(cutter);
-
+  const testing::SheetCut cut(sheet, c.sheet, codes.list, palette, &points);
+  const GlyphExtractor& extractor = cut.extractor;
   const CaptureLog& log = extractor.Log();
   std::vector<std::uint16_t> tops;
   for (const CapturedRow& row : log.rows) {
@@ -234,7 +264,7 @@ TEST_P(SheetCutTest, FindsTheBoxesCodesAndNotes) {
   ASSERT_EQ(log.glyphs.size(), c.boxes.size());
   EXPECT_EQ(extractor.GlyphCount(), c.boxes.size());
   EXPECT_EQ(points.counts.size(), c.boxes.size());
-  const std::span<const std::uint8_t> file = output.Bytes();
+  const std::span<const std::uint8_t> file = cut.output.Bytes();
   std::size_t at = kXqvGlyphsOffset;
   for (std::size_t i = 0; i < c.boxes.size(); ++i) {
     const Box& want = c.boxes[i];

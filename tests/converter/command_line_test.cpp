@@ -238,8 +238,8 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
         EXPECT_TRUE(CommandLine{}.sheet.IsMarker());
         // Each word the table gives, and the grid's cells with and without a margin.
         for (const SheetLayout& layout : SheetLayouts()) {
-          const std::string value =
-              layout.takesGeometry ? std::string(layout.name) + ":8x12+1" : std::string(layout.name);
+          const std::string value = layout.takesGeometry ? std::string(layout.name) + ":8x12+1"
+                                                         : std::string(layout.name);
           const CommandLine line = ParseCommandLine({std::string(row.name) + "=" + value});
           EXPECT_EQ(line.sheet.layout, &layout) << value;
           if (layout.takesGeometry) {
@@ -249,9 +249,9 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
           }
         }
         EXPECT_EQ(ParseCommandLine({"--sheet=grid:16x16"}).sheet.geometry.margin, 0);
-        for (const char* value : {"", "Strip", "grid", "grid:", "grid:8", "grid:0x8", "grid:8x0",
-                                  "grid:8x8+", "grid:08x8", "grid:321x8", "grid:8x201",
-                                  "strip:8x8", "grid:8x8+1+1", "grid:8x8x8"}) {
+        for (const char* value :
+             {"", "Strip", "grid", "grid:", "grid:8", "grid:0x8", "grid:8x0", "grid:8x8+",
+              "grid:08x8", "grid:321x8", "grid:8x201", "strip:8x8", "grid:8x8+1+1", "grid:8x8x8"}) {
           try {
             ParseCommandLine({std::string(row.name) + "=" + value});
             ADD_FAILURE() << value << " was accepted";

@@ -67,7 +67,7 @@ struct Conversion {
 };
 
 Conversion Convert(const std::vector<std::string>& arguments, const Bytes& picture,
-            const std::string& codeList) {
+                   const std::string& codeList) {
   ScratchDirectory dir;
   WriteText(dir.Path() / "FONT.PNG", Text(picture));
   if (!codeList.empty()) {
@@ -100,8 +100,8 @@ std::vector<Record> Records(const Bytes& font) {
 }
 
 TEST(SheetLayout, AnRgbaStripIsNumberedIntoAPaletteAndCut) {
-  const Conversion run = Convert({"--sheet=strip", "FONT.PNG"}, RgbaPicture(kStrip),
-                          "0 0 0\r\n#A #B #C #D\r\n");
+  const Conversion run =
+      Convert({"--sheet=strip", "FONT.PNG"}, RgbaPicture(kStrip), "0 0 0\r\n#A #B #C #D\r\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(run.result.err,
             "torlin: FONT.PNG is an RGBA PNG of 4 colours, taken with a palette of them: the "
@@ -140,7 +140,8 @@ TEST(SheetLayout, APictureOfMoreColoursThanAPaletteIsRefusedByItsCount) {
     png.samples.insert(png.samples.end(), {static_cast<std::uint16_t>(i % 256),
                                            static_cast<std::uint16_t>(i / 256), 7});
   }
-  const Conversion run = Convert({"--sheet=grid:4x5", "FONT.PNG"}, testing::WritePng(png), "0 0 0\r\n1\r\n");
+  const Conversion run =
+      Convert({"--sheet=grid:4x5", "FONT.PNG"}, testing::WritePng(png), "0 0 0\r\n1\r\n");
   EXPECT_EQ(run.result.exitCode, 1);
   EXPECT_EQ(run.result.err,
             "Error while reading file #1\n"
@@ -158,9 +159,10 @@ TEST(SheetLayout, SfontsOwnCodesWithoutACodeList) {
   png.palette[13 * 3] = 255;
   png.palette[13 * 3 + 2] = 255;
   png.palette[1 * 3 + 1] = 255;
-  const std::string lines = "d...dd..d"
-                            ".1.1..11."
-                            "..1...1..";
+  const std::string lines =
+      "d...dd..d"
+      ".1.1..11."
+      "..1...1..";
   for (const char c : lines) {
     png.samples.push_back(c == 'd' ? 13 : c == '1' ? 1 : 0);
   }
@@ -194,9 +196,8 @@ TEST(SheetLayout, TheScreenPaintsEachBoxInAFreeIndex) {
   testing::DecodedPng decoded;
   ASSERT_TRUE(testing::DecodePng(Bytes(shot.begin(), shot.end()), decoded));
   const auto colourAt = [&decoded](std::uint32_t x, std::uint32_t y) {
-    const std::size_t index = decoded.colourType == PNG_COLOR_TYPE_PALETTE
-                                  ? decoded.pixels[y * decoded.width + x]
-                                  : 0;
+    const std::size_t index =
+        decoded.colourType == PNG_COLOR_TYPE_PALETTE ? decoded.pixels[y * decoded.width + x] : 0;
     return std::vector<std::uint8_t>(decoded.palette.begin() + static_cast<long>(index * 3),
                                      decoded.palette.begin() + static_cast<long>(index * 3 + 3));
   };
@@ -244,8 +245,7 @@ TEST(SheetLayout, LovesOwnCutOfAStripIsTorlins) {
   ASSERT_EQ(status, 0) << widths;
 
   WriteText(dir.Path() / "strip.TTT", "0 0 0\r\n#A/4\r\n");
-  const testing::ProcessResult run =
-      testing::RunTorlin({"--sheet=strip", "strip.png"}, dir.Path());
+  const testing::ProcessResult run = testing::RunTorlin({"--sheet=strip", "strip.png"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string font = ReadText(dir.Path() / "strip.XQV");
   std::string ours;

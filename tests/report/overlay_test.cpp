@@ -17,6 +17,7 @@
 #include "image/overlay_font.h"
 #include "platform/heap.h"
 #include "support/sheet.h"
+#include "support/sheet_cut.h"
 
 namespace torlin {
 namespace {
@@ -310,15 +311,9 @@ TEST(Overlay, OutlinesTheBoxesOfAnotherEnginesSheet) {
   codes.codes[0] = 'A';
   codes.codes[1] = 'B';
   codes.count = 2;
-  Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
-  GlyphExtractor extractor(sheet.Record(), 0, codes, output, nullptr);
-  const SheetChoice strip = *ParseSheetChoice("strip");
-  extractor.SetLayout(strip.layout->name);
   const Palette palette = TestPalette();
-  SheetCutter cutter(extractor, strip.geometry, palette);
-  output.StartOutput(palette);
-  strip.layout->cut(cutter);
+  const testing::SheetCut cut(sheet, "strip", codes, palette);
+  const GlyphExtractor& extractor = cut.extractor;
   ASSERT_EQ(extractor.GlyphCount(), 32);
   const OverlayInput input{extractor.Result(), palette, 0, codes, 3};
   const OverlayImage image = DrawOverlay(input);

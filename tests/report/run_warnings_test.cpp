@@ -18,6 +18,7 @@
 #include "report/warning_texts.h"
 #include "support/scratch.h"
 #include "support/sheet.h"
+#include "support/sheet_cut.h"
 
 namespace torlin {
 namespace {
@@ -541,7 +542,8 @@ struct SheetWarningCase {
 };
 
 const SheetWarningCase kSheetCases[] = {
-    {"XnaKeyMissingAtTheRightAndTheBottom", "xna",
+    {"XnaKeyMissingAtTheRightAndTheBottom",
+     "xna",
      [] {
        return testing::DrawnSheet({
            "55555555",
@@ -557,41 +559,62 @@ const SheetWarningCase kSheetCases[] = {
       "the key colour after it; raylib reads past the edge there",
       "torlin: the boxes on line 4 run to the picture's last line with no line of the key colour "
       "below them; raylib reads past the edge there"}},
-    {"StripSeparatorInsideAGlyph", "strip",
-     [] { return testing::DrawnSheet({"5.1.5.11.5", "5111511515", "5.5.5.11.5"}); },
+    {"StripSeparatorInsideAGlyph",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511515", "5.5.5.11.5"});
+     },
      2,
      {"torlin: 2 pixels of the separator colour 5 inside glyphs, the first at column 2 of line 2 "
       "in glyph 1; L\u00D6VE makes them transparent"}},
-    {"GridInkOnAMargin", "grid:3x2+1",
-     [] { return testing::DrawnSheet({".........", ".1.11....", ".111.....", "........1"}); },
+    {"GridInkOnAMargin",
+     "grid:3x2+1",
+     [] {
+       return testing::DrawnSheet({".........", ".1.11....", ".111.....", "........1"});
+     },
      1,
      {"torlin: ink outside every cell: 2 pixels, the first at column 4 of line 1 (a cell size or "
       "margin one off, or a glyph drawn over its cell's edge?)"}},
-    {"AllegroBoxOfAnotherHeight", "allegro",
-     [] { return testing::DrawnSheet({"#########", "#.1.#11.#", "#111#####", "#########"}); },
+    {"AllegroBoxOfAnotherHeight",
+     "allegro",
+     [] {
+       return testing::DrawnSheet({"#########", "#.1.#11.#", "#111#####", "#########"});
+     },
      0,
      {"torlin: the box at column 5 of line 1 is 1 line high, where its row's first box is 2 "
       "lines; Allegro wants a row's boxes of one height"}},
     // The first code left over and the last glyph: where list and picture part.
-    {"CodesLeftOverFromTheFirstWithoutAGlyph", "strip",
-     [] { return testing::DrawnSheet({"5.1.5.11.5", "5111511115"}); },
+    {"CodesLeftOverFromTheFirstWithoutAGlyph",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511115"});
+     },
      4,
      {"torlin: 2 glyphs but 4 codes: 2 codes left over, from code 67 on, after glyph 2 (glyph 2 "
       "of the row on line 0)"}},
-    {"CodesShortFromTheFirstGlyphWithout", "strip",
-     [] { return testing::DrawnSheet({"5.1.5.11.5", "5111511115"}); },
+    {"CodesShortFromTheFirstGlyphWithout",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511115"});
+     },
      1,
      {"torlin: 2 glyphs but 1 code: 1 glyph got code 0, from glyph 2 on (glyph 2 of the row on "
       "line 0)"}},
     // SFont's own 94 codes against a sheet of two glyphs.
-    {"SfontsOwnCodesLeftOver", "sfont",
-     [] { return testing::DrawnSheet({"d...dd..d", ".1.1..11.", "..1...1.."}); },
+    {"SfontsOwnCodesLeftOver",
+     "sfont",
+     [] {
+       return testing::DrawnSheet({"d...dd..d", ".1.1..11.", "..1...1.."});
+     },
      0,
      {"torlin: 2 glyphs but 94 codes: 92 codes left over, from code 35 on, after glyph 2 (glyph 2 "
       "of the row on line 1)"}},
     // A light background, no marker and no bar: nothing of the marker rows is told.
-    {"NoMarkerRowWarnings", "xna",
-     [] { return testing::DrawnSheet({"77777", "7.1.7", "7.1.7", "77777"}); },
+    {"NoMarkerRowWarnings",
+     "xna",
+     [] {
+       return testing::DrawnSheet({"77777", "7.1.7", "7.1.7", "77777"});
+     },
      0,
      {}},
 };
@@ -617,19 +640,13 @@ TEST_P(SheetWarnings, GivesTheExactLines) {
   Palette palette{};
   palette[13 * 3] = 63;
   palette[13 * 3 + 2] = 63;
-  Heap heap;
-  XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
-  GlyphExtractor extractor(sheet.Record(), 0, codeList.list, output, nullptr);
-  extractor.SetLayout(choice.layout->name);
-  SheetCutter cutter(extractor, choice.geometry, palette);
-  output.StartOutput(palette);
-  choice.layout->cut(cutter);
+  const testing::SheetCut cut(sheet, c.sheet, codeList.list, palette);
+  const GlyphExtractor& extractor = cut.extractor;
   if (choice.layout->codes.asManyAsGlyphs && c.codes == 0) {
     codeList.list.count = extractor.GlyphCount();
   }
   const std::string name = "F.TTT";
-  EXPECT_EQ(WarningLines(CollectWarnings({extractor.Result(), 0, codeList, name, {}})),
-            c.expected);
+  EXPECT_EQ(WarningLines(CollectWarnings({extractor.Result(), 0, codeList, name, {}})), c.expected);
   EXPECT_FALSE(BackgroundWarning(extractor.Result()));
 }
 

@@ -15,19 +15,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Multicolour() {
-  return XqvBuilder()
-      .Add({65, 0, {"123", "4.5", "6z7"}})
-      .Add({66, 2, {"a.b.c", "defgh", "..i..", "j...k"}})
-      .Add({67, 0, {"9"}})
-      .Bytes();
-}
-
 // More boxes than one line of 320 columns holds, at three offsets.
 Bytes ManyGlyphs() {
   XqvBuilder font;
   for (int i = 0; i < 60; ++i) {
-    font.Add({static_cast<std::uint8_t>(33 + i), static_cast<std::uint8_t>(i % 3),
+    font.Add({static_cast<std::uint8_t>(33 + i),
+              static_cast<std::uint8_t>(i % 3),
               {"3.3.3", ".....", "3.3.3", "33333"}});
   }
   return font.Bytes();
@@ -80,13 +73,13 @@ TEST_P(EngineSheetTest, SheetThenTorlinThenSheetGivesTheSameSheet) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, EngineSheetTest,
-    ::testing::Values(EngineCase{"StripMulticolour", "strip", Multicolour()},
-                      EngineCase{"SfontMulticolour", "sfont", Multicolour()},
-                      EngineCase{"XnaMulticolour", "xna", Multicolour()},
+    ::testing::Values(EngineCase{"StripMulticolour", "strip", MulticolourFont()},
+                      EngineCase{"SfontMulticolour", "sfont", MulticolourFont()},
+                      EngineCase{"XnaMulticolour", "xna", MulticolourFont()},
                       EngineCase{"XnaManyLines", "xna", ManyGlyphs()},
-                      EngineCase{"GridWithAMargin", "grid:5x6+1", Multicolour()},
+                      EngineCase{"GridWithAMargin", "grid:5x6+1", MulticolourFont()},
                       EngineCase{"GridManyLines", "grid:5x6", ManyGlyphs()},
-                      EngineCase{"AllegroMulticolour", "allegro", Multicolour()},
+                      EngineCase{"AllegroMulticolour", "allegro", MulticolourFont()},
                       EngineCase{"AllegroManyRows", "allegro", ManyGlyphs()}),
     [](const auto& p) { return p.param.name; });
 
@@ -100,12 +93,12 @@ TEST(EngineSheet, RefusesWhatTheLayoutCannotHold) {
     int exitCode;
     std::string err;
   } cases[] = {
-      {"a glyph over its cell", Multicolour(), "grid:4x4", 1,
+      {"a glyph over its cell", MulticolourFont(), "grid:4x4", 1,
        "xqvtool: no sheet: glyph 2 (code 66) is 5 x 6 from its row's top, larger than the 4 x 4 "
        "cell\n"},
       {"a strip wider than 320", ManyGlyphs(), "strip", 1,
        "xqvtool: no sheet: the strip sheet needs 361 columns, more than the 320 torlin reads\n"},
-      {"no such layout", Multicolour(), "grid", 2,
+      {"no such layout", MulticolourFont(), "grid", 2,
        "xqvtool: --layout=grid: a layout is one of marker, strip, sfont, xna, grid:WxH[+MARGIN] "
        "or allegro\n"},
   };
