@@ -5,9 +5,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "capture/capture_points.h"
@@ -39,9 +41,39 @@ struct CapturedGlyph {
   bool cut = false;  // a piece of ink that ran wider than kMaxGlyphWidth
 };
 
+// What a sheet of another engine's layout holds that would break that
+// engine's own cut; report/ words each kind.
+enum class SheetNoteKind : std::uint8_t {
+  // xna: a box that runs to the picture's right edge with no key-colour
+  // column after it. Numbers: its left column, its top line.
+  kNoKeyRight,
+  // xna: a line of boxes that runs to the picture's last line with no
+  // key-colour line below it. Numbers: its top line.
+  kNoKeyBelow,
+  // strip: the separator colour inside a glyph. Numbers: the first pixel's
+  // column and line, the glyph's number, and how many such pixels there are.
+  kSeparatorInGlyph,
+  // grid: ink on the margin between cells or past the last whole cell.
+  // Numbers: the first pixel's column and line, and how many there are.
+  kInkAcrossCell,
+  // allegro: a box of another height than the row's first. Numbers: its
+  // left column, its top line, its height, the first box's.
+  kOtherHeight,
+};
+
+inline constexpr std::size_t kMaxSheetNoteNumbers = 4;
+
+struct SheetNote {
+  SheetNoteKind kind = SheetNoteKind::kNoKeyRight;
+  std::array<std::uint32_t, kMaxSheetNoteNumbers> numbers{};  // in the order the kind gives
+
+  friend bool operator==(const SheetNote&, const SheetNote&) = default;
+};
+
 struct CaptureLog {
   std::vector<CapturedRow> rows;  // in scanning order
   std::vector<CapturedGlyph> glyphs;
+  std::vector<SheetNote> notes;  // a layout other than the marker rows only
 };
 
 struct Capture {
@@ -50,6 +82,9 @@ struct Capture {
   std::uint16_t columns = 0;    // columns scanned: the width, at most 320
   std::uint16_t lines = 0;      // lines that the record holds, at most 200
   std::uint8_t marker = 0;
+  // The layout that was cut, as --sheet names it ("marker", "strip", ...);
+  // the table's own text, which lives as long as the program.
+  std::string_view layout = "marker";
   CaptureLog log;
 
   // Colour index of pixel (x, y); 0 outside the picture.

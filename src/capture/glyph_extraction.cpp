@@ -124,6 +124,30 @@ void GlyphExtractor::ScanRow(std::uint16_t top) {
   }
 }
 
+void GlyphExtractor::AddRow(std::uint16_t top, std::uint16_t height) {
+  capture_.log.rows.push_back({top, height});
+  ++rowCount_;
+}
+
+std::uint16_t GlyphExtractor::TakeBox(std::uint16_t left, std::uint16_t top, std::uint16_t width,
+                                      std::uint8_t height, std::uint16_t& position) {
+  const auto rowIndex = static_cast<std::uint16_t>(capture_.log.rows.size() - 1);
+  const std::uint16_t rowTop = capture_.log.rows.back().top;
+  const auto end = static_cast<std::uint16_t>(left + width);
+  for (std::uint16_t x = left; x < end;) {
+    const auto right = static_cast<std::uint16_t>(std::min<unsigned>(x + kMaxGlyphWidth, end));
+    ++glyphCount_;
+    const GlyphBox box{x, top, static_cast<std::uint8_t>(right - x), height,
+                       static_cast<std::uint8_t>(top - rowTop)};
+    const std::uint8_t code = codes_.Entry(glyphCount_);
+    EmitGlyph(code, box.left, box.top, box.width, box.height, box.verticalOffset);
+    capture_.log.glyphs.push_back(
+        {box, glyphCount_, rowIndex, ++position, code, width > kMaxGlyphWidth});
+    x = right;
+  }
+  return glyphCount_;
+}
+
 void GlyphExtractor::EmitGlyph(std::uint8_t code, std::uint16_t left, std::uint16_t top,
                                std::uint8_t width, std::uint8_t height,
                                std::uint8_t verticalOffset) {

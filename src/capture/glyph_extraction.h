@@ -36,6 +36,16 @@ class GlyphExtractor {
   void EmitGlyph(std::uint8_t code, std::uint16_t left, std::uint16_t top, std::uint8_t width,
                  std::uint8_t height, std::uint8_t verticalOffset);
 
+  // For the layouts of other engines: a row of boxes from top, height lines
+  // high; one box of it as a glyph, its code the next of the list; a note
+  // for the warnings. A box wider than a record can say is cut into pieces,
+  // each its own glyph at the next position.
+  void AddRow(std::uint16_t top, std::uint16_t height);
+  std::uint16_t TakeBox(std::uint16_t left, std::uint16_t top, std::uint16_t width,
+                        std::uint8_t height, std::uint16_t& position);
+  void AddNote(const SheetNote& note) { capture_.log.notes.push_back(note); }
+  void SetLayout(std::string_view name) { capture_.layout = name; }
+
   std::uint16_t GlyphCount() const { return glyphCount_; }
   std::uint16_t RowCount() const { return rowCount_; }
   // The top lines of the marked rows, in increasing y.

@@ -232,6 +232,22 @@ inline constexpr std::string_view kHelpManualBuilt =
     "manual: man -l {} (man torlin once installed)";
 
 // The summary line: the codes listed, the glyphs written, the rows found.
+// A sheet of another engine without its code list: the list's name, the
+// layout's word, the first code and its character, the last and its
+// character (or none: as many as there are glyphs), and whose rule it is.
+inline constexpr std::string_view kLayoutCodes =
+    "{} is not there, so the {} sheet's glyphs get codes {} ({}) to {} ({}), as {} numbers them";
+inline constexpr std::string_view kLayoutCodesOn =
+    "{} is not there, so the {} sheet's glyphs get codes from {} ({}) on, one each, as {} "
+    "numbers them";
+// A true-colour picture taken for a sheet: its name, its kind ("an RGBA
+// PNG"), its colours, and what index 0 became.
+inline constexpr std::string_view kTrueColourTaken =
+    "{} is {} of {}, taken with a palette of them: {} is index 0, the others follow in order of "
+    "first appearance";
+inline constexpr std::string_view kTrueColourTakenAllegro =
+    "{} is {} of {}, taken with a palette of them: {} is index 0, yellow (255, 255, 0) index "
+    "255, the others follow in order of first appearance";
 inline constexpr std::string_view kSummary = "podane bylo kodow:{} ...zapisano znakow:{} rzedow:{}";
 
 }  // namespace torlin::messages

@@ -88,6 +88,20 @@ void SetExport(CommandLine& line, std::string_view value, int /*number*/) {
   line.exports.push_back(*std::move(target));
 }
 
+void SetSheet(CommandLine& line, std::string_view value, int /*number*/) {
+  // The value was checked against the layouts' table.
+  line.sheet = ParseSheetChoice(value).value_or(MarkerSheet());
+}
+
+// The words --sheet takes, from the layouts' rows, as the help lists them.
+std::string SheetWords(std::string_view between) {
+  std::string words;
+  for (const SheetLayout& layout : SheetLayouts()) {
+    words.append(words.empty() ? "" : between).append(layout.usage);
+  }
+  return words;
+}
+
 constexpr OptionRow Flag(std::string_view name, std::string_view alias, OptionSetter set,
                          std::string_view help) {
   return {name, alias, OptionValue::kNone, {}, {}, 0, 0, 0, set, help};
@@ -98,7 +112,7 @@ constexpr OptionRow FileOption(std::string_view name, std::string_view placehold
   return {name, {}, OptionValue::kFileName, placeholder, {}, 0, 0, 0, set, help};
 }
 
-constexpr std::array<OptionRow, 15> kOptions = {{
+constexpr std::array<OptionRow, 16> kOptions = {{
     Flag("--help", "-h", SetHelp, "show this help and exit"),
     Flag("--version", {}, SetVersion, "show the version and exit"),
     {"--display",
@@ -168,6 +182,17 @@ constexpr std::array<OptionRow, 15> kOptions = {{
     FileOption("--export", "FILE", SetExport,
                "also write the font in the format FILE's extension names, or as FORMAT:FILE, "
                "with the metrics of the picture and the code list (again for each --export)"),
+    {"--sheet",
+     {},
+     OptionValue::kSheetLayout,
+     {},
+     {},
+     0,
+     0,
+     0,
+     SetSheet,
+     "how the picture lays its glyphs out: marker rows (the default), or the sheet of another "
+     "engine (a LÖVE strip, SFont, raylib's XNA sheet, a grid of W x H cells, Allegro 4)"},
     {"--",
      {},
      OptionValue::kEndOfOptions,
@@ -183,7 +208,7 @@ constexpr std::array<OptionRow, 15> kOptions = {{
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
          row.value == OptionValue::kRange || row.value == OptionValue::kText ||
-         row.value == OptionValue::kCodePage;
+         row.value == OptionValue::kCodePage || row.value == OptionValue::kSheetLayout;
 }
 
 bool IsAlias(std::string_view word) {
@@ -265,6 +290,11 @@ int CheckValue(const OptionRow& row, std::string_view value, std::string_view wo
       }
       return *number;
     }
+    case OptionValue::kSheetLayout:
+      if (!ParseSheetChoice(value)) {
+        throw BadValue(row, word);
+      }
+      return 0;
     case OptionValue::kText:
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
@@ -299,6 +329,8 @@ std::string OptionTakes(const OptionRow& row) {
       return "any text";
     case OptionValue::kCodePage:
       return "a code page name that iconv knows (iconv --list)";
+    case OptionValue::kSheetLayout:
+      return SheetWords(", ") + " (W, H and MARGIN whole numbers)";
     case OptionValue::kNone:
     case OptionValue::kEndOfOptions:
       break;
@@ -337,7 +369,9 @@ std::vector<std::string> OptionHelpLines() {
     // "literal" + std::string here.
     std::string line("  ");
     line.append(row.name);
-    if (row.value == OptionValue::kChoice) {
+    if (row.value == OptionValue::kSheetLayout) {
+      line.append("=").append(SheetWords("|"));
+    } else if (row.value == OptionValue::kChoice) {
       line += '=';
       for (std::size_t i = 0; i < row.choices.size(); ++i) {
         line.append(i > 0 ? "|" : "").append(row.choices[i].word);

@@ -13,6 +13,7 @@
 
 #include "fontexport/export.h"
 #include "picture/run_names.h"
+#include "capture/sheet_layout.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"
@@ -41,7 +42,8 @@ struct CommandLine {
   // The watch's line of text in the new font, each byte a code; unset: the
   // font's printable codes; empty: none.
   std::optional<std::string> preview;
-  std::string codePage;  // empty: the report names ASCII characters alone
+  std::string codePage;               // empty: the report names ASCII characters alone
+  SheetChoice sheet = MarkerSheet();  // how the picture's glyphs are laid out
   // The fonts of other formats written from the capture after the XQV font.
   std::vector<ExportTarget> exports;
 };
@@ -54,6 +56,7 @@ enum class OptionValue : std::uint8_t {
   kRange,         // a whole number from low to high: "--overlay-scale=4"
   kText,          // any text, empty too: "--preview=Hello"
   kCodePage,      // a code page glibc's iconv knows: "--codepage=CP437"
+  kSheetLayout,   // a row of the sheet layouts, with its cells: "--sheet=grid:8x8"
   kEndOfOptions,  // "--": every word after it is a positional one
 };
 

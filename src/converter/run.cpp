@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "capture/capture_feedback.h"
 #include "capture/code_list.h"
 #include "capture/glyph_extraction.h"
+#include "capture/sheet_layout.h"
 #include "capture/xqv_file.h"
 #include "codepage/code_page.h"
 #include "common/fill_in.h"
@@ -46,6 +48,12 @@ constexpr std::uint16_t kPaletteRegisters = 256;
 // says: each code its own Unicode value, as xqvtool export takes them.
 constexpr std::string_view kExportCodePage = "ISO-8859-1";
 
+// A box on the screen of a layout other than the marker rows is painted in
+// an index the picture leaves unused, its register this green, which no
+// engine's sheet gives a meaning.
+constexpr std::array<std::uint8_t, 3> kBoxColour = {0, 63, 0};
+constexpr std::uint8_t kBoxGreen = 255;
+
 // Everything a run holds from its start to its end.
 struct RunState {
   std::string pictureName;
@@ -58,6 +66,7 @@ struct RunState {
   FontRecord font;
   CodeListFile codeList;
   Directives directives;  // read once from the code list's text
+  bool defaultCodes = false;  // the layout's own codes, as no code list was there
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
 };
@@ -161,26 +170,76 @@ struct Captured {
   FontMetrics metrics;
 };
 
+// The character of a default code for its line: the space by name.
+std::string CodeCharacter(std::uint16_t code) {
+  return code == ' ' ? std::string("space") : std::string(1, static_cast<char>(code));
+}
+
+// The code list, or for a sheet of another engine without one, that
+// layout's own codes, said in one line. A list named on the command line
+// is always read: a name given is a list meant.
+void ReadCodes(const CommandLine& line, RunState& state, Console& console) {
+  const SheetLayout& layout = *line.sheet.layout;
+  if (line.sheet.IsMarker() || layout.codes.first == 0 || line.arguments.size() >= 3 ||
+      FileExists(state.codeListName)) {
+    const std::vector<std::uint8_t> codeListText = ReadCodeListText(state.codeListName);
+    state.codeList = ParseCodeList(codeListText, console);
+    state.directives = ReadDirectives(codeListText);
+    return;
+  }
+  state.codeList = DefaultCodeList(layout);
+  state.defaultCodes = true;
+  const DefaultCodes& codes = layout.codes;
+  console.WriteErrorLine(OwnLine(
+      codes.asManyAsGlyphs ? FillIn(messages::kLayoutCodesOn, state.codeListName, layout.name,
+                                    codes.first, CodeCharacter(codes.first), layout.engine)
+                           : FillIn(messages::kLayoutCodes, state.codeListName, layout.name,
+                                    codes.first, CodeCharacter(codes.first), codes.last,
+                                    CodeCharacter(codes.last), layout.engine)));
+}
+
+// The index the boxes of a sheet are painted in on the screen: the highest
+// the picture does not use, its register made green on the screen alone
+// (the font keeps the picture's palette); with every index used, the one
+// nearest green.
+std::uint8_t BoxColour(const RunState& state, Palette& screenPalette) {
+  const std::span<const std::uint8_t> record = state.pictureBuffer.Bytes();
+  std::array<bool, kPaletteEntries> used{};
+  const std::size_t pixels = std::size_t{PictureWidth(record)} * PictureHeight(record);
+  for (std::size_t i = 0; i < pixels && kPictureHeaderSize + i < record.size(); ++i) {
+    used[record[kPictureHeaderSize + i]] = true;
+  }
+  for (std::size_t entry = kPaletteEntries; entry-- > 1;) {
+    if (!used[entry]) {
+      std::copy(kBoxColour.begin(), kBoxColour.end(), screenPalette.begin() + entry * 3);
+      return static_cast<std::uint8_t>(entry);
+    }
+  }
+  return NearestEntry(state.palette, 0, kBoxGreen, 0);
+}
+
 // The picture on the capture screen, and every row scanned there, the
 // counter and the progress dot drawn as each glyph is taken.
-Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output) {
+Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output,
+                       const SheetChoice& sheet) {
+  Palette screenPalette = state.palette;
+  const std::uint8_t paint =
+      sheet.IsMarker() ? state.codeList.marker : BoxColour(state, screenPalette);
   screen.SetMode13();
-  screen.SetPalette(state.palette, 0, kPaletteRegisters);
+  screen.SetPalette(screenPalette, 0, kPaletteRegisters);
   screen.PutImage(0, 0, state.pictureBuffer.Bytes());
-  CaptureFeedback feedback(screen, state.font, state.counterBackground.Bytes(),
-                           state.codeList.marker);
+  CaptureFeedback feedback(screen, state.font, state.counterBackground.Bytes(), paint);
   feedback.SaveCounterArea();
 
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
                            output, &feedback);
   extractor.SetJoins(state.directives.joins);
-  extractor.FindRows();
+  extractor.SetLayout(sheet.layout->name);
+  SheetCutter cutter(extractor, sheet.geometry, state.palette);
   output.StartOutput(state.palette);
   std::optional<Stop> stop;
   try {
-    for (const std::uint16_t top : extractor.RowList()) {
-      extractor.ScanRow(top);
-    }
+    sheet.layout->cut(cutter);
   } catch (const Stop& caught) {
     if (caught.Kind() == StopKind::kBreak) {
       throw;
@@ -388,11 +447,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
                   {FillIn(messages::kTheCodeList, state.codeListName), state.codeListName},
                   {FillIn(messages::kTheSystemFont, systemFont), systemFont}},
                  OutputsOf(line, OutputName(line.arguments)), kRunOverlap);
-  {
-    const std::vector<std::uint8_t> codeListText = ReadCodeListText(state.codeListName);
-    state.codeList = ParseCodeList(codeListText, console);
-    state.directives = ReadDirectives(codeListText);
-  }
+  ReadCodes(line, state, console);
   if (!style.watched) {
     screen.WaitKey();
   }
@@ -403,11 +458,22 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   state.outputBuffer = heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer);
   std::vector<std::string> otherPictureNames = PictureCandidates(line.arguments);
   std::erase(otherPictureNames, state.pictureName);
-  const PictureReport picture =
-      LoadPicture(state.pictureName, state.pictureBuffer, state.palette, heap, otherPictureNames);
+  const PictureReport picture = LoadPicture(state.pictureName, state.pictureBuffer, state.palette,
+                                            heap, otherPictureNames, line.sheet.layout->zero);
+  if (picture.trueColour) {
+    const TrueColourTaken& taken = *picture.trueColour;
+    console.WriteErrorLine(OwnLine(FillIn(
+        taken.allegroYellow ? messages::kTrueColourTakenAllegro : messages::kTrueColourTaken,
+        state.pictureName, taken.kind, Counted(taken.colours, "colour", "colours"), taken.zero)));
+  }
 
   XqvOutput output(std::move(state.outputBuffer));
-  const Captured captured = CaptureGlyphs(screen, state, output);
+  const Captured captured = CaptureGlyphs(screen, state, output, line.sheet);
+  if (state.defaultCodes && line.sheet.layout->codes.asManyAsGlyphs) {
+    const DefaultCodes& codes = line.sheet.layout->codes;
+    state.codeList.list.count = std::min<std::uint16_t>(
+        state.glyphCount, static_cast<std::uint16_t>(codes.last - codes.first + 1));
+  }
   const Capture& capture = captured.capture;
   if (captured.stop) {
     StopAfterCapture(*captured.stop, line, state, capture, screen);

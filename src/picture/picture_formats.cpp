@@ -12,6 +12,7 @@
 #include "picture/picture_file.h"
 #include "picture/picture_status.h"
 #include "picture/png_decoder.h"
+#include "picture/png_true_colour.h"
 
 namespace torlin {
 namespace {
@@ -22,8 +23,8 @@ constexpr std::array<std::string_view, 1> kGifExtensions = {".GIF"};
 constexpr std::array<std::string_view, 1> kPngExtensions = {".PNG"};
 
 constexpr std::array<PictureFormat, 2> kFormats = {{
-    {"GIF", "GIF", kGifExtensions, LoadGifPicture},
-    {"PNG", kPngSignature, kPngExtensions, LoadPngPicture},
+    {"GIF", "GIF", kGifExtensions, LoadGifPicture, nullptr},
+    {"PNG", kPngSignature, kPngExtensions, LoadPngPicture, LoadPngTrueColour},
 }};
 
 // The magic of the files at their place, as each format's own description
@@ -70,9 +71,13 @@ const OtherFormat* OtherFormatOf(std::span<const std::uint8_t> start) {
 }
 
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                          Heap& heap, std::span<const std::string> otherNames) {
+                          Heap& heap, std::span<const std::string> otherNames,
+                          TrueColourZero zero) {
   const std::vector<std::uint8_t> bytes = ReadPictureFile(fileName, otherNames);
   if (const PictureFormat* format = PictureFormatOf(bytes)) {
+    if (zero != TrueColourZero::kRefused && format->loadTrueColour != nullptr) {
+      return format->loadTrueColour(bytes, fileName, picture, palette, heap, zero);
+    }
     return format->load(bytes, fileName, picture, palette, heap);
   }
   if (const OtherFormat* other = OtherFormatOf(bytes)) {

@@ -29,6 +29,11 @@ struct PictureFormat {
   // numbered stop naming fileName.
   PictureReport (*load)(std::span<const std::uint8_t> bytes, const std::string& fileName,
                         HeapBlock& picture, Palette& palette, Heap& heap);
+  // load, and a true-colour picture numbered as zero says; null for a format
+  // that holds indices alone.
+  PictureReport (*loadTrueColour)(std::span<const std::uint8_t> bytes, const std::string& fileName,
+                                  HeapBlock& picture, Palette& palette, Heap& heap,
+                                  TrueColourZero zero);
 };
 
 // In the order a picture named without an extension is looked for: FONT is
@@ -55,8 +60,10 @@ const OtherFormat* OtherFormatOf(std::span<const std::uint8_t> start);
 // format is refused with number 1, naming what it is where OtherFormatOf
 // knows; one too short to tell goes to the first row's loader, which says
 // where it ends. otherNames are the names it was looked for under besides
-// (FONT.PNG for FONT.GIF), for a missing file's detail.
+// (FONT.PNG for FONT.GIF), for a missing file's detail. zero, other than
+// kRefused, takes a true-colour picture of a format that can hold one.
 PictureReport LoadPicture(const std::string& fileName, HeapBlock& picture, Palette& palette,
-                          Heap& heap, std::span<const std::string> otherNames = {});
+                          Heap& heap, std::span<const std::string> otherNames = {},
+                          TrueColourZero zero = TrueColourZero::kRefused);
 
 }  // namespace torlin

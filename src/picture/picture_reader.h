@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +40,24 @@ struct PictureNote {
   friend bool operator==(const PictureNote&, const PictureNote&) = default;
 };
 
+// Which colour of a true-colour picture becomes index 0, the colour a glyph
+// leaves undrawn; kRefused: such a picture is refused, as its indices would
+// be arbitrary.
+enum class TrueColourZero : std::uint8_t {
+  kRefused,
+  kTransparentElseBlack,    // every fully transparent pixel; without one, black
+  kTransparentElseTopLeft,  // every fully transparent pixel; without one, the top-left's
+  kAllegroPink,             // (255, 0, 255), Allegro's mask; (255, 255, 0) becomes 255
+};
+
+// What became of a true-colour picture that was taken.
+struct TrueColourTaken {
+  std::string kind;            // "an RGBA PNG"
+  std::size_t colours = 0;     // distinct colours, every transparent pixel one
+  std::string zero;            // what index 0 is: "the transparent colour", "black (0, 0, 0)"
+  bool allegroYellow = false;  // (255, 255, 0) is index 255
+};
+
 // What a loaded picture tells beyond the record: its own size, whether the
 // part of it that the record leaves out holds ink, and its reader's notes.
 struct PictureReport {
@@ -45,6 +65,7 @@ struct PictureReport {
   std::uint16_t imageHeight = 0;
   bool inkCutOff = false;
   std::vector<PictureNote> notes;
+  std::optional<TrueColourTaken> trueColour;  // set when a true-colour picture was numbered
 };
 
 // Whether the file starts with magic, compared as bytes: a PNG's first one

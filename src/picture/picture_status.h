@@ -42,6 +42,7 @@ enum class PictureStatus : std::uint8_t {
   kIdatBeforePlte,     // a palette file's IDAT before any PLTE
   kBadPlte,            // a second PLTE, one after IDAT or in a greyscale file, or of a wrong size
   kUnknownCritical,    // a critical chunk no PNG reader knows
+  kTooManyColours,     // a true-colour picture of more colours than a palette holds
 };
 
 // Each "{}" of a text is filled in order: the file's name first, then what
@@ -85,6 +86,10 @@ inline constexpr auto kPictureFailures = std::to_array<PictureFailure>({
     {PictureStatus::kBadPlte, 3, "{}: its PLTE chunk is out of place or of a wrong size"},
     {PictureStatus::kUnknownCritical, 3,
      "{}: its {} chunk is critical, and no PNG reader knows it"},
+    // The name, its kind, its colours, and the most a palette holds.
+    {PictureStatus::kTooManyColours, 1,
+     "{} is {} of {} colours, more than the {} of a palette: reduce its colours (GIMP: Image > "
+     "Mode > Indexed; ImageMagick: -colors 256)"},
 });
 
 // The row of a failure; none for kOk.

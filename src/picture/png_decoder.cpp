@@ -188,8 +188,10 @@ PngHeader CheckChunkOrder(ChunkWalker& walker, const PngHeader& header) {
     imageDataEnded = imageData;
     if (type == "PLTE") {
       const std::size_t size = walker.Data().size();
-      if (palette || imageData || header.colourType != kColourPalette || size == 0 ||
-          size % 3 != 0 || size > kPaletteSize) {
+      // A true-colour file may carry a suggested palette; a greyscale one none.
+      if (palette || imageData || header.colourType == kColourGrey ||
+          header.colourType == kColourGreyAlpha || size == 0 || size % 3 != 0 ||
+          size > kPaletteSize) {
         return Failed(header, PictureStatus::kBadPlte);
       }
       palette = true;
@@ -489,6 +491,26 @@ PngHeader ReadPngHeader(std::span<const std::uint8_t> file) {
   }
   ChunkWalker walker(file);
   PngHeader header = ReadIhdr(walker);
+  if (header.status != PictureStatus::kOk) {
+    return header;
+  }
+  return CheckChunkOrder(walker, header);
+}
+
+bool IsTrueColour(const PngHeader& header) {
+  return (header.colourType == kColourRgb || header.colourType == kColourRgba) &&
+         header.bitDepth != kSixteenBits;
+}
+
+PngHeader ReadTrueColourPngHeader(std::span<const std::uint8_t> file) {
+  if (!StartsWith(file, kPngSignature)) {
+    return Failed({}, PictureStatus::kNotPng);
+  }
+  ChunkWalker walker(file);
+  PngHeader header = ReadIhdr(walker);
+  if (header.status == PictureStatus::kNotIndexed && IsTrueColour(header)) {
+    header.status = PictureStatus::kOk;
+  }
   if (header.status != PictureStatus::kOk) {
     return header;
   }

@@ -38,6 +38,15 @@ struct PngHeader {
 // rest of the file unread, so that the refusal says what the file is.
 PngHeader ReadPngHeader(std::span<const std::uint8_t> file);
 
+// An RGB or RGBA file of 8 bits a sample, which a sheet of another engine
+// may come as.
+bool IsTrueColour(const PngHeader& header);
+
+// ReadPngHeader for a reader that takes such a file too: its chunk layout is
+// checked as an indexed file's, a PLTE allowed as the suggestion PNG lets it
+// carry. Any other file comes back as ReadPngHeader gives it.
+PngHeader ReadTrueColourPngHeader(std::span<const std::uint8_t> file);
+
 // What a decode found beyond the pixels.
 struct PngDecodeReport {
   PictureStatus status = PictureStatus::kOk;  // kCorruptData when the rows do not decode

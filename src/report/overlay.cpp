@@ -245,11 +245,13 @@ std::vector<LegendPiece> LegendPieces(const OverlayInput& input) {
            std::to_string(input.capture.RowCount()) + " rows, ",
        false},
       {std::to_string(input.codes.count) + " codes, ", false},
-      {"marker colour " + std::to_string(input.marker) + "; ", false},
+      {input.capture.layout == "marker" ? "marker colour " + std::to_string(input.marker) + "; "
+                                        : std::string(input.capture.layout) + " sheet; ",
+       false},
       {"code 0 for want of codes: " + std::to_string(shortOfCodes) + "; ", true},
       {"cut at 255 columns: " + std::to_string(cut), true},
   };
-  if (log.glyphs.empty()) {
+  if (log.glyphs.empty() && input.capture.layout == "marker") {
     pieces.back().text += "; ";
     pieces.push_back({"circled: column 0 pixels ", true});
     pieces.push_back({"not in colour " + std::to_string(input.marker), true});
@@ -343,13 +345,17 @@ void ShadeBands(Canvas& canvas, const Capture& capture, const Palette& palette, 
 
 // Each glyph's colour. Glyphs that look like one character cut at an empty
 // column show in the warning colour too, where there are more glyphs than codes.
-std::vector<Rgb> GlyphColours(const CaptureLog& log, const CodeList& codes,
+// Another engine's sheet cuts no glyph at an empty column, so none is split.
+std::vector<Rgb> GlyphColours(const Capture& capture, const CodeList& codes,
                               const OverlayImage& image) {
+  const CaptureLog& log = capture.Log();
   std::vector<bool> warned(log.glyphs.size(), false);
   for (std::size_t i = 0; i < log.glyphs.size(); ++i) {
     warned[i] = IsWarningGlyph(log.glyphs[i], codes);
   }
-  for (const std::size_t first : LikelySplits(log, codes)) {
+  const bool markerRows = capture.layout == "marker";
+  for (const std::size_t first :
+       markerRows ? LikelySplits(log, codes) : std::vector<std::size_t>{}) {
     warned[first] = warned[first + 1] = true;
   }
   std::vector<Rgb> colours;
@@ -586,7 +592,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   OverlayImage image;
   ChooseColours(capture, input.palette, image);
   const MarkStyle marks = {std::max(1, scale / 3), TextStyle{TextSize(scale)},
-                           GlyphColours(log, input.codes, image)};
+                           GlyphColours(capture, input.codes, image)};
   const LabelPlan plan = PlanLabels(log, scale, marks.thickness, marks.text, input.keepSize);
   image.lineTops.assign(plan.lineTop.begin(), plan.lineTop.end());
   Canvas canvas(scale, plan.lineTop, layout.lines * legend.LineHeight() + 2 * layout.margin);
@@ -597,7 +603,7 @@ OverlayImage DrawOverlay(const OverlayInput& input) {
   }
   OutlineBoxes(canvas, log, marks);
   LabelCodes(canvas, log, marks, plan, input.keepSize);
-  if (log.glyphs.empty()) {
+  if (log.glyphs.empty() && capture.layout == "marker") {
     CircleColumnZero(canvas, capture, input.marker, marks, image.warningColour);
   }
   DrawLegend(canvas, pieces, layout, legend, image);

@@ -136,6 +136,59 @@ void CountWarning(const CaptureLog& log, const CodeList& codes, std::vector<Warn
   }
 }
 
+// A sheet of another engine: codes left over are told from the first of
+// them, after the last glyph, where the code list and the picture part.
+void SheetCountWarning(const CaptureLog& log, const CodeList& codes,
+                       std::vector<Warning>& warnings) {
+  const std::size_t glyphs = log.glyphs.size();
+  const std::size_t listed = codes.count;
+  if (glyphs == 0 || listed <= glyphs || glyphs >= kCodeListEntries) {
+    CountWarning(log, codes, warnings);
+    return;
+  }
+  const CapturedGlyph& last = log.glyphs.back();
+  warnings.push_back(Make(text::kCodesLeftOverFrom, Counted(glyphs, "glyph", "glyphs"),
+                          Counted(listed, "code", "codes"),
+                          Counted(listed - glyphs, "code", "codes"), codes.codes[glyphs],
+                          last.number, last.position, log.rows[last.row].top)
+                         .With("glyphs", static_cast<std::int64_t>(glyphs))
+                         .With("codes", static_cast<std::int64_t>(listed))
+                         .With("first_code", codes.codes[glyphs])
+                         .With("last_glyph", last.number));
+}
+
+// What would break the engine's own cut of the sheet, at its cause.
+Warning SheetNoteWarning(const Capture& capture, const SheetNote& note) {
+  const auto [a, b, c, d] = note.numbers;
+  switch (note.kind) {
+    case SheetNoteKind::kNoKeyRight:
+      return Make(text::kKeyMissingRight, a, b).With("x", a).With("y", b);
+    case SheetNoteKind::kNoKeyBelow:
+      return Make(text::kKeyMissingBelow, a).With("y", a);
+    case SheetNoteKind::kSeparatorInGlyph: {
+      const std::uint8_t separator = capture.GetPixel(0, 0);
+      return Make(text::kSeparatorInGlyph, Counted(d, "pixel", "pixels"), separator, a, b, c)
+          .With("pixels", d)
+          .With("colour", separator)
+          .With("x", a)
+          .With("y", b)
+          .With("glyph", c);
+    }
+    case SheetNoteKind::kInkAcrossCell:
+      return Make(text::kInkAcrossCell, Counted(c, "pixel", "pixels"), a, b)
+          .With("pixels", c)
+          .With("x", a)
+          .With("y", b);
+    case SheetNoteKind::kOtherHeight:
+      break;
+  }
+  return Make(text::kBoxHeight, a, b, Counted(c, "line", "lines"), Counted(d, "line", "lines"))
+      .With("x", a)
+      .With("y", b)
+      .With("height", c)
+      .With("row_height", d);
+}
+
 // Rows in a band that merged with others are left out: their wide glyphs
 // come from the merge, which its own warning names.
 void WideGlyphWarnings(const CaptureLog& log, const std::vector<bool>& mergedRows,
@@ -505,9 +558,54 @@ void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning
   }
 }
 
+// The picture's own notes and a picture cut off, whatever its layout.
+void PictureWarnings(const PictureReport& picture, std::vector<Warning>& warnings) {
+  for (const PictureNote& note : picture.notes) {
+    for (const NoteWarning& row : kNoteWarnings) {
+      if (row.kind == note.kind) {
+        warnings.push_back(row.make(note));
+      }
+    }
+  }
+  if (picture.inkCutOff) {
+    warnings.push_back(Make(text::kPictureCutOff, picture.imageWidth, picture.imageHeight)
+                           .With("width", picture.imageWidth)
+                           .With("height", picture.imageHeight));
+  }
+}
+
+// A sheet of another engine has no marker, bars or bands, and its boxes are
+// the engine's, blank columns and all: what is told is the code list, what
+// would break the engine's own cut, and the count.
+std::vector<Warning> SheetWarnings(const WarningInput& input) {
+  std::vector<Warning> warnings;
+  {
+    std::vector<Warning> lineEnds;
+    LoneLineFeedWarnings(input.codeList.loneLineFeeds, lineEnds);
+    warnings.insert(warnings.end(), lineEnds.begin(), lineEnds.end());
+  }
+  for (const SheetNote& note : input.capture.Log().notes) {
+    warnings.push_back(SheetNoteWarning(input.capture, note));
+  }
+  if (input.codeList.emptyLineEnd != 0) {
+    warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
+                           .With("line", input.codeList.emptyLineEnd));
+  }
+  HashUtf8Warnings(input.codeList, warnings);
+  CodeSlipWarnings(input.codeList, warnings);
+  DirectiveWarnings(input.directiveSlips, warnings);
+  SheetCountWarning(input.capture.Log(), input.codeList.list, warnings);
+  PictureWarnings(input.picture, warnings);
+  return warnings;
+}
+
 }  // namespace
 
 std::optional<Warning> BackgroundWarning(const Capture& capture) {
+  // Another engine's sheet fills its gaps with a colour of its own.
+  if (capture.layout != "marker") {
+    return std::nullopt;
+  }
   const std::optional<std::uint8_t> colour = BackgroundColour(capture);
   if (!colour || *colour == 0) {
     return std::nullopt;
@@ -519,6 +617,9 @@ std::optional<Warning> BackgroundWarning(const Capture& capture) {
 // missing, a bar too short), then the code list, then the glyphs that look
 // touched or split, and last the counts that all of these put out of step.
 std::vector<Warning> CollectWarnings(const WarningInput& input) {
+  if (input.capture.layout != "marker") {
+    return SheetWarnings(input);
+  }
   std::vector<Warning> warnings;
   const CaptureLog& log = input.capture.Log();
   const bool rowsFound = input.capture.RowCount() > 0;
@@ -558,19 +659,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     SplitWarnings(log, input.codeList.list, warnings);
     CountWarning(log, input.codeList.list, warnings);
   }
-  for (const PictureNote& note : input.picture.notes) {
-    for (const NoteWarning& row : kNoteWarnings) {
-      if (row.kind == note.kind) {
-        warnings.push_back(row.make(note));
-      }
-    }
-  }
-  if (input.picture.inkCutOff) {
-    warnings.push_back(
-        Make(text::kPictureCutOff, input.picture.imageWidth, input.picture.imageHeight)
-            .With("width", input.picture.imageWidth)
-            .With("height", input.picture.imageHeight));
-  }
+  PictureWarnings(input.picture, warnings);
   return warnings;
 }
 

@@ -138,6 +138,36 @@ inline constexpr WarningText kPictureCutOff = {
     "picture_cut_off",
     "the picture is {} x {} pixels; only its top-left 320 x 200 are used, and the part cut off "
     "holds ink"};
+// A sheet of another engine: the glyphs, the codes, the codes left over and
+// the first of them; then where the last glyph stands, its number and its
+// place in its row, the row's line.
+inline constexpr WarningText kCodesLeftOverFrom = {
+    "codes_left_over",
+    "{} but {}: {} left over, from code {} on, after glyph {} (glyph {} of the row on line {})"};
+// xna: the box's column and line; the line of boxes' top line.
+inline constexpr WarningText kKeyMissingRight = {
+    "key_missing",
+    "the box at column {} of line {} runs to the picture's right edge with no column of the key "
+    "colour after it; raylib reads past the edge there"};
+inline constexpr WarningText kKeyMissingBelow = {
+    "key_missing",
+    "the boxes on line {} run to the picture's last line with no line of the key colour below "
+    "them; raylib reads past the edge there"};
+// strip: the pixels, the separator colour, the first one's column, line and glyph.
+inline constexpr WarningText kSeparatorInGlyph = {
+    "separator_in_glyph",
+    "{} of the separator colour {} inside glyphs, the first at column {} of line {} in glyph {}; "
+    "L\u00D6VE makes them transparent"};
+// grid: the pixels, and the first one's column and line.
+inline constexpr WarningText kInkAcrossCell = {
+    "ink_across_cell",
+    "ink outside every cell: {}, the first at column {} of line {} (a cell size or margin one "
+    "off, or a glyph drawn over its cell's edge?)"};
+// allegro: the box's column and line, its height, the row's first box's.
+inline constexpr WarningText kBoxHeight = {
+    "box_height",
+    "the box at column {} of line {} is {} high, where its row's first box is {}; Allegro wants "
+    "a row's boxes of one height"};
 
 // Every row, for the tests that hold the documents to the warnings.
 // The line of the code list and the line as written, quoted.
@@ -168,6 +198,8 @@ inline constexpr std::array kAll = {
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
     kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
     kMoreDirectives,
+    kCodesLeftOverFrom, kKeyMissingRight,   kKeyMissingBelow,
+    kSeparatorInGlyph,  kInkAcrossCell,     kBoxHeight,
 };
 
 }  // namespace torlin::messages::warnings

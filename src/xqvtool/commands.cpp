@@ -3,6 +3,7 @@
 // formats in the help come from the format table.
 #include "xqvtool/commands.h"
 
+#include "capture/sheet_layout.h"
 #include "common/fill_in.h"
 #include "font/font.h"
 #include "fontformats/font_formats.h"
@@ -31,6 +32,10 @@ constexpr std::string_view kSheetFontHelp = "the XQV font, or a {} font to start
 constexpr std::string_view kSheetCodePageHelp =
     "the code each character of a {} font gets: any code page iconv knows (default "
     "ISO-8859-1)";
+constexpr std::string_view kSheetLayoutHelp =
+    "lay the picture out as torlin --sheet reads it: {} (default marker)";
+// The word given, then the words taken.
+constexpr std::string_view kSheetLayoutUsage = "--layout={}: a layout is one of {}";
 constexpr std::string_view kExportHelp = "write the font as {}";
 constexpr std::string_view kExportOutputHelp = "the font to write; {}";
 constexpr std::string_view kExportFormatHelp =
@@ -40,6 +45,15 @@ std::string Listed(std::string_view FontFormat::*field, FormatUse use,
                    std::string_view conjunction) {
   const std::vector<std::string_view> words = FormatWords(field, use);
   return WordList(words, conjunction);
+}
+
+// The layouts of torlin's --sheet, as its help writes them.
+std::string SheetLayoutWords() {
+  std::vector<std::string_view> words;
+  for (const SheetLayout& layout : SheetLayouts()) {
+    words.push_back(layout.usage);
+  }
+  return WordList(words, "or");
 }
 
 std::string Joined(const std::vector<std::string_view>& words, std::string_view between) {
@@ -173,8 +187,16 @@ ToolCommand ChartRow() {
           .run = ChartRun};
 }
 
+// A layout torlin's --sheet does not take is a bad command line.
+std::string SheetUsage(const ToolArguments& arguments) {
+  return arguments.layout.empty() || ParseSheetChoice(arguments.layout)
+             ? std::string()
+             : FillIn(kSheetLayoutUsage, arguments.layout, SheetLayoutWords());
+}
+
 ToolOutput SheetRun(const ToolArguments& arguments, std::ostream& /*out*/) {
-  SheetOptions sheet{arguments.font, arguments.codePage, arguments.output};
+  SheetOptions sheet{arguments.font, arguments.codePage, arguments.output, SheetFormat::kByName,
+                     arguments.layout};
   if (!arguments.format.empty()) {
     sheet.format = arguments.format == "png" ? SheetFormat::kPng : SheetFormat::kGif;
   }
@@ -195,8 +217,12 @@ ToolCommand SheetRow() {
                    .value = ToolValue::kChoice,
                    .field = &ToolArguments::format,
                    .help = "write the picture as gif or png, whatever its name",
-                   .choices = {"gif", "png"}}},
-      .usage = nullptr,
+                   .choices = {"gif", "png"}},
+                  {.names = "--layout",
+                   .value = ToolValue::kText,
+                   .field = &ToolArguments::layout,
+                   .help = FillIn(kSheetLayoutHelp, SheetLayoutWords())}},
+      .usage = SheetUsage,
       .run = SheetRun};
 }
 

@@ -34,6 +34,7 @@ struct ToolArguments {
   std::string output;
   std::string format;    // empty: told by the output's name
   std::string codePage;  // empty: the command's default
+  std::string layout;    // sheet: a --sheet word of torlin's; empty: the marker rows
   bool json = false;
   bool bytes = false;  // render: each byte of the text a code, no code page
   std::size_t scale = 1;

@@ -91,6 +91,22 @@ inline constexpr std::string_view kComponentTooHigh =
 inline constexpr std::string_view kRowsTooMany =
     "{} and those after it do not fit: the rows need more than {} lines";
 
+// A sheet of another engine: the layout's word first where a text names it.
+inline constexpr std::string_view kEngineNoGlyph = "the font has no glyph";
+inline constexpr std::string_view kEngineTooWide =
+    "the {} sheet needs {} columns, more than the 320 torlin reads";
+inline constexpr std::string_view kEngineTooHigh =
+    "the {} sheet needs {} lines, more than the 200 torlin reads";
+inline constexpr std::string_view kGlyphOverCell =
+    "{} is {} x {} from its row's top, larger than the {} x {} cell";
+inline constexpr std::string_view kNoFreeColour =
+    "the glyphs use every colour index, so none is left for the {} sheet's own colour";
+inline constexpr std::string_view kColourIsMagenta =
+    "the glyphs use colour {}, which SFont would read as its magenta";
+inline constexpr std::string_view kBorderUsed =
+    "the glyphs use colour 255, which Allegro reads as the border between boxes";
+// The picture, the code list, the glyphs counted, the layout's word.
+inline constexpr std::string_view kEngineSheetWritten = "{} and {}: {} as {} sheet";
 inline constexpr std::string_view kListHeading = "code list written by xqvtool sheet from {}";
 inline constexpr std::string_view kListLeading =
     "two values without effect, then the marker colour";

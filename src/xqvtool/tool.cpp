@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/overlaps.h"
+#include "xqvtool/engine_sheet.h"
 #include "xqvtool/import.h"
 #include "xqvtool/info.h"
 #include "xqvtool/messages.h"
@@ -328,8 +329,17 @@ ToolOutput RunSheet(const SheetOptions& options) {
     imported = ImportFont(source.other, OpenCodePage(options.codePage), options.codePage.empty());
   }
   const XqvFont& font = imported ? imported->font : source.xqv;
-  const Sheet sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
-  const std::vector<std::uint8_t> bytes = format.encode(sheet.picture, font.palette);
+  const SheetChoice choice =
+      options.layout.empty() ? MarkerSheet() : ParseSheetChoice(options.layout).value();
+  EngineSheet laidOut;
+  if (choice.IsMarker()) {
+    laidOut.sheet = LayOutSheet(font, options.font, imported ? imported->extras : SheetExtras{});
+    laidOut.palette = font.palette;
+  } else {
+    laidOut = LayOutEngineSheet(font, choice, options.font);
+  }
+  const Sheet& sheet = laidOut.sheet;
+  const std::vector<std::uint8_t> bytes = format.encode(sheet.picture, laidOut.palette);
   if (bytes.empty()) {
     throw Stop::Refusal(FillIn(messages::fontexport::kCannotEncode, picture));
   }
@@ -339,10 +349,22 @@ ToolOutput RunSheet(const SheetOptions& options) {
   // old list would still be there beside the new picture.
   WriteTogether({{picture, bytes}, {codeList, listBytes}});
   ToolOutput output;
-  output.out.push_back(FillIn(text::kSheetWritten, picture, codeList,
-                              Counted(font.glyphs.size(), "glyph", "glyphs"),
-                              Counted(sheet.rows, "row", "rows"), sheet.marker));
-  output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
+  if (choice.IsMarker()) {
+    output.out.push_back(FillIn(text::kSheetWritten, picture, codeList,
+                                Counted(font.glyphs.size(), "glyph", "glyphs"),
+                                Counted(sheet.rows, "row", "rows"), sheet.marker));
+    output.out.push_back(FillIn(text::kConvertBack, ConvertCommand(picture, codeList)));
+  } else {
+    const std::string_view name = choice.layout->name;
+    output.out.push_back(
+        FillIn(text::kEngineSheetWritten, picture, codeList,
+               Counted(font.glyphs.size(), "glyph", "glyphs"),
+               (name == "xna" || name == "allegro" ? "an " : "a ") + std::string(name)));
+    // "torlin --sheet=strip NEW": the layout first, then the names as ever.
+    std::string command = ConvertCommand(picture, codeList);
+    command.insert(std::string_view("torlin ").size(), "--sheet=" + options.layout + " ");
+    output.out.push_back(FillIn(text::kConvertBack, command));
+  }
   if (imported && imported->baseline) {
     output.out.push_back(FillIn(text::kImportBaseline, *imported->baseline, *imported->baseline));
   }

@@ -61,6 +61,7 @@ struct SheetOptions {
   std::string codePage;  // what a foreign font's characters become; empty: ISO-8859-1
   std::string output;    // the picture; ".GIF" (".PNG" for a PNG) added when it has no dot
   SheetFormat format = SheetFormat::kByName;
+  std::string layout;  // a --sheet word of torlin's; empty: the marker rows
 };
 
 // Every command throws a Stop for a file it cannot read, a malformed font, a

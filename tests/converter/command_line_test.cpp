@@ -234,6 +234,36 @@ TEST(CommandLine, EveryRowParsesItsValuesAndNamesWhatItTakes) {
           }
         }
         break;
+      case OptionValue::kSheetLayout: {
+        EXPECT_TRUE(CommandLine{}.sheet.IsMarker());
+        // Each word the table gives, and the grid's cells with and without a margin.
+        for (const SheetLayout& layout : SheetLayouts()) {
+          const std::string value = layout.takesGeometry ? std::string(layout.name) + ":8x12+1"
+                                                         : std::string(layout.name);
+          const CommandLine line = ParseCommandLine({std::string(row.name) + "=" + value});
+          EXPECT_EQ(line.sheet.layout, &layout) << value;
+          if (layout.takesGeometry) {
+            EXPECT_EQ(line.sheet.geometry.cellWidth, 8);
+            EXPECT_EQ(line.sheet.geometry.cellHeight, 12);
+            EXPECT_EQ(line.sheet.geometry.margin, 1);
+          }
+        }
+        EXPECT_EQ(ParseCommandLine({"--sheet=grid:16x16"}).sheet.geometry.margin, 0);
+        for (const char* value :
+             {"", "Strip", "grid", "grid:", "grid:8", "grid:0x8", "grid:8x0", "grid:8x8+",
+              "grid:08x8", "grid:321x8", "grid:8x201", "strip:8x8", "grid:8x8+1+1", "grid:8x8x8"}) {
+          try {
+            ParseCommandLine({std::string(row.name) + "=" + value});
+            ADD_FAILURE() << value << " was accepted";
+          } catch (const Stop& stop) {
+            EXPECT_EQ(stop.Details(), (std::vector<std::string>{
+                                          std::string(row.name) + " takes " + OptionTakes(row),
+                                          "see torlin --help"}))
+                << value;
+          }
+        }
+        break;
+      }
       case OptionValue::kText:
       case OptionValue::kFileName:
       case OptionValue::kEndOfOptions:

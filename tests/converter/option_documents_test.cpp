@@ -26,7 +26,25 @@ using testing::SourceFile;
 bool TakesValue(const OptionRow& row) {
   return row.value == OptionValue::kFileName || row.value == OptionValue::kChoice ||
          row.value == OptionValue::kRange || row.value == OptionValue::kText ||
-         row.value == OptionValue::kCodePage;
+         row.value == OptionValue::kCodePage || row.value == OptionValue::kSheetLayout;
+}
+
+// The words --sheet takes as the documents write them: "grid:WxH[+MARGIN]".
+std::vector<std::string> SheetUsages() {
+  std::vector<std::string> words;
+  for (const SheetLayout& layout : SheetLayouts()) {
+    words.emplace_back(layout.usage);
+  }
+  return words;
+}
+
+// What the completion offers for them: the grid's name with its colon.
+std::vector<std::string> SheetOffered() {
+  std::vector<std::string> words;
+  for (const SheetLayout& layout : SheetLayouts()) {
+    words.push_back(std::string(layout.name) + (layout.takesGeometry ? ":" : ""));
+  }
+  return words;
 }
 
 // The word a user types for the row up to its value: "--display=", "--strict".
@@ -190,6 +208,9 @@ void ExpectEveryOption(const std::map<std::string, ManualEntry>& document,
         EXPECT_NE(entry.description.find(FillIn(defaultText, row.fallback)), std::string::npos)
             << name << ": " << entry.description;
         break;
+      case OptionValue::kSheetLayout:
+        EXPECT_EQ(entry.values, SheetUsages()) << name;
+        break;
       case OptionValue::kFileName:
       case OptionValue::kText:
       case OptionValue::kCodePage:
@@ -295,6 +316,9 @@ TEST(OptionDocuments, TheCompletionOffersEveryOptionAndItsValues) {
         // Any text: nothing to offer, files least of all.
         EXPECT_EQ(body.find("compgen"), std::string::npos) << pattern << " offers words";
         break;
+      case OptionValue::kSheetLayout:
+        EXPECT_EQ(CompgenWords(body), SheetOffered()) << pattern;
+        break;
       case OptionValue::kCodePage:
         // A few common names; iconv knows hundreds.
         EXPECT_FALSE(CompgenWords(body).empty()) << pattern << " offers no names";
@@ -330,6 +354,10 @@ TEST(OptionDocuments, TheFuzzDictionaryHoldsEveryOptionAndItsWords) {
     if (row.value == OptionValue::kChoice) {
       const std::vector<std::string> choices = ChoiceWords(row);
       words.insert(words.end(), choices.begin(), choices.end());
+    }
+    if (row.value == OptionValue::kSheetLayout) {
+      const std::vector<std::string> layouts = SheetOffered();
+      words.insert(words.end(), layouts.begin(), layouts.end());
     }
     if (row.value == OptionValue::kRange) {
       // The ends of the range and the numbers just outside it.

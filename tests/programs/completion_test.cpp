@@ -111,7 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "torlin --overlay-scale=",
                        {"1", "2", "3", "4", "5", "6", "7", "8"}},
         CompletionCase{"ScreenshotTakesAnyFile", "torlin", "torlin --screenshot=no", {"notes.txt"}},
-        CompletionCase{"OptionNames", "torlin", "torlin --s", {"--screenshot=", "--strict"}},
+        CompletionCase{
+            "OptionNames", "torlin", "torlin --s", {"--screenshot=", "--sheet=", "--strict"}},
+        // A grid's cells are the user's to write after its colon.
+        CompletionCase{"SheetValues",
+                       "torlin",
+                       "torlin --sheet=",
+                       {"allegro", "grid:", "marker", "sfont", "strip", "xna"}},
+        CompletionCase{"SheetValueStarted", "torlin", "torlin --sheet=s", {"sfont", "strip"}},
         CompletionCase{
             "PictureFirst", "torlin", "torlin ", {"FONT.GIF", "fonts", "shot.PNG", "small.gif"}},
         CompletionCase{"PictureStarted", "torlin", "torlin F", {"FONT.GIF"}},
@@ -179,7 +186,9 @@ TEST(CompletionTest, OffersEveryOptionOfTheHelpWithItsValues) {
     std::vector<std::string> values;
     std::istringstream list(option.substr(equals + 1));
     for (std::string value; std::getline(list, value, '|');) {
-      values.push_back(value);
+      // A value with its own numbers ("grid:WxH[+MARGIN]") is offered up to them.
+      const std::size_t colon = value.find(':');
+      values.push_back(colon == std::string::npos ? value : value.substr(0, colon + 1));
     }
     std::sort(values.begin(), values.end());
     EXPECT_EQ(Complete("torlin", "torlin " + names.back(), dir.Path()).words, values) << option;

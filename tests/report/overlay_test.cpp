@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "capture/glyph_extraction.h"
+#include "capture/sheet_layout.h"
 #include "capture/xqv_file.h"
 #include "common/records.h"
 #include "image/overlay_font.h"
 #include "platform/heap.h"
 #include "support/sheet.h"
+#include "support/sheet_cut.h"
 
 namespace torlin {
 namespace {
@@ -293,6 +295,48 @@ TEST_P(OverlayTable, DrawsBoxesBandsCodesAndCircles) {
 
 INSTANTIATE_TEST_SUITE_P(Captures, OverlayTable, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A sheet of another engine: its whole boxes outlined, blank columns and
+// all, its codes below them, and its layout in the legend where the marker
+// colour would be.
+TEST(Overlay, OutlinesTheBoxesOfAnotherEnginesSheet) {
+  Sheet sheet(320, 12);
+  for (std::uint16_t x = 0; x < 320; x += 10) {
+    for (std::uint16_t y = 0; y < 12; ++y) {
+      sheet.Set(x, y, 5);  // the strip's separator columns
+    }
+  }
+  sheet.Draw(12, 2, {"..1..", ".1.1.", "11111"}).Draw(22, 2, {"1111", "1..1"});
+  CodeList codes;
+  codes.codes[0] = 'A';
+  codes.codes[1] = 'B';
+  codes.count = 2;
+  const Palette palette = TestPalette();
+  const testing::SheetCut cut(sheet, "strip", codes, palette);
+  const GlyphExtractor& extractor = cut.extractor;
+  ASSERT_EQ(extractor.GlyphCount(), 32);
+  const OverlayInput input{extractor.Result(), palette, 0, codes, 3};
+  const OverlayImage image = DrawOverlay(input);
+  const auto at = [&](int x, int y) {
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
+    return Rgb{image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
+  };
+  const CaptureLog& log = extractor.Log();
+  for (std::size_t g = 0; g < 2; ++g) {
+    const GlyphBox& box = log.glyphs[g].box;
+    EXPECT_EQ(box.width, 9);
+    EXPECT_EQ(box.height, 12) << "the strip's whole height";
+    const int left = box.left * 3 - 1;
+    const int right = (box.left + box.width) * 3;
+    const int top = static_cast<int>(image.lineTops[box.top]) - 1;
+    EXPECT_EQ(at(left, top + 1), image.boxColour) << "glyph " << g + 1 << " left edge";
+    EXPECT_EQ(at(right, top + 1), image.boxColour) << "glyph " << g + 1 << " right edge";
+  }
+  EXPECT_EQ(OverlayLegend(input),
+            "32 glyphs in 1 rows, 2 codes, strip sheet; code 0 for want of codes: 30; cut at 255 "
+            "columns: 0");
+}
 
 TEST(Overlay, CodesArePrintedAsCharactersOrNumbers) {
   // The same glyph under a printable code and under a blank: the blank is

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "capture/glyph_extraction.h"
+#include "capture/sheet_layout.h"
 #include "capture/xqv_file.h"
 #include "platform/heap.h"
 #include "report/warning_texts.h"
 #include "support/scratch.h"
 #include "support/sheet.h"
+#include "support/sheet_cut.h"
 
 namespace torlin {
 namespace {
@@ -420,14 +422,14 @@ const WarningCase kCases[] = {
      {"torlin: the picture is 400 x 250 pixels; only its top-left 320 x 200 are used, and the "
       "part cut off holds ink"},
      0,
-     {400, 250, true, {}}},
+     {400, 250, true, {}, {}}},
     {"index_past_palette",
      TwoGoodRows,
      6,
      {"torlin: the picture's pixel (4, 2) has index 9, past the 8 entries of its palette; the "
       "index is kept and its colour is black (a palette cut short?)"},
      0,
-     {40, 30, false, {{PictureNoteKind::kIndexPastPalette, {4, 2, 9, 8}}}}},
+     {40, 30, false, {{PictureNoteKind::kIndexPastPalette, {4, 2, 9, 8}}}, {}}},
     {"lone_line_feeds",
      TwoGoodRows,
      6,
@@ -552,6 +554,128 @@ TEST(WarningTexts, TheReadmeNamesEveryWarningById) {
   }
   EXPECT_EQ(named, ids);
 }
+
+// A sheet of another engine: each warning from the picture that shows its
+// cause, and none of the marker rows' own.
+struct SheetWarningCase {
+  const char* name;
+  std::string_view sheet;
+  std::function<Sheet()> picture;
+  std::uint16_t codes;  // listed: 65, 66, ...; 0: the layout's own
+  std::vector<std::string> expected;
+};
+
+const SheetWarningCase kSheetCases[] = {
+    {"XnaKeyMissingAtTheRightAndTheBottom",
+     "xna",
+     [] {
+       return testing::DrawnSheet({
+           "55555555",
+           "5.1.511.",
+           "5111511.",
+           "55555555",
+           "5.1.5555",
+           "51115555",
+       });
+     },
+     0,
+     {"torlin: the box at column 5 of line 1 runs to the picture's right edge with no column of "
+      "the key colour after it; raylib reads past the edge there",
+      "torlin: the boxes on line 4 run to the picture's last line with no line of the key colour "
+      "below them; raylib reads past the edge there"}},
+    {"StripSeparatorInsideAGlyph",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511515", "5.5.5.11.5"});
+     },
+     2,
+     {"torlin: 2 pixels of the separator colour 5 inside glyphs, the first at column 2 of line 2 "
+      "in glyph 1; L\u00D6VE makes them transparent"}},
+    {"GridInkOnAMargin",
+     "grid:3x2+1",
+     [] {
+       return testing::DrawnSheet({".........", ".1.11....", ".111.....", "........1"});
+     },
+     1,
+     {"torlin: ink outside every cell: 2 pixels, the first at column 4 of line 1 (a cell size or "
+      "margin one off, or a glyph drawn over its cell's edge?)"}},
+    {"AllegroBoxOfAnotherHeight",
+     "allegro",
+     [] {
+       return testing::DrawnSheet({"#########", "#.1.#11.#", "#111#####", "#########"});
+     },
+     0,
+     {"torlin: the box at column 5 of line 1 is 1 line high, where its row's first box is 2 "
+      "lines; Allegro wants a row's boxes of one height"}},
+    // The first code left over and the last glyph: where list and picture part.
+    {"CodesLeftOverFromTheFirstWithoutAGlyph",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511115"});
+     },
+     4,
+     {"torlin: 2 glyphs but 4 codes: 2 codes left over, from code 67 on, after glyph 2 (glyph 2 "
+      "of the row on line 0)"}},
+    {"CodesShortFromTheFirstGlyphWithout",
+     "strip",
+     [] {
+       return testing::DrawnSheet({"5.1.5.11.5", "5111511115"});
+     },
+     1,
+     {"torlin: 2 glyphs but 1 code: 1 glyph got code 0, from glyph 2 on (glyph 2 of the row on "
+      "line 0)"}},
+    // SFont's own 94 codes against a sheet of two glyphs.
+    {"SfontsOwnCodesLeftOver",
+     "sfont",
+     [] {
+       return testing::DrawnSheet({"d...dd..d", ".1.1..11.", "..1...1.."});
+     },
+     0,
+     {"torlin: 2 glyphs but 94 codes: 92 codes left over, from code 35 on, after glyph 2 (glyph 2 "
+      "of the row on line 1)"}},
+    // A light background, no marker and no bar: nothing of the marker rows is told.
+    {"NoMarkerRowWarnings",
+     "xna",
+     [] {
+       return testing::DrawnSheet({"77777", "7.1.7", "7.1.7", "77777"});
+     },
+     0,
+     {}},
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SheetWarningCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SheetWarnings : public ::testing::TestWithParam<SheetWarningCase> {};
+
+TEST_P(SheetWarnings, GivesTheExactLines) {
+  const SheetWarningCase& c = GetParam();
+  const SheetChoice choice = *ParseSheetChoice(c.sheet);
+  CodeListFile codeList = DefaultCodeList(*choice.layout);
+  if (c.codes > 0) {
+    codeList = {};
+    for (std::uint16_t i = 0; i < c.codes; ++i) {
+      codeList.list.codes.at(codeList.list.count++) = static_cast<std::uint8_t>('A' + i);
+    }
+  }
+  const Sheet sheet = c.picture();
+  Palette palette{};
+  palette[13 * 3] = 63;
+  palette[13 * 3 + 2] = 63;
+  const testing::SheetCut cut(sheet, c.sheet, codeList.list, palette);
+  const GlyphExtractor& extractor = cut.extractor;
+  if (choice.layout->codes.asManyAsGlyphs && c.codes == 0) {
+    codeList.list.count = extractor.GlyphCount();
+  }
+  const std::string name = "F.TTT";
+  EXPECT_EQ(WarningLines(CollectWarnings({extractor.Result(), 0, codeList, name, {}})), c.expected);
+  EXPECT_FALSE(BackgroundWarning(extractor.Result()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetWarnings, ::testing::ValuesIn(kSheetCases),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(CaptureLog, KeepsEveryRowWithItsBandAndEveryGlyphWithItsPlace) {
   const Sheet sheet = TwoGoodRows();

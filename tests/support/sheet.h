@@ -69,4 +69,22 @@ class Sheet {
   std::vector<std::uint8_t> record_;  // exactly as long as the picture, so over-reads show
 };
 
+// A picture of other engines' layouts from text lines, all as wide as the
+// first: '#' is index 255 (Allegro's border), the rest as Sheet::Draw reads them.
+inline Sheet DrawnSheet(std::initializer_list<std::string_view> lines) {
+  const auto width = static_cast<std::uint16_t>(lines.begin()->size());
+  Sheet sheet(width, static_cast<std::uint16_t>(lines.size()));
+  sheet.Draw(0, 0, lines);
+  std::uint16_t y = 0;
+  for (const std::string_view line : lines) {
+    for (std::size_t x = 0; x < line.size(); ++x) {
+      if (line[x] == '#') {
+        sheet.Set(static_cast<std::uint16_t>(x), y, 255);
+      }
+    }
+    ++y;
+  }
+  return sheet;
+}
+
 }  // namespace torlin::testing

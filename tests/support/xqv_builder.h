@@ -95,4 +95,14 @@ class XqvBuilder {
   std::uint8_t colourIndex_ = 0;
 };
 
+// Three glyphs of many colours, one below its row's top line and one of a
+// single pixel: the font the round trips through a sheet start from.
+inline std::vector<std::uint8_t> MulticolourFont() {
+  return XqvBuilder()
+      .Add({65, 0, {"123", "4.5", "6z7"}})
+      .Add({66, 2, {"a.b.c", "defgh", "..i..", "j...k"}})
+      .Add({67, 0, {"9"}})
+      .Bytes();
+}
+
 }  // namespace torlin::testing

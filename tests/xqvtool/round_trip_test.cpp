@@ -45,14 +45,6 @@ Bytes DuplicatesAndZeros() {
   return font.Bytes();
 }
 
-Bytes Multicolour() {
-  return XqvBuilder()
-      .Add({65, 0, {"123", "4.5", "6z7"}})
-      .Add({66, 2, {"a.b.c", "defgh", "..i..", "j...k"}})
-      .Add({67, 0, {"9"}})
-      .Bytes();
-}
-
 Bytes Offsets() {
   // Tops below the row's top line, a hole in the middle of a glyph, rows
   // whose bands differ in height.
@@ -108,7 +100,7 @@ std::vector<RoundTripCase> RoundTripCases() {
       {"Sample", Sample()},
       {"ScatteredCodes", ScatteredCodes()},
       {"DuplicatesAndZeros", DuplicatesAndZeros()},
-      {"Multicolour", Multicolour()},
+      {"Multicolour", MulticolourFont()},
       {"Offsets", Offsets()},
       {"TinyGlyphs", TinyGlyphs()},
       {"WideGlyphs", WideGlyphs()},
@@ -268,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, SheetRefusalTest, ::testing::ValuesIn(RefusalCas
 
 TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   const ScratchDirectory dir;
-  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  WriteBytes(dir.Path() / "FONT.XQV", MulticolourFont());
   std::filesystem::create_directory(dir.Path() / "out.d");
   const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "out.d/new.gif"}, dir.Path());
   ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
@@ -278,14 +270,14 @@ TEST(SheetNamesTest, OtherNamesGetTheCommandThatFindsThem) {
   const ProcessResult run =
       RunTorlin({"--", "out.d/new.gif", "out.d/new.XQV", "out.d/new.TTT"}, dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), Multicolour());
+  EXPECT_EQ(ReadBytes(dir.Path() / "out.d" / "new.XQV"), MulticolourFont());
 }
 
 // A dotted picture name: the code list goes where torlin looks for it, so the
 // plain "torlin font.v2.GIF" and the printed command both give the font back.
 TEST(SheetNamesTest, ADottedNameGetsTheCodeListTorlinReads) {
   const ScratchDirectory dir;
-  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  WriteBytes(dir.Path() / "FONT.XQV", MulticolourFont());
   const ProcessResult sheet = RunXqvtool({"sheet", "FONT.XQV", "-o", "font.v2.GIF"}, dir.Path());
   ASSERT_EQ(sheet.exitCode, 0) << sheet.err;
   EXPECT_EQ(sheet.err, "");
@@ -297,12 +289,12 @@ TEST(SheetNamesTest, ADottedNameGetsTheCodeListTorlinReads) {
   const ProcessResult plain = RunTorlin({"font.v2.GIF"}, dir.Path());
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(plain.err, "");
-  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), Multicolour());
+  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), MulticolourFont());
   std::filesystem::remove(dir.Path() / "font.XQV");
   const ProcessResult printed =
       RunTorlin({"--", "font.v2.GIF", "font.XQV", "font.TTT"}, dir.Path());
   ASSERT_EQ(printed.exitCode, 0) << printed.err;
-  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), Multicolour());
+  EXPECT_EQ(ReadBytes(dir.Path() / "font.XQV"), MulticolourFont());
 }
 
 // Whatever the old code list is, the picture that cannot be written keeps
@@ -322,7 +314,7 @@ class SheetWriteTest : public ::testing::TestWithParam<OldListCase> {};
 
 TEST_P(SheetWriteTest, APictureThatCannotBeWrittenLeavesTheCodeListAsItWas) {
   const ScratchDirectory dir;
-  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  WriteBytes(dir.Path() / "FONT.XQV", MulticolourFont());
   std::filesystem::create_directory(dir.Path() / "NEW.GIF");
   const std::filesystem::path list = dir.Path() / "NEW.TTT";
   if (!GetParam().list.empty()) {
@@ -354,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 // not written either.
 TEST(SheetWriteTest, AReadOnlyCodeListKeepsThePictureOut) {
   const ScratchDirectory dir;
-  WriteBytes(dir.Path() / "FONT.XQV", Multicolour());
+  WriteBytes(dir.Path() / "FONT.XQV", MulticolourFont());
   WriteText(dir.Path() / "NEW.TTT", "0 0 1 65");
   std::filesystem::permissions(dir.Path() / "NEW.TTT", std::filesystem::perms::owner_read);
   const auto before = Listing(dir.Path());
