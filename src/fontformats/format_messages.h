@@ -76,4 +76,12 @@ inline constexpr std::string_view kYaffTooLarge =
     "a glyph of {} x {}, larger than the 255 x 255 a font picture takes";
 inline constexpr std::string_view kYaffLevelsLate = "levels after the first glyph";
 
+// Fonts written as one, named by their files.
+inline constexpr std::string_view kMergeLineHeights =
+    "{} has a line height of {} and {} one of {}: fonts written as one share their line height";
+inline constexpr std::string_view kMergeBaselines =
+    "{} has its baseline {} lines down and {} {}: fonts written as one share their baseline";
+inline constexpr std::string_view kMergeTooManyColours =
+    "the colours of {} do not fit beside the others: fonts written as one have {} colours at most";
+
 }  // namespace torlin::messages::fontformats
