@@ -13,6 +13,7 @@
 #include "common/utf8.h"
 #include "fontexport/export_messages.h"
 #include "fontformats/font_formats.h"
+#include "fontformats/font_merge.h"
 
 namespace torlin {
 namespace {
@@ -175,6 +176,52 @@ std::vector<std::string> FilesOf(const ExportTarget& target) {
     files.push_back(extra.name(target.file));
   }
   return files;
+}
+
+WrittenFont ExportSeveral(std::span<const ExportPart> parts, const FontFormat& format,
+                          const std::string& output, std::string_view comment) {
+  if (format.key != GlyphKey::kCharacter) {
+    throw Stop::Refusal(
+        FillIn(text::kSeveralByCode, format.name,
+               WordList(FormatWords(&FontFormat::name, FormatUse::kByCharacter), "or")));
+  }
+  std::vector<BitmapFont> exported;
+  std::vector<std::string> losses;
+  exported.reserve(parts.size());
+  for (const ExportPart& part : parts) {
+    if (part.font->glyphs.empty()) {
+      throw Stop::Refusal(FillIn(text::kNothingToExport, part.fontName));
+    }
+    exported.push_back(ExportedFont(*part.font, *part.metrics, *part.page));
+    std::vector<std::string> own;
+    AddShadowedLoss(*part.font, own);
+    AddCharacterLoss(exported.back(), format.key, *part.page, own);
+    for (const std::string& loss : own) {
+      losses.push_back(FillIn(text::kLossOfFont, part.fontName, loss));
+    }
+  }
+  std::vector<NamedFont> named;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    named.push_back({parts[i].fontName, &exported[i]});
+  }
+  const MergedFont merged = MergeFonts(named);
+  if (merged.overlaps > 0) {
+    losses.push_back(FillIn(text::kOverlaps, merged.overlaps));
+  }
+  AddColourLoss(merged.font, format.keepsColour, losses);
+
+  const FontMetrics& first = *parts.front().metrics;
+  const std::string face = FaceName(first, output);
+  const WriteRequest request{output, face, comment, first.spacing, first.spaceAdvance};
+  WrittenFont written = format.write(merged.font, request);
+  for (const FontFile& file : written.files) {
+    if (file.bytes.empty()) {
+      throw Stop::Refusal(FillIn(text::kCannotEncode, file.name));
+    }
+  }
+  losses.insert(losses.end(), written.losses.begin(), written.losses.end());
+  written.losses = std::move(losses);
+  return written;
 }
 
 }  // namespace torlin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,5 +50,25 @@ std::optional<ExportTarget> ExportTargetOf(std::string_view value);
 // The files a target writes, the output first, then the files its format
 // writes beside it.
 std::vector<std::string> FilesOf(const ExportTarget& target);
+
+}  // namespace torlin
+
+namespace torlin {
+
+// One of several fonts written as one: its metrics and code page its own.
+struct ExportPart {
+  const XqvFont* font = nullptr;
+  const FontMetrics* metrics = nullptr;
+  const CodePage* page = nullptr;
+  std::string_view fontName;
+};
+
+// Several fonts as one font of a format keyed by character, the first font
+// winning a character two give; the losses name the font they are of, and
+// a line counts the characters a later font also gave. The face is the
+// first font's. Refused for a format keyed by code, and as MergeFonts
+// refuses fonts that cannot be one.
+WrittenFont ExportSeveral(std::span<const ExportPart> parts, const FontFormat& format,
+                          const std::string& output, std::string_view comment);
 
 }  // namespace torlin

@@ -17,5 +17,12 @@ inline constexpr std::string_view kNoCharacterKept =
     "{} codes have no character in {} and go out under their code alone: {}";
 inline constexpr std::string_view kColoursLost =
     "the font's {} ink colours become one: the format has no colour";
+// Several fonts written as one.
+inline constexpr std::string_view kSeveralByCode =
+    "no export: {} keys its glyphs by code, and several fonts go as one only into a format keyed "
+    "by character: {}";
+inline constexpr std::string_view kLossOfFont = "of {}: {}";
+inline constexpr std::string_view kOverlaps =
+    "{} characters are in more than one of the fonts: each goes out as the first font has it";
 
 }  // namespace torlin::messages::fontexport

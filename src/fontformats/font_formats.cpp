@@ -135,6 +135,8 @@ bool Uses(const FontFormat& format, FormatUse use) {
       return format.read != nullptr;
     case FormatUse::kWritten:
       return format.write != nullptr;
+    case FormatUse::kByCharacter:
+      return format.write != nullptr && format.key == GlyphKey::kCharacter;
     case FormatUse::kAny:
       break;
   }

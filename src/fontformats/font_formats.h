@@ -30,7 +30,12 @@ const FontFormat* FontFormatOfOutput(std::string_view output);
 const FontFormat* FontFormatOfInput(std::span<const std::uint8_t> bytes, std::string_view name);
 
 // Which rows a list of the table takes.
-enum class FormatUse : std::uint8_t { kAny, kRead, kWritten };
+enum class FormatUse : std::uint8_t {
+  kAny,
+  kRead,
+  kWritten,
+  kByCharacter,  // written, keyed by character: several fonts go in as one
+};
 
 // One field of each row of that use, in table order, each word once: the
 // words a help text lists.

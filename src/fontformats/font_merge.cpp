@@ -115,7 +115,11 @@ MergedFont MergeFonts(std::span<const NamedFont> fonts) {
         continue;
       }
       if (placed.contains(*glyph.character)) {
-        ++merged.overlaps;
+        // The space every font gets is no overlap of the fonts' own glyphs.
+        merged.overlaps += std::any_of(glyph.pixels.begin(), glyph.pixels.end(),
+                                       [](std::uint8_t pixel) { return pixel != 0; })
+                               ? 1U
+                               : 0U;
         continue;
       }
       FontGlyph copy = glyph;

@@ -18,7 +18,7 @@ struct NamedFont {
 
 struct MergedFont {
   BitmapFont font;
-  std::size_t overlaps = 0;  // characters a later font also gave, where the first one won
+  std::size_t overlaps = 0;  // inked glyphs of a later font whose character an earlier one gave
 };
 
 // The glyphs of every font that have a character, the first font winning

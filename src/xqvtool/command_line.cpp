@@ -38,6 +38,10 @@ CLI::Option* Bind(CLI::App& command, const ToolOption& option, ToolArguments& ar
           return command.add_flag(names, arguments.*field, option.help);
         } else if constexpr (std::is_same_v<Field, std::string ToolArguments::*>) {
           return command.add_option(names, arguments.*field, option.help);
+        } else if constexpr (std::is_same_v<Field, std::vector<std::string> ToolArguments::*>) {
+          // Each --codepage takes one value: the fonts after it stay fonts.
+          CLI::Option* added = command.add_option(names, arguments.*field, option.help);
+          return IsPositional(option) ? added : added->expected(1)->take_all();
         } else if constexpr (std::is_same_v<Field, std::size_t ToolArguments::*>) {
           arguments.*field = option.fallback.value_or(0);
           return command.add_option(names, arguments.*field, option.help)->capture_default_str();

@@ -38,6 +38,9 @@ constexpr std::string_view kSheetLayoutHelp =
 constexpr std::string_view kSheetLayoutUsage = "--layout={}: a layout is one of {}";
 constexpr std::string_view kExportHelp = "write the font as {}";
 constexpr std::string_view kExportOutputHelp = "the font to write; {}";
+constexpr std::string_view kExportFontsHelp =
+    "the XQV font; several are written as one font of {}, the first font's glyph where two give "
+    "one character";
 constexpr std::string_view kExportFormatHelp =
     "{}; without it, told by the output's extension ({})";
 
@@ -226,23 +229,50 @@ ToolCommand SheetRow() {
       .run = SheetRun};
 }
 
-// An export must name its format, by --format or by the output's extension.
+// An export must name its format, by --format or by the output's
+// extension; each --codepage goes with a font, and --codes and --picture
+// name one font's files.
 std::string ExportUsage(const ToolArguments& arguments) {
-  return arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr
-             ? NoFormatLine(arguments.output)
-             : std::string();
+  if (arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr) {
+    return NoFormatLine(arguments.output);
+  }
+  if (arguments.codePages.size() > arguments.fonts.size()) {
+    return FillIn(messages::xqvtool::kMoreCodePagesThanFonts, arguments.codePages.size(),
+                  arguments.fonts.size());
+  }
+  if (arguments.fonts.size() > 1 && (!arguments.codes.empty() || !arguments.picture.empty())) {
+    return std::string(messages::xqvtool::kSourcesOfSeveral);
+  }
+  return {};
 }
 
 ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
-  return RunExport({arguments.font, arguments.output, arguments.format, arguments.baseline,
-                    arguments.spacing, arguments.spaceWidth, arguments.codePage, arguments.codes,
-                    arguments.picture});
+  const std::vector<std::string>& fonts = arguments.fonts;
+  const std::vector<std::string>& pages = arguments.codePages;
+  return RunExport({.font = fonts.front(),
+                    .output = arguments.output,
+                    .format = arguments.format,
+                    .baseline = arguments.baseline,
+                    .spacing = arguments.spacing,
+                    .spaceWidth = arguments.spaceWidth,
+                    .codePage = pages.empty() ? std::string() : pages.front(),
+                    .codes = arguments.codes,
+                    .picture = arguments.picture,
+                    .moreFonts = {fonts.begin() + 1, fonts.end()},
+                    .moreCodePages = pages.size() > 1
+                                         ? std::vector<std::string>(pages.begin() + 1, pages.end())
+                                         : std::vector<std::string>()});
 }
 
 ToolCommand ExportRow() {
   return {.name = "export",
           .help = FillIn(kExportHelp, Listed(&FontFormat::writtenAs, FormatUse::kWritten, "or")),
-          .options = {Font(),
+          .options = {{.names = "FONT",
+                       .value = ToolValue::kFileName,
+                       .field = &ToolArguments::fonts,
+                       .help = FillIn(kExportFontsHelp,
+                                      Listed(&FontFormat::name, FormatUse::kByCharacter, "or")),
+                       .required = true},
                       Output(FillIn(kExportOutputHelp, ExtraFilesHelp())),
                       {.names = "--format",
                        .value = ToolValue::kChoice,
@@ -283,8 +313,11 @@ ToolCommand ExportRow() {
                        .field = &ToolArguments::picture,
                        .help = "the font picture the metrics come from (default: the one torlin "
                                "would read for the font, FONT.GIF or FONT.PNG)"},
-                      CodePageOption(
-                          "what a code means: any code page iconv knows (default ISO-8859-1)")},
+                      {.names = "--codepage",
+                       .value = ToolValue::kCodePage,
+                       .field = &ToolArguments::codePages,
+                       .help = "what a code means: any code page iconv knows (default: the code "
+                               "list's, else ISO-8859-1); given again, for each font in turn"}},
           .usage = ExportUsage,
           .run = ExportRun};
 }

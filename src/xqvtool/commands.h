@@ -43,13 +43,17 @@ struct ToolArguments {
   std::optional<std::size_t> spaceWidth;
   std::string codes;    // export: the code list the metrics come from
   std::string picture;  // export: the picture they come from
+  // export: every font given, written as one, and the code page of each in turn
+  std::vector<std::string> fonts;
+  std::vector<std::string> codePages;
 };
 
 // Where a row's value goes. A plain number has a fallback; an optional one
 // stays unset when not given.
 using ToolField =
     std::variant<std::string ToolArguments::*, bool ToolArguments::*, std::size_t ToolArguments::*,
-                 std::optional<int> ToolArguments::*, std::optional<std::size_t> ToolArguments::*>;
+                 std::optional<int> ToolArguments::*, std::optional<std::size_t> ToolArguments::*,
+                 std::vector<std::string> ToolArguments::*>;
 
 struct ToolOption {
   std::string_view

@@ -146,6 +146,11 @@ inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
 // Where an export's metrics came from: the picture and the code list the
 // font was converted from, captured again.
 inline constexpr std::string_view kMetricsFrom = "metrics from {} and {}";
+inline constexpr std::string_view kMoreCodePagesThanFonts =
+    "{} --codepage for {} fonts: each --codepage goes with one font, in turn";
+inline constexpr std::string_view kSourcesOfSeveral =
+    "--codes and --picture name one font's files: fonts written as one take their metrics from "
+    "the files beside each";
 // The two were there but give other glyphs (edited since, or another font's).
 inline constexpr std::string_view kMetricsNotTheFont =
     "{} and {} do not give the glyphs of {}: the metrics are the defaults";

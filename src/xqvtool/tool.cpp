@@ -374,6 +374,67 @@ ToolOutput RunSheet(const SheetOptions& options) {
   return output;
 }
 
+namespace {
+
+// One font of an export, read with the metrics and code page it goes out by.
+struct ExportInput {
+  std::string name;
+  MetricsSource source;
+  XqvFont font;
+  FontMetrics metrics;
+  std::optional<CodePage> page;
+};
+
+std::vector<ExportInput> ExportInputs(const ExportOptions& options) {
+  std::vector<ExportInput> inputs;
+  inputs.push_back({options.font,
+                    MetricsSourceOf(options.font, options.picture, options.codes),
+                    {},
+                    {},
+                    std::nullopt});
+  for (const std::string& more : options.moreFonts) {
+    inputs.push_back({more, MetricsSourceOf(more, {}, {}), {}, {}, std::nullopt});
+  }
+  return inputs;
+}
+
+// Each font's own code page: the one given in its turn, else its code list's, else the default.
+void ReadExportInputs(const ExportOptions& options, std::vector<ExportInput>& inputs,
+                      ToolOutput& output) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    ExportInput& input = inputs[i];
+    input.font = ReadXqv(input.name);
+    const FontMetrics found = MetricsOfFont(input.font, input.name, input.source, output.err);
+    const std::string& given = i == 0                                 ? options.codePage
+                               : i - 1 < options.moreCodePages.size() ? options.moreCodePages[i - 1]
+                                                                      : std::string();
+    input.page = OpenCodePage(given.empty() ? found.codePage : given);
+    input.metrics = Overridden(found, input.font,
+                               {.baseline = options.baseline,
+                                .spacing = options.spacing,
+                                .spaceAdvance = options.spaceWidth});
+  }
+}
+
+WrittenFont ExportInputsAsOne(const std::vector<ExportInput>& inputs, const FontFormat& format,
+                              const std::string& outputName) {
+  if (inputs.size() == 1) {
+    const ExportInput& input = inputs.front();
+    const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(input.name));
+    return ExportFont(input.font, input.metrics, format, outputName, *input.page,
+                      {.fontName = input.name, .comment = comment});
+  }
+  std::vector<ExportPart> parts;
+  std::string names;
+  for (const ExportInput& input : inputs) {
+    parts.push_back({&input.font, &input.metrics, &*input.page, input.name});
+    names += (names.empty() ? "" : ", ") + EscapeControls(input.name);
+  }
+  return ExportSeveral(parts, format, outputName, FillIn(text::kWrittenFrom, names));
+}
+
+}  // namespace
+
 ToolOutput RunExport(const ExportOptions& options) {
   const FontFormat* format =
       options.format.empty() ? FontFormatOfOutput(options.output) : FontFormatNamed(options.format);
@@ -387,22 +448,17 @@ ToolOutput RunExport(const ExportOptions& options) {
     const std::string name = extra.name(options.output);
     outputs.push_back({FillIn(text::kTheExtraFile, extra.kind, name), name});
   }
-  const MetricsSource source = MetricsSourceOf(options.font, options.picture, options.codes);
-  RefuseOverlaps({TheFont(options.font),
-                  {FillIn(text::kThePicture, source.picture), source.picture},
-                  {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
-                 outputs, kToolOverlap);
-  const XqvFont font = ReadXqv(options.font);
+  std::vector<ExportInput> inputs = ExportInputs(options);
+  std::vector<LabelledFile> read;
+  for (const ExportInput& input : inputs) {
+    read.push_back(TheFont(input.name));
+    read.push_back({FillIn(text::kThePicture, input.source.picture), input.source.picture});
+    read.push_back({FillIn(text::kTheCodeList, input.source.codeList), input.source.codeList});
+  }
+  RefuseOverlaps(read, outputs, kToolOverlap);
   ToolOutput output;
-  const FontMetrics found = MetricsOfFont(font, options.font, source, output.err);
-  const CodePage page = OpenCodePage(options.codePage.empty() ? found.codePage : options.codePage);
-  const FontMetrics metrics = Overridden(found, font,
-                                         {.baseline = options.baseline,
-                                          .spacing = options.spacing,
-                                          .spaceAdvance = options.spaceWidth});
-  const std::string comment = FillIn(text::kWrittenFrom, EscapeControls(options.font));
-  const WrittenFont written = ExportFont(font, metrics, *format, options.output, page,
-                                         {.fontName = options.font, .comment = comment});
+  ReadExportInputs(options, inputs, output);
+  const WrittenFont written = ExportInputsAsOne(inputs, *format, options.output);
   std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
   for (const FontFile& file : written.files) {
     files.emplace_back(file.name, file.bytes);

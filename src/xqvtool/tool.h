@@ -50,6 +50,10 @@ struct ExportOptions {
   std::string codePage;  // empty: ISO-8859-1
   std::string codes;     // the code list to take metrics from; empty: the one beside the font
   std::string picture;   // and the picture; empty: the one beside the font
+  // Fonts written as one with the first, each after it in turn, and their
+  // code pages in the same turn (a font past them takes its code list's).
+  std::vector<std::string> moreFonts;
+  std::vector<std::string> moreCodePages;
 };
 
 // The picture sheet writes: by the output's name (PNG for one ending in

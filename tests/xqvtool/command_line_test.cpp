@@ -50,6 +50,9 @@ std::string FieldText(const ToolArguments& arguments, const ToolField& field) {
           return value ? "1" : "0";
         } else if constexpr (std::is_same_v<Value, std::size_t>) {
           return std::to_string(value);
+        } else if constexpr (std::is_same_v<Value, std::vector<std::string>>) {
+          // The last one given: each test gives the option once.
+          return value.empty() ? std::string() : value.back();
         } else {
           return value ? std::to_string(*value) : std::string();
         }

@@ -930,3 +930,87 @@ TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
 
 }  // namespace
 }  // namespace torlin::testing
+
+namespace torlin::testing {
+namespace {
+
+// Two pictures' fonts as one: each font's codes through its own code page,
+// the first font's glyph where both give a character.
+TEST_F(ExportTest, SeveralFontsGoOutAsOne) {
+  Font(XqvBuilder().Add({'A', 0, {"1.", ".1"}}).Add({'B', 0, {"11", "11"}}).Bytes());
+  WriteBytes(Dir() / "CYR.XQV",
+             XqvBuilder().Add({0xC1, 0, {"2", "2"}}).Add({'B', 0, {"2.", "22"}}).Bytes());
+  const ProcessResult run =
+      Export(Dir(), {"CYR.XQV", "-o", "one.bdf", "--codepage=ISO-8859-1", "--codepage=KOI8-R"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "one.bdf: bdf font of 4 glyphs\n");
+  EXPECT_NE(run.err.find("xqvtool: one.bdf: 1 characters are in more than one of the fonts: each "
+                         "goes out as the first font has it\n"),
+            std::string::npos)
+      << run.err;
+  const std::map<char32_t, Glyph> ink = InkByCharacter(ReadBdf(ReadBytes(Dir() / "one.bdf")));
+  ASSERT_EQ(ink.count(U'\u0430'), 1U);  // KOI8-R's 0xC1
+  EXPECT_EQ(ink.at(U'\u0430').rows, (std::vector<std::string>{"#", "#"}));
+  EXPECT_EQ(ink.at(U'B').rows, (std::vector<std::string>{"##", "##"}));
+  EXPECT_EQ(ink.count(U'A'), 1U);
+  EXPECT_EQ(ink.count(U' '), 1U);
+}
+
+struct SeveralRefusal {
+  const char* name;
+  std::vector<std::string> arguments;  // after "export FONT.XQV OTHER.XQV"
+  int exitCode;
+  std::string err;
+};
+
+void PrintTo(const SeveralRefusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SeveralFontsRefusalTest : public ExportTest,
+                                public ::testing::WithParamInterface<SeveralRefusal> {};
+
+TEST_P(SeveralFontsRefusalTest, StopsAndWritesNothing) {
+  Font(XqvBuilder().Add({'A', 0, {"1", "1"}}).Bytes());
+  WriteBytes(Dir() / "OTHER.XQV", XqvBuilder().Add({'B', 0, {"1", "1"}}).Bytes());
+  WriteBytes(Dir() / "TALL.XQV", XqvBuilder().Add({'C', 0, {"1", "1", "1"}}).Bytes());
+  const auto before = Listing(Dir());
+  const ProcessResult run = Export(Dir(), GetParam().arguments);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode);
+  EXPECT_EQ(run.err, GetParam().err);
+  EXPECT_EQ(Listing(Dir()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeveralFontsRefusalTest,
+    ::testing::Values(
+        SeveralRefusal{"FormatKeyedByCode",
+                       {"OTHER.XQV", "-o", "one.psf"},
+                       1,
+                       "xqvtool: no export: psf keys its glyphs by code, and several fonts go as "
+                       "one only into a format keyed by character: bdf, bmfont, otb, colr or "
+                       "cbdt\n"},
+        SeveralRefusal{"OtherLineHeight",
+                       {"TALL.XQV", "-o", "one.otb"},
+                       1,
+                       "xqvtool: FONT.XQV has a line height of 2 and TALL.XQV one of 3: fonts "
+                       "written as one share their line height\n"},
+        SeveralRefusal{"MoreCodePagesThanFonts",
+                       {"OTHER.XQV", "-o", "one.bdf", "--codepage=CP437", "--codepage=CP850",
+                        "--codepage=CP852"},
+                       2,
+                       "xqvtool: 3 --codepage for 2 fonts: each --codepage goes with one font, in "
+                       "turn\n"},
+        SeveralRefusal{"OneFontsSources",
+                       {"OTHER.XQV", "-o", "one.bdf", "--codes=X.TTT"},
+                       2,
+                       "xqvtool: --codes and --picture name one font's files: fonts written as "
+                       "one take their metrics from the files beside each\n"},
+        SeveralRefusal{"OutputOverALaterFont",
+                       {"OTHER.XQV", "-o", "OTHER.XQV", "--format=bdf"},
+                       1,
+                       "xqvtool: -o OTHER.XQV would overwrite the font OTHER.XQV\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace torlin::testing
