@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/sheet_layout.h"
 #include "fontexport/export.h"
 #include "picture/run_names.h"
-#include "capture/sheet_layout.h"
 #include "platform/files.h"
 #include "screen/display.h"
 #include "terminal/painters.h"

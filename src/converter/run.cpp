@@ -65,7 +65,7 @@ struct RunState {
   Palette palette{};
   FontRecord font;
   CodeListFile codeList;
-  Directives directives;  // read once from the code list's text
+  Directives directives;      // read once from the code list's text
   bool defaultCodes = false;  // the layout's own codes, as no code list was there
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;

@@ -197,9 +197,9 @@ inline constexpr std::array kAll = {
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
     kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
-    kMoreDirectives,
-    kCodesLeftOverFrom, kKeyMissingRight,   kKeyMissingBelow,
-    kSeparatorInGlyph,  kInkAcrossCell,     kBoxHeight,
+    kMoreDirectives,    kCodesLeftOverFrom, kKeyMissingRight,
+    kKeyMissingBelow,   kSeparatorInGlyph,  kInkAcrossCell,
+    kBoxHeight,
 };
 
 }  // namespace torlin::messages::warnings
