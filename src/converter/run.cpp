@@ -65,7 +65,7 @@ struct RunState {
   Palette palette{};
   FontRecord font;
   CodeListFile codeList;
-  Directives directives;  // read once from the code list's text
+  Directives directives;      // read once from the code list's text
   bool defaultCodes = false;  // the layout's own codes, as no code list was there
   std::uint16_t glyphCount = 0;
   std::uint16_t rowCount = 0;
@@ -234,7 +234,7 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output,
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
                            output, &feedback);
   extractor.SetJoins(state.directives.joins);
-  extractor.SetLayout(sheet.layout->name);
+  extractor.SetLayout(SheetWord(sheet));
   SheetCutter cutter(extractor, sheet.geometry, state.palette);
   output.StartOutput(state.palette);
   std::optional<Stop> stop;
