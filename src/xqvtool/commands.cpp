@@ -36,6 +36,9 @@ constexpr std::string_view kSheetLayoutHelp =
     "lay the picture out as torlin --sheet reads it: {} (default marker)";
 // The word given, then the words taken.
 constexpr std::string_view kSheetLayoutUsage = "--layout={}: a layout is one of {}";
+constexpr std::string_view kExportSheetHelp =
+    "the layout the picture is cut by, as torlin --sheet cuts it: {} (default marker)";
+constexpr std::string_view kExportSheetUsage = "--sheet={}: a layout is one of {}";
 constexpr std::string_view kExportHelp = "write the font as {}";
 constexpr std::string_view kExportOutputHelp = "the font to write; {}";
 constexpr std::string_view kExportFormatHelp =
@@ -226,17 +229,21 @@ ToolCommand SheetRow() {
       .run = SheetRun};
 }
 
-// An export must name its format, by --format or by the output's extension.
+// An export must name its format, by --format or by the output's extension,
+// and a layout torlin's --sheet takes.
 std::string ExportUsage(const ToolArguments& arguments) {
-  return arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr
-             ? NoFormatLine(arguments.output)
-             : std::string();
+  if (arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr) {
+    return NoFormatLine(arguments.output);
+  }
+  return arguments.sheet.empty() || ParseSheetChoice(arguments.sheet)
+             ? std::string()
+             : FillIn(kExportSheetUsage, arguments.sheet, SheetLayoutWords());
 }
 
 ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
   return RunExport({arguments.font, arguments.output, arguments.format, arguments.baseline,
                     arguments.spacing, arguments.spaceWidth, arguments.codePage, arguments.codes,
-                    arguments.picture});
+                    arguments.picture, arguments.sheet});
 }
 
 ToolCommand ExportRow() {
@@ -283,6 +290,10 @@ ToolCommand ExportRow() {
                        .field = &ToolArguments::picture,
                        .help = "the font picture the metrics come from (default: the one torlin "
                                "would read for the font, FONT.GIF or FONT.PNG)"},
+                      {.names = "--sheet",
+                       .value = ToolValue::kText,
+                       .field = &ToolArguments::sheet,
+                       .help = FillIn(kExportSheetHelp, SheetLayoutWords())},
                       CodePageOption(
                           "what a code means: any code page iconv knows (default ISO-8859-1)")},
           .usage = ExportUsage,

@@ -146,6 +146,11 @@ inline constexpr std::string_view kExported = "{}: {} font of {} glyphs";
 // Where an export's metrics came from: the picture and the code list the
 // font was converted from, captured again.
 inline constexpr std::string_view kMetricsFrom = "metrics from {} and {}";
+// A sheet of another engine without its code list: "... and the sfont sheet's own codes".
+inline constexpr std::string_view kMetricsFromOwnCodes =
+    "metrics from {} and the {} sheet's own codes, as {} is not there";
+inline constexpr std::string_view kMetricsNotTheFontOwnCodes =
+    "{} and the {} sheet's own codes do not give the glyphs of {}: the metrics are the defaults";
 // The two were there but give other glyphs (edited since, or another font's).
 inline constexpr std::string_view kMetricsNotTheFont =
     "{} and {} do not give the glyphs of {}: the metrics are the defaults";

@@ -50,6 +50,7 @@ struct ExportOptions {
   std::string codePage;  // empty: ISO-8859-1
   std::string codes;     // the code list to take metrics from; empty: the one beside the font
   std::string picture;   // and the picture; empty: the one beside the font
+  std::string sheet;     // the layout it is cut by, as torlin's --sheet; empty: the marker rows
 };
 
 // The picture sheet writes: by the output's name (PNG for one ending in
