@@ -7,12 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "support/png_writer.h"
+#include "e2e/indexed_png.h"
 #include "support/scratch.h"
 #include "xqvtool/program_process.h"
 
@@ -20,33 +19,10 @@ namespace torlin {
 namespace {
 
 using nlohmann::json;
+using testing::IndexedPng;
 using testing::ReadText;
 using testing::ScratchDirectory;
 using testing::WriteText;
-
-constexpr std::uint8_t kAllegroBorder = 255;
-
-// An indexed PNG from text lines: '.' index 0 (black), '|' 1 (yellow, a
-// strip's separator), '#' 2 (white ink), 'm' 3 (SFont's magenta), 'k' 4 (an
-// XNA key, grey), '=' 255 (Allegro's border).
-std::string IndexedPng(const std::vector<std::string>& lines) {
-  testing::PngFixture png;
-  png.width = static_cast<std::uint32_t>(lines.front().size());
-  png.height = static_cast<std::uint32_t>(lines.size());
-  png.palette.assign(256 * 3, 0);
-  const std::vector<std::uint8_t> colours = {0,   0,   0, 255, 255, 0,   255, 255,
-                                             255, 255, 0, 255, 128, 128, 128};
-  std::copy(colours.begin(), colours.end(), png.palette.begin());
-  const std::map<char, std::uint16_t> index = {{'.', 0}, {'|', 1}, {'#', 2},
-                                               {'m', 3}, {'k', 4}, {'=', kAllegroBorder}};
-  for (const std::string& line : lines) {
-    for (const char c : line) {
-      png.samples.push_back(index.at(c));
-    }
-  }
-  const std::vector<std::uint8_t> bytes = testing::WritePng(png);
-  return {bytes.begin(), bytes.end()};
-}
 
 // A strip whose first glyph's first column (column 1) is ink on two lines
 // and blank below: a two-colour bar to a reader of the marker rows.
