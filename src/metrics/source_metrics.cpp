@@ -51,13 +51,15 @@ SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureN
     // The code reading's progress lines are the run's, not ours.
     std::ostringstream quiet;
     Console console(quiet, quiet, false, false);
+    // Both are there: a picture its layout cannot read (a true-colour sheet
+    // by the marker rows) does not give the font either, and is said so.
+    result.read = true;
     const CodeListFile codes =
         ownCodes ? DefaultCodeList(layout) : ParseCodeList(list.bytes, console);
     Heap heap;
     HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
     Palette palette{};
     LoadPicture(pictureName, picture, palette, heap, {}, layout.zero);
-    result.read = true;
     XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
     const Directives directives = ReadDirectives(list.bytes);
     GlyphExtractor extractor(picture.Bytes(), codes.marker, codes.list, output, nullptr);

@@ -16,7 +16,7 @@ namespace torlin {
 // What captured again gives: the metrics, or why there are none.
 struct SourceMetrics {
   std::optional<FontMetrics> metrics;
-  bool read = false;      // both files were there and read; false: one is missing or unreadable
+  bool read = false;      // both files were there; false: one is missing or unreadable
   bool ownCodes = false;  // no code list: the layout's own codes numbered the glyphs
 };
 

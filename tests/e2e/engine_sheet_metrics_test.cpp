@@ -269,6 +269,32 @@ TEST(EngineSheetJoin, IsIgnoredWithItsLineNamed) {
   EXPECT_EQ(ReadText(dir.Path() / "FONT.XQV"), without);
 }
 
+// An RGBA strip, as LoadFontFromImage's and newImageFont's sheets come: the
+// marker rows refuse such a picture, which is said as a picture that does
+// not give the font; the strip's own cut gives the metrics back.
+TEST(EngineSheetExport, AnRgbaStripGivesItsMetricsByItsOwnCutAlone) {
+  ScratchDirectory dir;
+  WriteText(dir.Path() / "FONT.PNG", testing::RgbaPng(kStrip));
+  WriteText(dir.Path() / "FONT.TTT", ";@baseline 3\r\n0 0 0\r\n#A #B #C\r\n");
+  ASSERT_EQ(
+      testing::RunTorlin({"--sheet=strip", "--export=FONT.bdf", "FONT.PNG"}, dir.Path()).exitCode,
+      0);
+  std::filesystem::create_directories(dir.Path() / "m");
+  const testing::ProcessResult marker =
+      testing::RunXqvtool({"export", "FONT.XQV", "-o", "m/FONT.bdf"}, dir.Path());
+  EXPECT_EQ(marker.exitCode, 0) << marker.err;
+  EXPECT_EQ(marker.err,
+            "xqvtool: FONT.PNG and FONT.TTT do not give the glyphs of FONT.XQV: the "
+            "metrics are the defaults\n");
+  EXPECT_NE(ReadText(dir.Path() / "m" / "FONT.bdf").find("\nFONT_ASCENT 4\n"), std::string::npos)
+      << "the default baseline: the boxes' last line";
+  std::filesystem::create_directories(dir.Path() / "s");
+  const testing::ProcessResult strip =
+      testing::RunXqvtool({"export", "FONT.XQV", "-o", "s/FONT.bdf", "--sheet=strip"}, dir.Path());
+  EXPECT_EQ(strip.err, "xqvtool: metrics from FONT.PNG and FONT.TTT\n");
+  EXPECT_EQ(ReadText(dir.Path() / "s" / "FONT.bdf"), ReadText(dir.Path() / "FONT.bdf"));
+}
+
 TEST(EngineSheetExport, ALayoutTorlinDoesNotTakeIsABadCommandLine) {
   ScratchDirectory dir;
   const testing::ProcessResult run =

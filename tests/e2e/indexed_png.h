@@ -34,4 +34,24 @@ inline std::string IndexedPng(const std::vector<std::string>& lines) {
   return {bytes.begin(), bytes.end()};
 }
 
+// The same picture as RGBA, as the engines' sheets mostly come: '.' fully
+// transparent, the other marks their colours above, opaque.
+inline std::string RgbaPng(const std::vector<std::string>& lines) {
+  PngFixture png;
+  png.width = static_cast<std::uint32_t>(lines.front().size());
+  png.height = static_cast<std::uint32_t>(lines.size());
+  png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+  const std::map<char, std::vector<std::uint16_t>> colour = {
+      {'.', {0, 0, 0, 0}},       {'|', {255, 255, 0, 255}},   {'#', {255, 255, 255, 255}},
+      {'m', {255, 0, 255, 255}}, {'k', {128, 128, 128, 255}}, {'=', {255, 255, 0, 255}}};
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      const std::vector<std::uint16_t>& rgba = colour.at(c);
+      png.samples.insert(png.samples.end(), rgba.begin(), rgba.end());
+    }
+  }
+  const std::vector<std::uint8_t> bytes = WritePng(png);
+  return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace torlin::testing
