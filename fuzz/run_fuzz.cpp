@@ -3,7 +3,10 @@
 // a well-formed XQV file and the capture frame at the second key wait. Built
 // a second time with TORLIN_FUZZ_OUTPUTS, the run also writes --overlay and
 // --report, whose PNG and JSON are read back: the report must agree with the
-// summary line and the overlay must have the picture's enlarged size.
+// summary line and the overlay must have the picture's enlarged size. Built
+// with TORLIN_FUZZ_SHEETS, the picture is cut by another engine's layout,
+// chosen by the input's size, and the font is exported too, by the metrics
+// the sheet and the code list's directives give.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,16 @@ constexpr bool kOutputs = true;
 constexpr bool kOutputs = false;
 #endif
 
+#ifdef TORLIN_FUZZ_SHEETS
+#include <array>
+
+#include "capture/sheet_layout.h"
+#include "fontexport/export.h"
+constexpr bool kSheets = true;
+#else
+constexpr bool kSheets = false;
+#endif
+
 namespace {
 
 constexpr std::size_t kHeaderAndPalette = 779;
@@ -55,7 +68,9 @@ bool WellFormedXqv(const std::vector<std::uint8_t>& file, std::uint16_t glyphs) 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-  torlin::fuzzing::MakeRunDirectory(kOutputs ? "run-outputs-fuzz" : "run-fuzz");
+  torlin::fuzzing::MakeRunDirectory(kSheets    ? "run-sheets-fuzz"
+                                    : kOutputs ? "run-outputs-fuzz"
+                                               : "run-fuzz");
   return 0;
 }
 
@@ -86,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove(line.overlay.c_str());
     std::remove(line.report.c_str());
   }
+#ifdef TORLIN_FUZZ_SHEETS
+  // Every layout but the marker rows, a grid's cells from the size too.
+  const std::array<std::string, 5> words = {"strip", "sfont", "xna", "allegro",
+                                            "grid:" + std::to_string(1 + size / 8 % 9) + "x" +
+                                                std::to_string(1 + size / 72 % 9) + "+" +
+                                                std::to_string(size / 648 % 3)};
+  line.sheet = torlin::ParseSheetChoice(words[size / 4 % words.size()]).value();
+  line.exports = {*torlin::ExportTargetOf(InRun("e.bdf")), *torlin::ExportTargetOf(InRun("e.fnt"))};
+#endif
   torlin::RunReport result;
   try {
     result = run.Convert(line);

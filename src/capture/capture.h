@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "capture/capture_points.h"
@@ -82,9 +82,9 @@ struct Capture {
   std::uint16_t columns = 0;    // columns scanned: the width, at most 320
   std::uint16_t lines = 0;      // lines that the record holds, at most 200
   std::uint8_t marker = 0;
-  // The layout that was cut, as --sheet names it ("marker", "strip", ...);
-  // the table's own text, which lives as long as the program.
-  std::string_view layout = "marker";
+  // The layout that was cut, as --sheet names it ("marker", "strip",
+  // "grid:8x8+1", ...), for the report and the overlay's legend.
+  std::string layout = "marker";
   CaptureLog log;
 
   // Colour index of pixel (x, y); 0 outside the picture.

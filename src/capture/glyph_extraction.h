@@ -44,7 +44,7 @@ class GlyphExtractor {
   std::uint16_t TakeBox(std::uint16_t left, std::uint16_t top, std::uint16_t width,
                         std::uint8_t height, std::uint16_t& position);
   void AddNote(const SheetNote& note) { capture_.log.notes.push_back(note); }
-  void SetLayout(std::string_view name) { capture_.layout = name; }
+  void SetLayout(std::string_view word) { capture_.layout = word; }
 
   std::uint16_t GlyphCount() const { return glyphCount_; }
   std::uint16_t RowCount() const { return rowCount_; }

@@ -69,6 +69,10 @@ SheetChoice MarkerSheet();
 // without cells of at least 1 x 1 within the largest picture.
 std::optional<SheetChoice> ParseSheetChoice(std::string_view word);
 
+// The --sheet word of a choice, as ParseSheetChoice reads it back: "strip",
+// "grid:8x12", "grid:8x12+1".
+std::string SheetWord(const SheetChoice& choice);
+
 // The codes of a layout's own rule, for a run without a code list; its
 // count is every code it gives (asManyAsGlyphs: the run sets it once the
 // glyphs are counted).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
 
 #include "capture/glyph_extraction.h"
 #include "capture/sheet_cuts.h"
@@ -110,6 +111,18 @@ std::optional<SheetChoice> ParseSheetChoice(std::string_view word) {
   }
   choice.geometry = {*width, *height, *margin};
   return choice;
+}
+
+std::string SheetWord(const SheetChoice& choice) {
+  std::string word(choice.layout->name);
+  if (choice.layout->takesGeometry) {
+    const SheetGeometry& cells = choice.geometry;
+    word += ":" + std::to_string(cells.cellWidth) + "x" + std::to_string(cells.cellHeight);
+    if (cells.margin != 0) {
+      word += "+" + std::to_string(cells.margin);
+    }
+  }
+  return word;
 }
 
 CodeListFile DefaultCodeList(const SheetLayout& layout) {

@@ -234,7 +234,7 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output,
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
                            output, &feedback);
   extractor.SetJoins(state.directives.joins);
-  extractor.SetLayout(sheet.layout->name);
+  extractor.SetLayout(SheetWord(sheet));
   SheetCutter cutter(extractor, sheet.geometry, state.palette);
   output.StartOutput(state.palette);
   std::optional<Stop> stop;

@@ -489,7 +489,7 @@ class YaffReader {
     }
     if (!components.empty()) {
       MalformedAtLine(lineNumber_,
-                      FillIn(text::kYaffRgb, colours_.size(), std::string(Trim(content))));
+                      FillIn(text::kYaffRgb, colours_.size(), EscapeControls(Trim(content))));
     }
   }
 

@@ -62,7 +62,10 @@ std::vector<RowMetrics> RowsOf(const Capture& capture, const Directives& directi
   for (std::size_t r = 0; r < capture.log.rows.size(); ++r) {
     const CapturedRow& row = capture.log.rows[r];
     RowMetrics metrics{.top = row.top, .lineHeight = row.bandHeight};
-    if (const std::optional<int> bar = BarBaseline(capture, row)) {
+    // A sheet of another engine has no bar: column 1 is a glyph's.
+    const std::optional<int> bar =
+        capture.layout == "marker" ? BarBaseline(capture, row) : std::nullopt;
+    if (bar) {
       metrics.baseline = *bar;
       metrics.baselineFrom = MetricSource::kBar;
     } else if (directives.baseline) {
@@ -137,7 +140,10 @@ FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directive
   }
   metrics.baseline = ascent;
   metrics.lineHeight = static_cast<std::size_t>(std::max(0, ascent + descent));
-  metrics.spacing = directives.spacing.value_or(metrics.spacing);
+  // An engine's box holds the glyph's own blank columns and it advances by
+  // the box, so on its sheet nothing is added unless a directive says so.
+  const bool markerRows = capture.layout == "marker";
+  metrics.spacing = directives.spacing.value_or(markerRows ? metrics.spacing : 0);
   metrics.fixedCell = directives.cell.has_value();
   metrics.cell = directives.cell.value_or(0);
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
@@ -156,6 +162,10 @@ FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directive
   }
   metrics.spaceAdvance = directives.space.value_or(DefaultSpaceAdvance(metrics));
   ResolveKerning(directives, font, metrics);
+  if (!markerRows) {
+    metrics.slips.insert(metrics.slips.end(), directives.joinLines.begin(),
+                         directives.joinLines.end());
+  }
   metrics.codePage = directives.codePage;
   metrics.name = directives.name;
   return metrics;

@@ -133,6 +133,7 @@ class DirectiveLine {
       const std::optional<std::uint8_t> code = values == 1 ? Code(words_[1]) : std::nullopt;
       if (code) {
         directives_.joins[*code] = true;
+        directives_.joinLines.push_back({DirectiveSlipKind::kNotForLayout, line_, text_});
       }
       return code.has_value();
     }

@@ -28,6 +28,8 @@ struct Directives {
   std::array<bool, 256> joins{};                           // ";@join CODE"
   std::vector<std::uint32_t> kerningLines;  // the line of each kerning pair, for its warning
   std::vector<std::string> kerningTexts;    // and that line as written
+  // Each ";@join" taken, for the warning where no marker rows are cut.
+  std::vector<DirectiveSlip> joinLines;
   std::vector<DirectiveSlip> slips;
 };
 

@@ -44,6 +44,8 @@ enum class DirectiveSlipKind : std::uint8_t {
   kUnknown,   // no such directive (a typo)
   kBadValue,  // a value that is no number, or out of range
   kNoGlyph,   // ";@kern" (or another) naming a code the font lacks
+  // ";@join" on a sheet of another engine, whose boxes are whole already
+  kNotForLayout,
 };
 
 struct DirectiveSlip {

@@ -5,6 +5,7 @@
 
 #include "capture/code_list.h"
 #include "capture/glyph_extraction.h"
+#include "capture/sheet_layout.h"
 #include "capture/xqv_file.h"
 #include "common/records.h"
 #include "common/stop.h"
@@ -36,9 +37,13 @@ bool SameRecords(const XqvFont& a, const XqvFont& b) {
 }  // namespace
 
 SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureName,
-                                const std::string& codeListName) {
+                                const std::string& codeListName, const SheetChoice& sheet) {
   SourceMetrics result;
-  const FileContents list = ReadWholeFile(codeListName, kMaxCodeListFileSize);
+  const SheetLayout& layout = *sheet.layout;
+  result.ownCodes = !sheet.IsMarker() && layout.codes.first != 0 && !FileExists(codeListName);
+  const bool ownCodes = result.ownCodes;
+  const FileContents list = ownCodes ? FileContents{FileStatus::kOk, {}}
+                                     : ReadWholeFile(codeListName, kMaxCodeListFileSize);
   if (list.status != FileStatus::kOk || !FileExists(pictureName)) {
     return result;
   }
@@ -46,21 +51,23 @@ SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureN
     // The code reading's progress lines are the run's, not ours.
     std::ostringstream quiet;
     Console console(quiet, quiet, false, false);
-    const CodeListFile codes = ParseCodeList(list.bytes, console);
+    // Both are there: a picture its layout cannot read (a true-colour sheet
+    // by the marker rows) does not give the font either, and is said so.
+    result.read = true;
+    const CodeListFile codes =
+        ownCodes ? DefaultCodeList(layout) : ParseCodeList(list.bytes, console);
     Heap heap;
     HeapBlock picture = heap.Reserve(kPictureBufferSize, RuntimePlace::kPictureBuffer);
     Palette palette{};
-    LoadPicture(pictureName, picture, palette, heap);
-    result.read = true;
+    LoadPicture(pictureName, picture, palette, heap, {}, layout.zero);
     XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
     const Directives directives = ReadDirectives(list.bytes);
     GlyphExtractor extractor(picture.Bytes(), codes.marker, codes.list, output, nullptr);
     extractor.SetJoins(directives.joins);
-    extractor.FindRows();
+    extractor.SetLayout(SheetWord(sheet));
+    SheetCutter cutter(extractor, sheet.geometry, palette);
     output.StartOutput(palette);
-    for (const std::uint16_t top : extractor.RowList()) {
-      extractor.ScanRow(top);
-    }
+    layout.cut(cutter);
     output.WriteHeader(kXqvByte7, kXqvByte8,
                        static_cast<std::uint8_t>(extractor.GlyphCount() & 0xFF));
     const XqvFont captured = FontFromAssembled(output.Bytes());

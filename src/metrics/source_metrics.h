@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "capture/sheet_layout.h"
 #include "font/palette_font.h"
 #include "metrics/font_metrics.h"
 
@@ -15,13 +16,17 @@ namespace torlin {
 // What captured again gives: the metrics, or why there are none.
 struct SourceMetrics {
   std::optional<FontMetrics> metrics;
-  bool read = false;  // both files were there and read; false: one is missing or unreadable
+  bool read = false;      // both files were there; false: one is missing or unreadable
+  bool ownCodes = false;  // no code list: the layout's own codes numbered the glyphs
 };
 
-// font's metrics by pictureName and codeListName, as torlin would convert
-// them; none when a file cannot be read, the capture stops, or the records
-// it gives are not the font's (code, offset, size and pixels, in order).
+// font's metrics by pictureName and codeListName, as torlin --sheet would
+// convert them (the marker rows by default); none when a file cannot be
+// read, the capture stops, or the records it gives are not the font's (code,
+// offset, size and pixels, in order). A layout with codes of its own takes
+// them when the code list is not there, as torlin does.
 SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureName,
-                                const std::string& codeListName);
+                                const std::string& codeListName,
+                                const SheetChoice& sheet = MarkerSheet());
 
 }  // namespace torlin

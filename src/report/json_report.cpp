@@ -147,6 +147,7 @@ std::string JsonReport(const JsonReportInput& input) {
   if (!input.stopLine.empty()) {
     json.Key("stop").String(input.stopLine);
   }
+  json.Key("layout").String(input.capture.layout);
   json.Key("marker").Number(input.codeList.marker);
   json.Key("code_count").Number(input.codeList.list.count);
   json.Key("glyph_count").Number(static_cast<std::int64_t>(log.glyphs.size()));

@@ -549,7 +549,8 @@ void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning
     const text::WarningText& row =
         slip.kind == DirectiveSlipKind::kUnknown    ? text::kUnknownDirective
         : slip.kind == DirectiveSlipKind::kBadValue ? text::kDirectiveBadValue
-                                                    : text::kKernNoGlyph;
+        : slip.kind == DirectiveSlipKind::kNoGlyph  ? text::kKernNoGlyph
+                                                    : text::kJoinOnSheet;
     warnings.push_back(Make(row, slip.line, EscapeControls(slip.text)).With("line", slip.line));
   }
   if (slips.size() > kListedLines) {

@@ -181,6 +181,10 @@ inline constexpr WarningText kDirectiveBadValue = {
 inline constexpr WarningText kKernNoGlyph = {
     "kern_no_glyph",
     "line {}: \"{}\" names a code that no glyph of the font has, so this pair is ignored"};
+inline constexpr WarningText kJoinOnSheet = {
+    "join_on_sheet",
+    "line {}: \"{}\" joins the pieces of a glyph of the marker rows; a sheet of another engine "
+    "gives each box whole as the engine cuts it, so this line is ignored"};
 inline constexpr WarningText kMoreDirectives = {
     "more_directive_slips", "{} more directive lines of the code list are ignored"};
 
@@ -197,9 +201,9 @@ inline constexpr std::array kAll = {
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
     kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
-    kMoreDirectives,    kCodesLeftOverFrom, kKeyMissingRight,
-    kKeyMissingBelow,   kSeparatorInGlyph,  kInkAcrossCell,
-    kBoxHeight,
+    kJoinOnSheet,       kMoreDirectives,    kCodesLeftOverFrom,
+    kKeyMissingRight,   kKeyMissingBelow,   kSeparatorInGlyph,
+    kInkAcrossCell,     kBoxHeight,
 };
 
 }  // namespace torlin::messages::warnings

@@ -36,6 +36,9 @@ constexpr std::string_view kSheetLayoutHelp =
     "lay the picture out as torlin --sheet reads it: {} (default marker)";
 // The word given, then the words taken.
 constexpr std::string_view kSheetLayoutUsage = "--layout={}: a layout is one of {}";
+constexpr std::string_view kExportSheetHelp =
+    "the layout the picture is cut by, as torlin --sheet cuts it: {} (default marker)";
+constexpr std::string_view kExportSheetUsage = "--sheet={}: a layout is one of {}";
 constexpr std::string_view kExportHelp = "write the font as {}";
 constexpr std::string_view kExportOutputHelp = "the font to write; {}";
 constexpr std::string_view kExportFontsHelp =
@@ -230,8 +233,8 @@ ToolCommand SheetRow() {
 }
 
 // An export must name its format, by --format or by the output's
-// extension; each --codepage goes with a font, and --codes and --picture
-// name one font's files.
+// extension, and a layout torlin's --sheet takes; each --codepage goes with
+// a font, and --codes and --picture name one font's files.
 std::string ExportUsage(const ToolArguments& arguments) {
   if (arguments.format.empty() && FontFormatOfOutput(arguments.output) == nullptr) {
     return NoFormatLine(arguments.output);
@@ -243,7 +246,9 @@ std::string ExportUsage(const ToolArguments& arguments) {
   if (arguments.fonts.size() > 1 && (!arguments.codes.empty() || !arguments.picture.empty())) {
     return std::string(messages::xqvtool::kSourcesOfSeveral);
   }
-  return {};
+  return arguments.sheet.empty() || ParseSheetChoice(arguments.sheet)
+             ? std::string()
+             : FillIn(kExportSheetUsage, arguments.sheet, SheetLayoutWords());
 }
 
 ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
@@ -258,6 +263,7 @@ ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
                     .codePage = pages.empty() ? std::string() : pages.front(),
                     .codes = arguments.codes,
                     .picture = arguments.picture,
+                    .sheet = arguments.sheet,
                     .moreFonts = {fonts.begin() + 1, fonts.end()},
                     .moreCodePages = pages.size() > 1
                                          ? std::vector<std::string>(pages.begin() + 1, pages.end())
@@ -313,6 +319,10 @@ ToolCommand ExportRow() {
                        .field = &ToolArguments::picture,
                        .help = "the font picture the metrics come from (default: the one torlin "
                                "would read for the font, FONT.GIF or FONT.PNG)"},
+                      {.names = "--sheet",
+                       .value = ToolValue::kText,
+                       .field = &ToolArguments::sheet,
+                       .help = FillIn(kExportSheetHelp, SheetLayoutWords())},
                       {.names = "--codepage",
                        .value = ToolValue::kCodePage,
                        .field = &ToolArguments::codePages,

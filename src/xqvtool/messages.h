@@ -151,6 +151,11 @@ inline constexpr std::string_view kMoreCodePagesThanFonts =
 inline constexpr std::string_view kSourcesOfSeveral =
     "--codes and --picture name one font's files: fonts written as one take their metrics from "
     "the files beside each";
+// A sheet of another engine without its code list: "... and the sfont sheet's own codes".
+inline constexpr std::string_view kMetricsFromOwnCodes =
+    "metrics from {} and the {} sheet's own codes, as {} is not there";
+inline constexpr std::string_view kMetricsNotTheFontOwnCodes =
+    "{} and the {} sheet's own codes do not give the glyphs of {}: the metrics are the defaults";
 // The two were there but give other glyphs (edited since, or another font's).
 inline constexpr std::string_view kMetricsNotTheFont =
     "{} and {} do not give the glyphs of {}: the metrics are the defaults";

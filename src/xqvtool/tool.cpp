@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "capture/sheet_layout.h"
 #include "codepage/code_page.h"
 #include "common/file_names.h"
 #include "common/fill_in.h"
@@ -105,14 +106,21 @@ MetricsSource MetricsSourceOf(const std::string& font, const std::string& pictur
 // glyphs, said on standard error, else the defaults; a pair that was there
 // but gives other glyphs is said too.
 FontMetrics MetricsOfFont(const XqvFont& font, const std::string& fontName,
-                          const MetricsSource& source, std::vector<std::string>& err) {
-  const SourceMetrics found = MetricsFromSource(font, source.picture, source.codeList);
+                          const MetricsSource& source, std::vector<std::string>& err,
+                          const SheetChoice& sheet = MarkerSheet()) {
+  const SourceMetrics found = MetricsFromSource(font, source.picture, source.codeList, sheet);
+  const std::string_view layout = sheet.layout->name;
   if (found.metrics) {
-    err.push_back(FillIn(text::kMetricsFrom, source.picture, source.codeList));
+    err.push_back(found.ownCodes
+                      ? FillIn(text::kMetricsFromOwnCodes, source.picture, layout, source.codeList)
+                      : FillIn(text::kMetricsFrom, source.picture, source.codeList));
     return *found.metrics;
   }
   if (found.read) {
-    err.push_back(FillIn(text::kMetricsNotTheFont, source.picture, source.codeList, fontName));
+    err.push_back(
+        found.ownCodes
+            ? FillIn(text::kMetricsNotTheFontOwnCodes, source.picture, layout, fontName)
+            : FillIn(text::kMetricsNotTheFont, source.picture, source.codeList, fontName));
   }
   return DefaultMetrics(font);
 }
@@ -399,12 +407,17 @@ std::vector<ExportInput> ExportInputs(const ExportOptions& options) {
 }
 
 // Each font's own code page: the one given in its turn, else its code list's, else the default.
+// Every font's picture is cut by the one layout given.
 void ReadExportInputs(const ExportOptions& options, std::vector<ExportInput>& inputs,
                       ToolOutput& output) {
+  // The word was checked with the command line.
+  const SheetChoice sheet =
+      options.sheet.empty() ? MarkerSheet() : ParseSheetChoice(options.sheet).value();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     ExportInput& input = inputs[i];
     input.font = ReadXqv(input.name);
-    const FontMetrics found = MetricsOfFont(input.font, input.name, input.source, output.err);
+    const FontMetrics found =
+        MetricsOfFont(input.font, input.name, input.source, output.err, sheet);
     const std::string& given = i == 0                                 ? options.codePage
                                : i - 1 < options.moreCodePages.size() ? options.moreCodePages[i - 1]
                                                                       : std::string();

@@ -50,6 +50,7 @@ struct ExportOptions {
   std::string codePage;  // empty: ISO-8859-1
   std::string codes;     // the code list to take metrics from; empty: the one beside the font
   std::string picture;   // and the picture; empty: the one beside the font
+  std::string sheet;     // the layout it is cut by, as torlin's --sheet; empty: the marker rows
   // Fonts written as one with the first, each after it in turn, and their
   // code pages in the same turn (a font past them takes its code list's).
   std::vector<std::string> moreFonts;

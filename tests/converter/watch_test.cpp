@@ -20,6 +20,7 @@
 #include "e2e/font_picture.h"
 #include "font/palette_font.h"
 #include "platform/break_flag.h"
+#include "support/png_writer.h"
 #include "support/scratch.h"
 
 namespace torlin {
@@ -141,6 +142,7 @@ class WatchTest : public ::testing::Test {
     line.exports = exports_;
     line.preview = std::move(preview);
     line.codePage = std::move(codePage);
+    line.sheet = sheet_;
     line.arguments =
         arguments_.empty() ? std::vector<std::string>{Font("GIF").string()} : arguments_;
     WatchEnvironment environment{console_,
@@ -160,6 +162,7 @@ class WatchTest : public ::testing::Test {
   testing::ScratchDirectory dir_;
   std::vector<std::string> arguments_;  // the names, if not the picture's full name alone
   std::vector<ExportTarget> exports_;   // --export
+  SheetChoice sheet_ = MarkerSheet();   // --sheet
   std::ostringstream out_;
   std::ostringstream err_;
   Console console_{out_, err_, false, false};
@@ -496,6 +499,70 @@ TEST_F(WatchTest, ThePreviewIsDrawnInTheNewFontAboveTheCounter) {
     EXPECT_TRUE(below(LinesShowing(display.frames[0], *zero, 2 + umlaut->width + 1)))
         << "the euro sign, which ISO-8859-1 lacks, is left out";
   }
+}
+
+// An SFont sheet of `glyphs` glyphs, each two columns wide with a mark
+// between: magenta (index 1) on the top line, ink (2) below.
+std::string SfontPicture(std::size_t glyphs) {
+  testing::PngFixture png;
+  png.width = static_cast<std::uint32_t>(1 + glyphs * 3);
+  png.height = 3;
+  png.palette = {0, 0, 0, 255, 0, 255, 255, 255, 255};
+  for (std::uint32_t y = 0; y < png.height; ++y) {
+    for (std::uint32_t x = 0; x < png.width; ++x) {
+      const bool mark = x % 3 == 0;
+      png.samples.push_back(y == 0 ? (mark ? 1 : 0) : (mark ? 0 : 2));
+    }
+  }
+  const std::vector<std::uint8_t> bytes = testing::WritePng(png);
+  return {bytes.begin(), bytes.end()};
+}
+
+// A sheet of another engine without a code list is watched as the marker
+// rows are: its own codes each time, and a save converts again.
+TEST_F(WatchTest, AnSfontSheetWithoutACodeListConvertsAgainOnASave) {
+  fs::remove(Font("TTT"));
+  fs::remove(Font("GIF"));
+  testing::WriteText(Font("PNG"), SfontPicture(2));
+  arguments_ = {Font("PNG").string()};
+  sheet_ = *ParseSheetChoice("sfont");
+  const auto renameOver = [this](const std::string& bytes) {
+    return [this, bytes] {
+      testing::WriteText(Here() / ".FONT.PNG~", bytes);
+      fs::rename(Here() / ".FONT.PNG~", Font("PNG"));
+    };
+  };
+  std::string first;
+  ScriptedDisplay display({{{}, [&] {
+                              first = testing::ReadText(Font("XQV"));
+                              renameOver(SfontPicture(3))();
+                            }}});
+  const WatchReport report = Watch(display);
+
+  ASSERT_EQ(display.statuses.size(), 2U);
+  EXPECT_TRUE(display.statuses[0].starts_with("t1  2 glyphs, 94 codes, 1 warning"))
+      << display.statuses[0];
+  EXPECT_TRUE(display.statuses[1].starts_with("t2  3 glyphs, 94 codes, 1 warning"))
+      << display.statuses[1];
+  const auto codesOf = [](const std::string& bytes) {
+    std::vector<std::uint8_t> codes;
+    for (const XqvGlyph& glyph :
+         FontFromAssembled(
+             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+             .glyphs) {
+      codes.push_back(glyph.code);
+    }
+    return codes;
+  };
+  EXPECT_EQ(codesOf(first), (std::vector<std::uint8_t>{33, 34}));
+  EXPECT_EQ(codesOf(testing::ReadText(Font("XQV"))), (std::vector<std::uint8_t>{33, 34, 35}));
+  ASSERT_TRUE(report.last);
+  EXPECT_EQ(report.summary, "podane bylo kodow:94 ...zapisano znakow:3 rzedow:1");
+  EXPECT_NE(err_.str().find("torlin: " + Font("TTT").string() +
+                            " is not there, so the sfont sheet's glyphs get codes 33 (!) to 126 "
+                            "(~), as SFont numbers them\n"),
+            std::string::npos)
+      << err_.str();
 }
 
 TEST_F(WatchTest, NeedsADisplayThatShows) {

@@ -347,6 +347,9 @@ std::vector<BrokenCase> BrokenCases() {
        "line 3: rgb-table entry 1 is \"FF00\", not three numbers 0 to 255 (or six hex digits)"},
       {"YaffRgbRowShort", ReadYaff, yaff("rgb-table:\n    0 0 0\n    255 0\n"),
        "line 3: rgb-table entry 1 is \"255 0\", not three numbers 0 to 255 (or six hex digits)"},
+      // The line is quoted with its control bytes escaped, a tab between the numbers too.
+      {"YaffRgbRowShortTabQuoted", ReadYaff, yaff("rgb-table:\n    0\t0\n"),
+       "line 2: rgb-table entry 0 is \"0\\x090\", not three numbers 0 to 255 (or six hex digits)"},
       {"YaffRgbOverAByte", ReadYaff, yaff("rgb-table:\n    0 256 0\n"),
        "line 2: rgb-table entry 0 is \"256\", not three numbers 0 to 255 (or six hex digits)"},
       // Not a property passed over: a glyph of 4 or 16 levels whose first

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"XqvtoolExportOptions",
                        "xqvtool",
                        "xqvtool export FONT.XQV --s",
-                       {"--space-width=", "--spacing="}},
+                       {"--sheet=", "--space-width=", "--spacing="}},
         // sheet's --format names the picture's format, not a font's.
         CompletionCase{
             "XqvtoolSheetFormats", "xqvtool", "xqvtool sheet FONT.XQV --format=", {"gif", "png"}},
