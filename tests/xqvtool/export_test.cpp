@@ -865,9 +865,21 @@ std::string AfterFirstLine(const std::string& text) {
   return text.substr(text.find('\n') + 1);
 }
 
+// Lines of one program's own said as the other's: "xqvtool: a.bdf: ..." as
+// "torlin: a.bdf: ...".
+std::string AsTorlinLines(const std::string& lines) {
+  std::string said;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    said += "torlin: " + line.substr(line.find(": ") + 2) + "\n";
+  }
+  return said;
+}
+
 // torlin --export writes, from the capture, what xqvtool export writes from
 // the font and the picture and code list beside it: one metrics, one export,
-// every format; the font itself is the sample's, byte for byte.
+// every format, and says what each format loses in the lines xqvtool export
+// says; the font itself is the sample's, byte for byte.
 TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
   const ScratchDirectory dir;
   SampleSource(dir.Path());
@@ -876,16 +888,23 @@ TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
                  "--export=t.h", "--export=bdf:plain", "FONT"},
                 dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadBytes(dir.Path() / "FONT.XQV"), Sample());
-  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h"}) {
+  std::string losses;
+  // "plain" is bdf:plain, a name with no extension.
+  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h", "plain"}) {
     SCOPED_TRACE(extension);
-    const std::string name = std::string("t.") + extension;
+    const bool plain = std::string_view(extension) == "plain";
+    const std::string name = plain ? std::string(extension) : std::string("t.") + extension;
     std::filesystem::rename(dir.Path() / name, dir.Path() / ("torlin." + std::string(extension)));
-    const ProcessResult exported = RunXqvtool({"export", "FONT.XQV", "-o", name}, dir.Path());
+    std::vector<std::string> arguments = {"export", "FONT.XQV", "-o", name};
+    if (plain) {
+      arguments.emplace_back("--format=bdf");
+    }
+    const ProcessResult exported = RunXqvtool(arguments, dir.Path());
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    EXPECT_TRUE(exported.err.starts_with("xqvtool: metrics from FONT.GIF and FONT.TTT\n"))
-        << exported.err;
+    const std::string metricsLine = "xqvtool: metrics from FONT.GIF and FONT.TTT\n";
+    ASSERT_TRUE(exported.err.starts_with(metricsLine)) << exported.err;
+    losses += AsTorlinLines(exported.err.substr(metricsLine.size()));
     const std::string ours = ReadText(dir.Path() / ("torlin." + std::string(extension)));
     const std::string theirs = ReadText(dir.Path() / name);
     if (std::string_view(extension) == "yaff" || std::string_view(extension) == "h") {
@@ -896,7 +915,10 @@ TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
     }
   }
   EXPECT_EQ(ReadText(dir.Path() / "t_0.png").size() > 0, true) << "the BMFont's page";
-  EXPECT_TRUE(ReadText(dir.Path() / "plain").starts_with("STARTFONT 2.1\n"));
+  EXPECT_TRUE(ReadText(dir.Path() / "torlin.plain").starts_with("STARTFONT 2.1\n"));
+  EXPECT_NE(losses.find("torlin: t.psf: every glyph goes in a cell of"), std::string::npos)
+      << losses;
+  EXPECT_EQ(run.err, losses);
 }
 
 // Metrics are taken from the picture and code list only when their capture
