@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/png_reader.h"
 #include "support/scratch.h"
 #include "support/xqv_builder.h"
+#include "xqvtool/kerned_sample.h"
 #include "xqvtool/program_process.h"
 #include "xqvtool/validator.h"
 #include "xqvtool/xqv_reader.h"
@@ -218,6 +220,59 @@ TEST_F(ExportTest, OtbDrawsALineInPangoAsRenderDrawsIt) {
     ASSERT_EQ(row.size(), rendered[0].size() + 1);
     EXPECT_EQ(row.back(), '.');
     row.pop_back();
+  }
+  EXPECT_EQ(drawn, rendered);
+}
+
+// From the sample's picture, its code list kerned by ";@" lines, torlin
+// --export writes a bitmap OpenType font that HarfBuzz shapes with the
+// pairs' advances and Pango draws as xqvtool render draws the font torlin
+// wrote. Render's picture ends at the last ink; Pango's at the last pen,
+// the last glyph's columns past its ink more, all blank: that is the one
+// difference, and it is compared too.
+TEST(TorlinExportTest, AKernedPictureReachesHarfBuzzAndPangoAsRenderDraws) {
+  const ScratchDirectory dir;
+  const ProcessResult run = ConvertKernedSample(dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  if (HaveProgram("hb-shape")) {
+    // At the line height's size positions are pixels: each glyph's advance.
+    const ProcessResult shaped = RunShell(
+        "hb-shape --font-size=" + std::to_string(kKernedLineHeight) +
+            " --font-funcs=ot --no-glyph-names --no-clusters --output-format=json F.otb '" +
+            kKernedText + "' | " + kSystemPython +
+            " -c \"import json, sys\nfor g in json.load(sys.stdin): print(g['ax'])\"",
+        dir.Path());
+    ASSERT_EQ(shaped.exitCode, 0) << shaped.err;
+    std::vector<int> advances;
+    std::istringstream in(shaped.out);
+    for (int advance = 0; in >> advance;) {
+      advances.push_back(advance);
+    }
+    EXPECT_EQ(advances, kKernedAdvances) << shaped.out;
+  }
+  if (!HaveProgram("pango-view") || !HavePillow()) {
+    GTEST_SKIP() << "pango-view (package pango1.0-tools) or Pillow is missing";
+  }
+  ASSERT_EQ(RunXqvtool({"render", "F.XQV", kKernedText, "-o", "render.png"}, dir.Path()).exitCode,
+            0);
+  const ProcessResult pango =
+      RunShell(PrivateFontconfig(dir.Path()) + "pango-view -q --font='F " +
+                   std::to_string(kKernedLineHeight) + "px' --margin=0 --text='" + kKernedText +
+                   "' --output=pango.png",
+               dir.Path());
+  ASSERT_EQ(pango.exitCode, 0) << pango.err;
+  const std::vector<std::string> rendered = InkRows(dir.Path(), "render.png");
+  std::vector<std::string> drawn = InkRows(dir.Path(), "pango.png");
+  ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kKernedLineHeight));
+  ASSERT_EQ(drawn.size(), rendered.size());
+  // The last glyph, T, advances 8 over its 7 columns of ink.
+  const std::size_t pen =
+      static_cast<std::size_t>(std::accumulate(kKernedAdvances.begin(), kKernedAdvances.end(), 0));
+  for (std::string& row : drawn) {
+    ASSERT_EQ(row.size(), pen);
+    ASSERT_EQ(rendered[0].size(), pen - 1);
+    EXPECT_EQ(row.substr(rendered[0].size()), ".");
+    row.resize(rendered[0].size());
   }
   EXPECT_EQ(drawn, rendered);
 }
