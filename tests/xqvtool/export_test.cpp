@@ -521,20 +521,10 @@ INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
                            return param.param.name;
                          });
 
-// A renderer of thirty lines built on the header draws the same indices
-// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
-// by its advance, the space and the kerning pairs, as the header says them.
-TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
-  if (!HaveProgram("cc") || !HaveProgram("c++")) {
-    GTEST_SKIP() << "no C compiler";
-  }
-  for (const auto& [name, font, text] :
-       {std::tuple{"sample", Sample(), std::string("Hello, World 0123!")},
-        std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
-    SCOPED_TRACE(name);
-    Font(font);
-    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
-    WriteText(Dir() / "draw.c", R"(#include <stdio.h>
+// The drawing loop "Using your font" tells, over font.h: each glyph at the
+// pen plus its bearing, the kerning between a pair, the space's width for a
+// space without a glyph; its picture as "WIDTH HEIGHT" and rows of indices.
+constexpr const char* kDrawingLoop = R"(#include <stdio.h>
 #include "font.h"
 static uint8_t picture[FONT_LINE_HEIGHT][2048];
 int main(int argc, char **argv) {
@@ -577,31 +567,52 @@ int main(int argc, char **argv) {
   }
   return font_palette[0][0];
 }
-)");
-    const ProcessResult c = RunShell("cc -std=c99 -Wall -Wextra -Werror -o draw draw.c", Dir());
-    ASSERT_EQ(c.exitCode, 0) << c.err;
-    const ProcessResult cxx =
-        RunShell("c++ -Wall -Wextra -Werror -x c++ -o draw-cxx draw.c", Dir());
-    EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
-    const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    // The renderer takes its argument byte by byte, as --bytes does.
-    ASSERT_EQ(
-        RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--", text},
-                   Dir())
-            .exitCode,
-        0);
-    DecodedPng png;
-    ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "text.png"), png));
-    std::ostringstream rendered;
-    rendered << png.width << ' ' << png.height << '\n';
-    for (std::size_t y = 0; y < png.height; ++y) {
-      for (std::size_t x = 0; x < png.width; ++x) {
-        rendered << int{png.pixels[y * png.width + x]} << ' ';
-      }
-      rendered << '\n';
+)";
+
+// font.h in dir, compiled as C and C++ with the loop, draws text as xqvtool
+// render draws font (the font's metrics and renderOptions) byte for byte.
+void ExpectTheCLoopDrawsAsRender(const std::filesystem::path& dir, const std::string& font,
+                                 const std::string& text,
+                                 const std::vector<std::string>& renderOptions) {
+  WriteText(dir / "draw.c", kDrawingLoop);
+  const ProcessResult c = RunShell("cc -std=c99 -Wall -Wextra -Werror -o draw draw.c", dir);
+  ASSERT_EQ(c.exitCode, 0) << c.err;
+  const ProcessResult cxx = RunShell("c++ -Wall -Wextra -Werror -x c++ -o draw-cxx draw.c", dir);
+  EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
+  const ProcessResult drawn = RunProgram((dir / "draw").string(), {text}, dir);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  // The renderer takes its argument byte by byte, as --bytes does.
+  std::vector<std::string> render = {"render", font, "--bytes", "-o", "text.png"};
+  render.insert(render.end(), renderOptions.begin(), renderOptions.end());
+  render.insert(render.end(), {"--", text});
+  ASSERT_EQ(RunXqvtool(render, dir).exitCode, 0);
+  DecodedPng png;
+  ASSERT_TRUE(DecodePng(ReadBytes(dir / "text.png"), png));
+  std::ostringstream rendered;
+  rendered << png.width << ' ' << png.height << '\n';
+  for (std::size_t y = 0; y < png.height; ++y) {
+    for (std::size_t x = 0; x < png.width; ++x) {
+      rendered << int{png.pixels[y * png.width + x]} << ' ';
     }
-    EXPECT_EQ(drawn.out, rendered.str());
+    rendered << '\n';
+  }
+  EXPECT_EQ(drawn.out, rendered.str());
+}
+
+// A renderer of thirty lines built on the header draws the same indices
+// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
+// by its advance, the space and the kerning pairs, as the header says them.
+TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  for (const auto& [name, font, text] :
+       {std::tuple{"sample", Sample(), std::string("Hello, World 0123!")},
+        std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
+    SCOPED_TRACE(name);
+    Font(font);
+    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
+    ExpectTheCLoopDrawsAsRender(Dir(), "FONT.XQV", text, {"--spacing=2"});
   }
 }
 
@@ -974,6 +985,20 @@ TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
   EXPECT_NE(losses.find("torlin: t.psf: every glyph goes in a cell of"), std::string::npos)
       << losses;
   EXPECT_EQ(run.err, losses);
+}
+
+// And from the kerned picture through torlin --export=font.h: the loop
+// over the header draws the line xqvtool render draws by the metrics beside
+// the font.
+TEST(TorlinExportTest, AKernedPicturesCHeaderDrawsAsRenderDraws) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  const ScratchDirectory dir;
+  ASSERT_EQ(ConvertKernedSample(dir.Path()).exitCode, 0);
+  const ProcessResult run = RunTorlin({"--export=font.h", "F"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectTheCLoopDrawsAsRender(dir.Path(), "F.XQV", kKernedText, {});
 }
 
 // Metrics are taken from the picture and code list only when their capture
