@@ -1001,6 +1001,51 @@ TEST(TorlinExportTest, AKernedPicturesCHeaderDrawsAsRenderDraws) {
   ExpectTheCLoopDrawsAsRender(dir.Path(), "F.XQV", kKernedText, {});
 }
 
+// The README's way to a desktop's fonts, followed under a home of its own:
+// the .otb in ~/.local/share/fonts, fc-cache, and the acceptfont of the
+// README's fonts.conf, verbatim, for a system whose fontconfig rejects
+// bitmap fonts (Debian's 70-no-bitmaps.conf); then fontconfig gives the font
+// for its family at the line height.
+TEST(TorlinExportTest, TheReadmesFontconfigWayFindsTheOtb) {
+  if (!HaveProgram("fc-cache") || !HaveProgram("fc-match")) {
+    GTEST_SKIP() << "fc-cache (package fontconfig) is missing";
+  }
+  const ScratchDirectory dir;
+  ASSERT_EQ(ConvertKernedSample(dir.Path()).exitCode, 0);
+  const std::filesystem::path home = dir.Path() / "home";
+  std::filesystem::create_directories(home / ".local/share/fonts");
+  std::filesystem::create_directories(home / ".config/fontconfig");
+  const ProcessResult run =
+      RunTorlin({"--export=" + (home / ".local/share/fonts/FONT.otb").string(), "F"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string environment =
+      "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME "
+      "-u FONTCONFIG_FILE -u FONTCONFIG_PATH HOME=" +
+      home.string() + " ";
+  const std::string match =
+      environment + "fc-cache && " + environment +
+      "fc-match --format='%{file}\\n' 'FONT:pixelsize=" + std::to_string(kKernedLineHeight) + "'";
+  const std::string ours = (home / ".local/share/fonts/FONT.otb").string() + "\n";
+  if (std::filesystem::exists("/etc/fonts/conf.d/70-no-bitmaps.conf")) {
+    const ProcessResult rejected = RunShell(match, dir.Path());
+    EXPECT_NE(rejected.out, ours) << "the bitmap font is found without the acceptfont";
+  }
+  // The README's fonts.conf, its lines unindented.
+  const std::string readme = ReadText(SourceRoot() / "README.md");
+  const std::size_t start = readme.find("```xml\n", readme.find("To use an OpenType font"));
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```", start + 7);
+  std::string conf;
+  std::istringstream lines(readme.substr(start + 7, end - start - 7));
+  for (std::string line; std::getline(lines, line);) {
+    conf += line.substr(std::min(line.find_first_not_of(' '), line.size())) + "\n";
+  }
+  WriteText(home / ".config/fontconfig/fonts.conf", conf);
+  const ProcessResult accepted = RunShell(match, dir.Path());
+  ASSERT_EQ(accepted.exitCode, 0) << accepted.err;
+  EXPECT_EQ(accepted.out, ours) << conf;
+}
+
 // Metrics are taken from the picture and code list only when their capture
 // gives the font's glyphs; named ones are looked at in their place.
 TEST(ExportMetricsSourceTest, ThePairMustGiveTheFontsGlyphs) {
