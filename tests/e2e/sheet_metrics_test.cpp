@@ -91,8 +91,11 @@ struct RoundTrip {
 // sheet, then torlin with its report and an export in the source's format
 // (NEW.psf, NEW.bdf): each record's cell as the report's metrics place it.
 RoundTrip SheetAndConvert(const std::filesystem::path& dir, const std::string& source,
-                          const std::string& exportFile) {
-  const testing::ProcessResult laid = testing::RunXqvtool({"sheet", source, "-o", "NEW.GIF"}, dir);
+                          const std::string& exportFile,
+                          const std::vector<std::string>& sheetOptions = {}) {
+  std::vector<std::string> sheet = {"sheet", source, "-o", "NEW.GIF"};
+  sheet.insert(sheet.end(), sheetOptions.begin(), sheetOptions.end());
+  const testing::ProcessResult laid = testing::RunXqvtool(sheet, dir);
   EXPECT_EQ(laid.exitCode, 0) << laid.err;
   const testing::ProcessResult run =
       testing::RunTorlin({"--report=NEW.json", "--export=" + exportFile, "NEW"}, dir);
@@ -158,16 +161,20 @@ std::map<char32_t, std::vector<std::string>> PsfCells(const BitmapFont& font) {
   return cells;
 }
 
-// The exported PSF against its source: every character of one byte the
-// sheet holds comes back in the source's cell, pixel for pixel. A blank of
-// the source (the space, the no-break space) that the sheet cannot hold
-// comes back blank or not at all.
-void ExpectSamePsfCells(const BitmapFont& source, const BitmapFont& exported) {
+// The exported PSF against its source: every character it has is the
+// source's, in the source's cell, pixel for pixel; and with everyLatin1,
+// every character of one byte the sheet holds comes back. A blank of the
+// source (the space, the no-break space) that the sheet cannot hold comes
+// back blank or not at all.
+void ExpectSamePsfCells(const BitmapFont& source, const BitmapFont& exported, bool everyLatin1) {
   const std::map<char32_t, std::vector<std::string>> wanted = PsfCells(source);
   const std::map<char32_t, std::vector<std::string>> got = PsfCells(exported);
+  for (const auto& [character, rows] : got) {
+    EXPECT_TRUE(wanted.contains(character)) << CharacterName(character) << " is not the source's";
+  }
   std::size_t compared = 0;
   for (const auto& [character, rows] : wanted) {
-    if (character > 0xFF) {
+    if (everyLatin1 ? character > 0xFF : !got.contains(character)) {
       continue;
     }
     const bool blank = std::all_of(rows.begin() + 1, rows.end(), [](const std::string& row) {
@@ -213,7 +220,7 @@ TEST_P(SheetMetricsOfConsoleFonts, ComeBackCellForCell) {
   std::filesystem::copy_file(source, dir.Path() / source.filename());
   const RoundTrip trip = SheetAndConvert(dir.Path(), source.filename().string(), "NEW.psf");
   const BitmapFont font = ReadPsf(Gunzip(testing::ReadBytes(source), 16 << 20));
-  ExpectSamePsfCells(font, ReadPsf(testing::ReadBytes(dir.Path() / "NEW.psf")));
+  ExpectSamePsfCells(font, ReadPsf(testing::ReadBytes(dir.Path() / "NEW.psf")), true);
   const std::map<int, Cell> cells = SourceCells(font);
   ExpectSameCells(cells, trip);
   EXPECT_GT(trip.cells.size(), 180U);
@@ -235,6 +242,25 @@ INSTANTIATE_TEST_SUITE_P(Debian, SheetMetricsOfConsoleFonts,
                            std::erase_if(name, [](char c) { return c == '-' || c == '.'; });
                            return name;
                          });
+
+// A console font of another code page, whose cells once came back a column
+// narrower and a line shorter, its m and H touching: through ISO-8859-2,
+// every character the export has is the source's, in its 8 x 16 cell.
+TEST(SheetMetrics, ALatin2ConsoleFontComesBackCellForCell) {
+  const std::filesystem::path source = "/usr/share/consolefonts/Lat2-Terminus16.psf.gz";
+  if (!std::filesystem::exists(source)) {
+    GTEST_SKIP() << source << " is missing (package console-setup-linux)";
+  }
+  const ScratchDirectory dir;
+  std::filesystem::copy_file(source, dir.Path() / source.filename());
+  const RoundTrip trip =
+      SheetAndConvert(dir.Path(), source.filename().string(), "NEW.psf", {"--codepage=ISO-8859-2"});
+  const BitmapFont exported = ReadPsf(testing::ReadBytes(dir.Path() / "NEW.psf"));
+  ExpectSamePsfCells(ReadPsf(Gunzip(testing::ReadBytes(source), 16 << 20)), exported, false);
+  EXPECT_EQ(PsfCells(exported).at(U'\u0159').front(), "8x16") << "r with caron, the cell";
+  EXPECT_EQ(trip.metrics["code_page"], "ISO-8859-2");
+  EXPECT_EQ(trip.metrics["cell"], 8);
+}
 
 // A BDF's glyphs by ENCODING, each its DWIDTH, BBX and bitmap lines as
 // written: what the X server lays out.
