@@ -203,6 +203,9 @@ inline constexpr std::string_view kWatchFontKept = "(the font on disk is unchang
 // the status line is shown in parts, numbered after it.
 inline constexpr std::string_view kWatchWarning = "warning {}/{}: {}";
 inline constexpr std::string_view kWatchWarningPart = "warning {}/{}, part {}/{}: {}";
+// After the warnings, what each export's format lost, the same way.
+inline constexpr std::string_view kWatchExportLoss = "export loss {}/{}: {}";
+inline constexpr std::string_view kWatchExportLossPart = "export loss {}/{}, part {}/{}: {}";
 inline constexpr std::string_view kNoDisplayServer =
     "cannot open a window: no display server is named (DISPLAY and WAYLAND_DISPLAY are unset)";
 

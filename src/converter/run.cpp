@@ -343,7 +343,7 @@ void HandBack(const RunState& state, const XqvOutput& output, const Capture& cap
 // Every --export, once the font is written, from the same metrics: each
 // format's files written together or not at all. A failure is a line for
 // after the summary, the font written all the same.
-void WriteExports(const CommandLine& line, const RunState& state, const RunReport& report,
+void WriteExports(const CommandLine& line, const RunState& state, RunReport& report,
                   std::span<const std::uint8_t> fontBytes, OptionalOutputs& extras) {
   if (line.exports.empty()) {
     return;
@@ -376,11 +376,23 @@ void WriteExports(const CommandLine& line, const RunState& state, const RunRepor
         files.emplace_back(file.name, file.bytes);
       }
       const std::optional<WriteFailure> failure = WriteFilesTogether(files);
+      if (!failure) {
+        const std::vector<std::string> losses = LossLines(written, target.file);
+        report.exportLosses.insert(report.exportLosses.end(), losses.begin(), losses.end());
+      }
       return failure ? (failure->name == target.file
                             ? SystemErrorText(failure->error)
                             : failure->name + ": " + SystemErrorText(failure->error))
                      : std::string();
     });
+  }
+}
+
+// What the exports lost, after the summary as xqvtool export says it after
+// its line.
+void WriteExportLosses(Console& console, const RunReport& report) {
+  for (const std::string& loss : report.exportLosses) {
+    console.WriteErrorLine(OwnLine(loss));
   }
 }
 
@@ -516,6 +528,7 @@ RunReport RunConverter(const CommandLine& line, RunEnvironment& environment,
   state.pictureBuffer = HeapBlock();
   output.ReleaseBuffer();
   WriteSummary(console, state);
+  WriteExportLosses(console, report);
   if (jsonReport) {
     extras.Save(messages::kReportNotWritten, line.report,
                 [&] { return WriteJsonReport(line.report, *jsonReport); });

@@ -56,6 +56,9 @@ struct RunReport {
   // The font's metrics as the capture's bars and the code list's directives
   // say them: for the exports and the watch's views of the run.
   FontMetrics metrics;
+  // What each export's format loses, one line each as standard error gives
+  // them without the program's name: "OUT.bdf: the font's 3 ink colours ...".
+  std::vector<std::string> exportLosses;
 
   // The capture as the run saw it, its picture the copy above.
   Capture CaptureView() const {

@@ -79,6 +79,12 @@ WatchStatus::WatchStatus(const std::optional<RunReport>& report, std::string tim
   for (const Warning& warning : report->warnings) {
     warnings_.push_back(WithoutPrefix(warning.Line()));
   }
+  // Counted only where there are any: a run without exports reads as before.
+  if (!report->exportLosses.empty()) {
+    counts_.append(", ").append(
+        Counted(report->exportLosses.size(), "export loss", "export losses"));
+  }
+  losses_ = report->exportLosses;
 }
 
 WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string time)
@@ -90,9 +96,16 @@ WatchStatus::WatchStatus(const std::vector<std::string>& stopLines, std::string 
 }
 
 std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) const {
-  const std::string text = EscapeControls(warnings_[n - 1]);
-  const std::size_t count = warnings_.size();
-  std::string whole = FillIn(messages::kWatchWarning, n, count, text);
+  const bool warning = n <= warnings_.size();
+  const std::string_view wholeText = warning ? messages::kWatchWarning : messages::kWatchExportLoss;
+  const std::string_view partText =
+      warning ? messages::kWatchWarningPart : messages::kWatchExportLossPart;
+  if (!warning) {
+    n -= warnings_.size();
+  }
+  const std::string text = EscapeControls(warning ? warnings_[n - 1] : losses_[n - 1]);
+  const std::size_t count = warning ? warnings_.size() : losses_.size();
+  std::string whole = FillIn(wholeText, n, count, text);
   if (columns == 0 || TextColumns(whole) <= columns) {
     return {whole};
   }
@@ -100,8 +113,7 @@ std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) 
   // parts needs more digits than the room was left for.
   std::vector<std::string> lines;
   for (std::size_t total = 1;; total = lines.size()) {
-    const std::size_t numbers =
-        TextColumns(FillIn(messages::kWatchWarningPart, n, count, total, total, ""));
+    const std::size_t numbers = TextColumns(FillIn(partText, n, count, total, total, ""));
     if (numbers + kLeastPartColumns > columns) {
       return {whole};
     }
@@ -116,8 +128,7 @@ std::vector<std::string> WatchStatus::Parts(std::size_t n, std::size_t columns) 
   std::vector<std::string> parts;
   parts.reserve(lines.size());
   for (std::size_t part = 0; part < lines.size(); ++part) {
-    parts.push_back(
-        FillIn(messages::kWatchWarningPart, n, count, part + 1, lines.size(), lines[part]));
+    parts.push_back(FillIn(partText, n, count, part + 1, lines.size(), lines[part]));
   }
   return parts;
 }
@@ -136,7 +147,8 @@ std::string WatchStatus::Text(std::size_t columns) const {
 }
 
 void WatchStatus::Key(const torlin::Key& key, std::size_t columns) {
-  if (key.character != kWarningsKey || warnings_.empty()) {
+  const std::size_t notes = warnings_.size() + losses_.size();
+  if (key.character != kWarningsKey || notes == 0) {
     return;
   }
   if (showing_ != 0 && part_ + 1 < Parts(showing_, columns).size()) {
@@ -144,7 +156,7 @@ void WatchStatus::Key(const torlin::Key& key, std::size_t columns) {
     return;
   }
   part_ = 0;
-  showing_ = showing_ == warnings_.size() ? 0 : showing_ + 1;
+  showing_ = showing_ == notes ? 0 : showing_ + 1;
 }
 
 }  // namespace torlin

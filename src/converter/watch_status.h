@@ -24,16 +24,18 @@ class WatchStatus {
   // length).
   std::string Text(std::size_t columns) const;
   // w shows the next warning, or the next part of one too wide for columns,
-  // and after the last the counts again.
+  // then each export loss so, and after the last the counts again.
   void Key(const Key& key, std::size_t columns);
 
  private:
-  // Warning n's texts as w shows them on a line of columns characters.
+  // Note n's texts (a warning, else an export loss) as w shows them on a
+  // line of columns characters.
   std::vector<std::string> Parts(std::size_t n, std::size_t columns) const;
 
   std::string counts_;
   std::vector<std::string> warnings_;
-  std::size_t showing_ = 0;  // 0: the counts; n: warning n
+  std::vector<std::string> losses_;
+  std::size_t showing_ = 0;  // 0: the counts; n: note n, the warnings first
   std::size_t part_ = 0;     // the part of it shown
 };
 

@@ -157,6 +157,15 @@ WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const Fo
   return written;
 }
 
+std::vector<std::string> LossLines(const WrittenFont& written, std::string_view output) {
+  std::vector<std::string> lines;
+  lines.reserve(written.losses.size());
+  for (const std::string& loss : written.losses) {
+    lines.push_back(FillIn(text::kLossOfFile, output, loss));
+  }
+  return lines;
+}
+
 std::optional<ExportTarget> ExportTargetOf(std::string_view value) {
   const std::size_t colon = value.find(':');
   if (colon != std::string_view::npos && colon + 1 < value.size()) {

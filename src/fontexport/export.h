@@ -36,6 +36,10 @@ struct ExportSource {
 WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const FontFormat& format,
                        const std::string& output, const CodePage& page, const ExportSource& source);
 
+// Each loss of the export written to output, a line for standard error (the
+// program puts its name in front): "OUT.bdf: the font's 3 ink colours ...".
+std::vector<std::string> LossLines(const WrittenFont& written, std::string_view output);
+
 // One export a command line asks for: a file and its format.
 struct ExportTarget {
   const FontFormat* format = nullptr;

@@ -15,6 +15,8 @@ inline constexpr std::string_view kNoCharacterLeftOut =
     "{} codes have no character in {} and are left out: {}";
 inline constexpr std::string_view kNoCharacterKept =
     "{} codes have no character in {} and go out under their code alone: {}";
+// A loss as a program's line says it: the export's file, then the loss.
+inline constexpr std::string_view kLossOfFile = "{}: {}";
 inline constexpr std::string_view kColoursLost =
     "the font's {} ink colours become one: the format has no colour";
 // Several fonts written as one.

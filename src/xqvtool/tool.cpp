@@ -482,9 +482,8 @@ ToolOutput RunExport(const ExportOptions& options) {
                                     format->extraFiles.front().kind, written.files[1].name,
                                     format->name, written.glyphs)
                            : FillIn(text::kExported, options.output, format->name, written.glyphs));
-  for (const std::string& loss : written.losses) {
-    output.err.push_back(FillIn(text::kInFile, options.output, loss));
-  }
+  const std::vector<std::string> losses = LossLines(written, options.output);
+  output.err.insert(output.err.end(), losses.begin(), losses.end());
   return output;
 }
 

@@ -215,6 +215,17 @@ TEST_F(WatchTest, EachSaveWritesTheExportsAgain) {
   EXPECT_NE(first.find("CHARS 158\n"), std::string::npos) << "the sample's 157 and the space";
   EXPECT_NE(testing::ReadText(bdf).find("CHARS 7\n"), std::string::npos)
       << "the small picture's 6 and the space";
+  // What each conversion's export lost is on its own status line: the
+  // sample's colours become one ink, the small picture has but one.
+  ASSERT_EQ(display.statuses.size(), 2U);
+  EXPECT_TRUE(
+      display.statuses[0].starts_with("t1  157 glyphs, 157 codes, 0 warnings, 1 export loss  "))
+      << display.statuses[0];
+  EXPECT_EQ(display.statuses[1].find("export loss"), std::string::npos) << display.statuses[1];
+  EXPECT_NE(err_.str().find("torlin: " + bdf.string() +
+                            ": the font's 53 ink colours become one: the format has no colour\n"),
+            std::string::npos)
+      << err_.str();
 }
 
 TEST_F(WatchTest, ASaveDuringAConversionIsConvertedRightAfterIt) {

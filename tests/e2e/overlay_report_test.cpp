@@ -382,10 +382,18 @@ TEST(SmallPictureRun, UnwritableOverlayAndReportAreSaidAndTheFontIsWritten) {
        1,
        "torlin: overlay not written: no/dir/o.png: No such file or directory\n"
        "torlin: report not written: no/dir/r.json: No such file or directory\n"},
+      // What an export written loses comes first, the exports not written after it.
       {{"--export=no/dir/f.fnt", "--export=f.bdf"},
        1,
+       "torlin: f.bdf: the font's 3 ink colours become one: the format has no colour\n"
        "torlin: export not written: no/dir/f.fnt: No such file or directory\n"},
-      {{"--export=f.psf", "--export=f.bdf"}, 0, ""},
+      {{"--export=f.psf", "--export=f.bdf"},
+       0,
+       "torlin: f.psf: the font's 3 ink colours become one: the format has no colour\n"
+       "torlin: f.psf: every glyph goes in a cell of 6 x 8: the glyphs' own widths, the "
+       "spacing and the space width are lost\n"
+       "torlin: f.bdf: the font's 3 ink colours become one: the format has no colour\n"},
+      {{"--export=f.fnt"}, 0, ""},
   };
   for (const auto& c : cases) {
     ScratchDirectory dir;

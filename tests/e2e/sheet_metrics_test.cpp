@@ -2,12 +2,16 @@
 // it: the metrics that torlin's report resolves from the sheet's bars and
 // directives, with the font's records, give back every glyph's cell as the
 // source has it: its advance, its bearing, its place on the baseline and its
-// pixels; and the line and the space.
+// pixels; and the line and the space. And torlin --export in the source's
+// format gives back the source itself: a PSF's cells, a BDF's DWIDTH, BBX
+// and bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,12 +88,17 @@ struct RoundTrip {
   json metrics;
 };
 
-// sheet, then torlin with its report: each record's cell as the report's
-// metrics place it.
-RoundTrip SheetAndConvert(const std::filesystem::path& dir, const std::string& source) {
-  const testing::ProcessResult laid = testing::RunXqvtool({"sheet", source, "-o", "NEW.GIF"}, dir);
+// sheet, then torlin with its report and an export in the source's format
+// (NEW.psf, NEW.bdf): each record's cell as the report's metrics place it.
+RoundTrip SheetAndConvert(const std::filesystem::path& dir, const std::string& source,
+                          const std::string& exportFile,
+                          const std::vector<std::string>& sheetOptions = {}) {
+  std::vector<std::string> sheet = {"sheet", source, "-o", "NEW.GIF"};
+  sheet.insert(sheet.end(), sheetOptions.begin(), sheetOptions.end());
+  const testing::ProcessResult laid = testing::RunXqvtool(sheet, dir);
   EXPECT_EQ(laid.exitCode, 0) << laid.err;
-  const testing::ProcessResult run = testing::RunTorlin({"--report=NEW.json", "NEW"}, dir);
+  const testing::ProcessResult run =
+      testing::RunTorlin({"--report=NEW.json", "--export=" + exportFile, "NEW"}, dir);
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "") << "no directive is ignored";
   const json report = json::parse(testing::ReadText(dir / "NEW.json"));
@@ -132,6 +141,63 @@ void ExpectSameCells(const std::map<int, Cell>& source, const RoundTrip& trip) {
   EXPECT_EQ(trip.cells.size(), inked);
 }
 
+// A PSF's glyphs by character, each its whole cell: what setfont loads.
+std::map<char32_t, std::vector<std::string>> PsfCells(const BitmapFont& font) {
+  std::map<char32_t, std::vector<std::string>> cells;
+  for (const FontGlyph& glyph : font.glyphs) {
+    if (!glyph.character || cells.contains(*glyph.character)) {
+      continue;
+    }
+    std::vector<std::string>& rows = cells[*glyph.character];
+    rows.push_back(std::to_string(glyph.width) + "x" + std::to_string(glyph.height));
+    for (std::size_t y = 0; y < glyph.height; ++y) {
+      std::string row;
+      for (std::size_t x = 0; x < glyph.width; ++x) {
+        row += glyph.Pixel(x, y) != 0 ? '#' : '.';
+      }
+      rows.push_back(row);
+    }
+  }
+  return cells;
+}
+
+// The exported PSF against its source: every character it has is the
+// source's, in the source's cell, pixel for pixel; and with everyLatin1,
+// every character of one byte the sheet holds comes back. A blank of the
+// source (the space, the no-break space) that the sheet cannot hold comes
+// back blank or not at all.
+void ExpectSamePsfCells(const BitmapFont& source, const BitmapFont& exported, bool everyLatin1) {
+  const std::map<char32_t, std::vector<std::string>> wanted = PsfCells(source);
+  const std::map<char32_t, std::vector<std::string>> got = PsfCells(exported);
+  for (const auto& [character, rows] : got) {
+    EXPECT_TRUE(wanted.contains(character)) << CharacterName(character) << " is not the source's";
+  }
+  std::size_t compared = 0;
+  for (const auto& [character, rows] : wanted) {
+    if (everyLatin1 ? character > 0xFF : !got.contains(character)) {
+      continue;
+    }
+    const bool blank = std::all_of(rows.begin() + 1, rows.end(), [](const std::string& row) {
+      return row.find('#') == std::string::npos;
+    });
+    if (!got.contains(character)) {
+      EXPECT_TRUE(blank) << CharacterName(character) << " left out";
+      continue;
+    }
+    if (blank) {
+      EXPECT_EQ(got.at(character).front(), rows.front()) << CharacterName(character);
+      EXPECT_FALSE(
+          std::any_of(got.at(character).begin() + 1, got.at(character).end(),
+                      [](const std::string& row) { return row.find('#') != std::string::npos; }))
+          << CharacterName(character);
+      continue;
+    }
+    ++compared;
+    EXPECT_EQ(got.at(character), rows) << CharacterName(character);
+  }
+  EXPECT_GT(compared, 180U);
+}
+
 struct ConsoleFont {
   const char* file;
   int width;
@@ -152,8 +218,9 @@ TEST_P(SheetMetricsOfConsoleFonts, ComeBackCellForCell) {
   }
   const ScratchDirectory dir;
   std::filesystem::copy_file(source, dir.Path() / source.filename());
-  const RoundTrip trip = SheetAndConvert(dir.Path(), source.filename().string());
+  const RoundTrip trip = SheetAndConvert(dir.Path(), source.filename().string(), "NEW.psf");
   const BitmapFont font = ReadPsf(Gunzip(testing::ReadBytes(source), 16 << 20));
+  ExpectSamePsfCells(font, ReadPsf(testing::ReadBytes(dir.Path() / "NEW.psf")), true);
   const std::map<int, Cell> cells = SourceCells(font);
   ExpectSameCells(cells, trip);
   EXPECT_GT(trip.cells.size(), 180U);
@@ -175,6 +242,55 @@ INSTANTIATE_TEST_SUITE_P(Debian, SheetMetricsOfConsoleFonts,
                            std::erase_if(name, [](char c) { return c == '-' || c == '.'; });
                            return name;
                          });
+
+// A console font of another code page, whose cells once came back a column
+// narrower and a line shorter, its m and H touching: through ISO-8859-2,
+// every character the export has is the source's, in its 8 x 16 cell.
+TEST(SheetMetrics, ALatin2ConsoleFontComesBackCellForCell) {
+  const std::filesystem::path source = "/usr/share/consolefonts/Lat2-Terminus16.psf.gz";
+  if (!std::filesystem::exists(source)) {
+    GTEST_SKIP() << source << " is missing (package console-setup-linux)";
+  }
+  const ScratchDirectory dir;
+  std::filesystem::copy_file(source, dir.Path() / source.filename());
+  const RoundTrip trip =
+      SheetAndConvert(dir.Path(), source.filename().string(), "NEW.psf", {"--codepage=ISO-8859-2"});
+  const BitmapFont exported = ReadPsf(testing::ReadBytes(dir.Path() / "NEW.psf"));
+  ExpectSamePsfCells(ReadPsf(Gunzip(testing::ReadBytes(source), 16 << 20)), exported, false);
+  EXPECT_EQ(PsfCells(exported).at(U'\u0159').front(), "8x16") << "r with caron, the cell";
+  EXPECT_EQ(trip.metrics["code_page"], "ISO-8859-2");
+  EXPECT_EQ(trip.metrics["cell"], 8);
+}
+
+// A BDF's glyphs by ENCODING, each its DWIDTH, BBX and bitmap lines as
+// written: what the X server lays out.
+std::map<int, std::vector<std::string>> BdfGlyphLines(const std::string& bdf) {
+  std::map<int, std::vector<std::string>> glyphs;
+  std::istringstream lines(bdf);
+  std::string line;
+  std::vector<std::string>* glyph = nullptr;
+  bool bitmap = false;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("ENCODING ")) {
+      glyph = &glyphs[std::stoi(line.substr(9))];
+    } else if (line == "ENDCHAR") {
+      glyph = nullptr;
+      bitmap = false;
+    } else if (line == "BITMAP") {
+      bitmap = true;
+    } else if (glyph != nullptr &&
+               (bitmap || line.starts_with("DWIDTH ") || line.starts_with("BBX "))) {
+      glyph->push_back(line);
+    }
+  }
+  return glyphs;
+}
+
+// The exported BDF against its source, glyph for glyph: the advances, the
+// offsets and the bitmaps, the space's included.
+void ExpectSameBdfGlyphs(const std::string& source, const std::string& exported) {
+  EXPECT_EQ(BdfGlyphLines(exported), BdfGlyphLines(source)) << exported;
+}
 
 // A proportional BDF: bearings from BBX offsets, advances that are and are
 // not the width and one column, a descender, a '"' of two pieces, a space.
@@ -200,7 +316,8 @@ const std::string kProportionalBdf =
 TEST(SheetMetrics, AProportionalBdfComesBackCellForCell) {
   const ScratchDirectory dir;
   testing::WriteText(dir.Path() / "prop.bdf", kProportionalBdf);
-  const RoundTrip trip = SheetAndConvert(dir.Path(), "prop.bdf");
+  const RoundTrip trip = SheetAndConvert(dir.Path(), "prop.bdf", "NEW.bdf");
+  ExpectSameBdfGlyphs(kProportionalBdf, testing::ReadText(dir.Path() / "NEW.bdf"));
   const std::map<int, Cell> cells = SourceCells(
       ReadBdf(std::vector<std::uint8_t>(kProportionalBdf.begin(), kProportionalBdf.end())));
   ExpectSameCells(cells, trip);
@@ -236,7 +353,8 @@ const std::string kFixedBdf =
 TEST(SheetMetrics, AFixedCellBdfComesBackCellForCell) {
   const ScratchDirectory dir;
   testing::WriteText(dir.Path() / "fixed.bdf", kFixedBdf);
-  const RoundTrip trip = SheetAndConvert(dir.Path(), "fixed.bdf");
+  const RoundTrip trip = SheetAndConvert(dir.Path(), "fixed.bdf", "NEW.bdf");
+  ExpectSameBdfGlyphs(kFixedBdf, testing::ReadText(dir.Path() / "NEW.bdf"));
   ExpectSameCells(
       SourceCells(ReadBdf(std::vector<std::uint8_t>(kFixedBdf.begin(), kFixedBdf.end()))), trip);
   EXPECT_EQ(trip.cells.size(), 3U);

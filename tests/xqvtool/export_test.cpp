@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "support/png_reader.h"
 #include "support/scratch.h"
 #include "support/xqv_builder.h"
+#include "xqvtool/kerned_sample.h"
 #include "xqvtool/program_process.h"
 #include "xqvtool/validator.h"
 #include "xqvtool/xqv_reader.h"
@@ -218,6 +220,59 @@ TEST_F(ExportTest, OtbDrawsALineInPangoAsRenderDrawsIt) {
     ASSERT_EQ(row.size(), rendered[0].size() + 1);
     EXPECT_EQ(row.back(), '.');
     row.pop_back();
+  }
+  EXPECT_EQ(drawn, rendered);
+}
+
+// From the sample's picture, its code list kerned by ";@" lines, torlin
+// --export writes a bitmap OpenType font that HarfBuzz shapes with the
+// pairs' advances and Pango draws as xqvtool render draws the font torlin
+// wrote. Render's picture ends at the last ink; Pango's at the last pen,
+// the last glyph's columns past its ink more, all blank: that is the one
+// difference, and it is compared too.
+TEST(TorlinExportTest, AKernedPictureReachesHarfBuzzAndPangoAsRenderDraws) {
+  const ScratchDirectory dir;
+  const ProcessResult run = ConvertKernedSample(dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  if (HaveProgram("hb-shape")) {
+    // At the line height's size positions are pixels: each glyph's advance.
+    const ProcessResult shaped = RunShell(
+        "hb-shape --font-size=" + std::to_string(kKernedLineHeight) +
+            " --font-funcs=ot --no-glyph-names --no-clusters --output-format=json F.otb '" +
+            kKernedText + "' | " + kSystemPython +
+            " -c \"import json, sys\nfor g in json.load(sys.stdin): print(g['ax'])\"",
+        dir.Path());
+    ASSERT_EQ(shaped.exitCode, 0) << shaped.err;
+    std::vector<int> advances;
+    std::istringstream in(shaped.out);
+    for (int advance = 0; in >> advance;) {
+      advances.push_back(advance);
+    }
+    EXPECT_EQ(advances, kKernedAdvances) << shaped.out;
+  }
+  if (!HaveProgram("pango-view") || !HavePillow()) {
+    GTEST_SKIP() << "pango-view (package pango1.0-tools) or Pillow is missing";
+  }
+  ASSERT_EQ(RunXqvtool({"render", "F.XQV", kKernedText, "-o", "render.png"}, dir.Path()).exitCode,
+            0);
+  const ProcessResult pango =
+      RunShell(PrivateFontconfig(dir.Path()) + "pango-view -q --font='F " +
+                   std::to_string(kKernedLineHeight) + "px' --margin=0 --text='" + kKernedText +
+                   "' --output=pango.png",
+               dir.Path());
+  ASSERT_EQ(pango.exitCode, 0) << pango.err;
+  const std::vector<std::string> rendered = InkRows(dir.Path(), "render.png");
+  std::vector<std::string> drawn = InkRows(dir.Path(), "pango.png");
+  ASSERT_EQ(drawn.size(), static_cast<std::size_t>(kKernedLineHeight));
+  ASSERT_EQ(drawn.size(), rendered.size());
+  // The last glyph, T, advances 8 over its 7 columns of ink.
+  const std::size_t pen =
+      static_cast<std::size_t>(std::accumulate(kKernedAdvances.begin(), kKernedAdvances.end(), 0));
+  for (std::string& row : drawn) {
+    ASSERT_EQ(row.size(), pen);
+    ASSERT_EQ(rendered[0].size(), pen - 1);
+    EXPECT_EQ(row.substr(rendered[0].size()), ".");
+    row.resize(rendered[0].size());
   }
   EXPECT_EQ(drawn, rendered);
 }
@@ -466,20 +521,10 @@ INSTANTIATE_TEST_SUITE_P(Files, CHeaderNameTest,
                            return param.param.name;
                          });
 
-// A renderer of thirty lines built on the header draws the same indices
-// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
-// by its advance, the space and the kerning pairs, as the header says them.
-TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
-  if (!HaveProgram("cc") || !HaveProgram("c++")) {
-    GTEST_SKIP() << "no C compiler";
-  }
-  for (const auto& [name, font, text] :
-       {std::tuple{"sample", Sample(), std::string("Hello, World 0123!")},
-        std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
-    SCOPED_TRACE(name);
-    Font(font);
-    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
-    WriteText(Dir() / "draw.c", R"(#include <stdio.h>
+// The drawing loop "Using your font" tells, over font.h: each glyph at the
+// pen plus its bearing, the kerning between a pair, the space's width for a
+// space without a glyph; its picture as "WIDTH HEIGHT" and rows of indices.
+constexpr const char* kDrawingLoop = R"(#include <stdio.h>
 #include "font.h"
 static uint8_t picture[FONT_LINE_HEIGHT][2048];
 int main(int argc, char **argv) {
@@ -522,31 +567,52 @@ int main(int argc, char **argv) {
   }
   return font_palette[0][0];
 }
-)");
-    const ProcessResult c = RunShell("cc -std=c99 -Wall -Wextra -Werror -o draw draw.c", Dir());
-    ASSERT_EQ(c.exitCode, 0) << c.err;
-    const ProcessResult cxx =
-        RunShell("c++ -Wall -Wextra -Werror -x c++ -o draw-cxx draw.c", Dir());
-    EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
-    const ProcessResult drawn = RunProgram((Dir() / "draw").string(), {text}, Dir());
-    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    // The renderer takes its argument byte by byte, as --bytes does.
-    ASSERT_EQ(
-        RunXqvtool({"render", "FONT.XQV", "--bytes", "--spacing=2", "-o", "text.png", "--", text},
-                   Dir())
-            .exitCode,
-        0);
-    DecodedPng png;
-    ASSERT_TRUE(DecodePng(ReadBytes(Dir() / "text.png"), png));
-    std::ostringstream rendered;
-    rendered << png.width << ' ' << png.height << '\n';
-    for (std::size_t y = 0; y < png.height; ++y) {
-      for (std::size_t x = 0; x < png.width; ++x) {
-        rendered << int{png.pixels[y * png.width + x]} << ' ';
-      }
-      rendered << '\n';
+)";
+
+// font.h in dir, compiled as C and C++ with the loop, draws text as xqvtool
+// render draws font (the font's metrics and renderOptions) byte for byte.
+void ExpectTheCLoopDrawsAsRender(const std::filesystem::path& dir, const std::string& font,
+                                 const std::string& text,
+                                 const std::vector<std::string>& renderOptions) {
+  WriteText(dir / "draw.c", kDrawingLoop);
+  const ProcessResult c = RunShell("cc -std=c99 -Wall -Wextra -Werror -o draw draw.c", dir);
+  ASSERT_EQ(c.exitCode, 0) << c.err;
+  const ProcessResult cxx = RunShell("c++ -Wall -Wextra -Werror -x c++ -o draw-cxx draw.c", dir);
+  EXPECT_EQ(cxx.exitCode, 0) << cxx.err;
+  const ProcessResult drawn = RunProgram((dir / "draw").string(), {text}, dir);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  // The renderer takes its argument byte by byte, as --bytes does.
+  std::vector<std::string> render = {"render", font, "--bytes", "-o", "text.png"};
+  render.insert(render.end(), renderOptions.begin(), renderOptions.end());
+  render.insert(render.end(), {"--", text});
+  ASSERT_EQ(RunXqvtool(render, dir).exitCode, 0);
+  DecodedPng png;
+  ASSERT_TRUE(DecodePng(ReadBytes(dir / "text.png"), png));
+  std::ostringstream rendered;
+  rendered << png.width << ' ' << png.height << '\n';
+  for (std::size_t y = 0; y < png.height; ++y) {
+    for (std::size_t x = 0; x < png.width; ++x) {
+      rendered << int{png.pixels[y * png.width + x]} << ' ';
     }
-    EXPECT_EQ(drawn.out, rendered.str());
+    rendered << '\n';
+  }
+  EXPECT_EQ(drawn.out, rendered.str());
+}
+
+// A renderer of thirty lines built on the header draws the same indices
+// as xqvtool render: each glyph at the pen and its bearing, the pen moved on
+// by its advance, the space and the kerning pairs, as the header says them.
+TEST_F(ExportTest, CHeaderCompilesAndDrawsAsRenderDoes) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  for (const auto& [name, font, text] :
+       {std::tuple{"sample", Sample(), std::string("Hello, World 0123!")},
+        std::tuple{"colourful", Colourful(), std::string("gA. \xC4g")}}) {
+    SCOPED_TRACE(name);
+    Font(font);
+    ASSERT_EQ(Export(Dir(), {"-o", "font.h", "--spacing=2"}).exitCode, 0);
+    ExpectTheCLoopDrawsAsRender(Dir(), "FONT.XQV", text, {"--spacing=2"});
   }
 }
 
@@ -865,9 +931,21 @@ std::string AfterFirstLine(const std::string& text) {
   return text.substr(text.find('\n') + 1);
 }
 
+// Lines of one program's own said as the other's: "xqvtool: a.bdf: ..." as
+// "torlin: a.bdf: ...".
+std::string AsTorlinLines(const std::string& lines) {
+  std::string said;
+  std::istringstream in(lines);
+  for (std::string line; std::getline(in, line);) {
+    said += "torlin: " + line.substr(line.find(": ") + 2) + "\n";
+  }
+  return said;
+}
+
 // torlin --export writes, from the capture, what xqvtool export writes from
 // the font and the picture and code list beside it: one metrics, one export,
-// every format; the font itself is the sample's, byte for byte.
+// every format, and says what each format loses in the lines xqvtool export
+// says; the font itself is the sample's, byte for byte.
 TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
   const ScratchDirectory dir;
   SampleSource(dir.Path());
@@ -876,16 +954,23 @@ TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
                  "--export=t.h", "--export=bdf:plain", "FONT"},
                 dir.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadBytes(dir.Path() / "FONT.XQV"), Sample());
-  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h"}) {
+  std::string losses;
+  // "plain" is bdf:plain, a name with no extension.
+  for (const char* extension : {"bdf", "psf", "yaff", "fnt", "h", "plain"}) {
     SCOPED_TRACE(extension);
-    const std::string name = std::string("t.") + extension;
+    const bool plain = std::string_view(extension) == "plain";
+    const std::string name = plain ? std::string(extension) : std::string("t.") + extension;
     std::filesystem::rename(dir.Path() / name, dir.Path() / ("torlin." + std::string(extension)));
-    const ProcessResult exported = RunXqvtool({"export", "FONT.XQV", "-o", name}, dir.Path());
+    std::vector<std::string> arguments = {"export", "FONT.XQV", "-o", name};
+    if (plain) {
+      arguments.emplace_back("--format=bdf");
+    }
+    const ProcessResult exported = RunXqvtool(arguments, dir.Path());
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    EXPECT_TRUE(exported.err.starts_with("xqvtool: metrics from FONT.GIF and FONT.TTT\n"))
-        << exported.err;
+    const std::string metricsLine = "xqvtool: metrics from FONT.GIF and FONT.TTT\n";
+    ASSERT_TRUE(exported.err.starts_with(metricsLine)) << exported.err;
+    losses += AsTorlinLines(exported.err.substr(metricsLine.size()));
     const std::string ours = ReadText(dir.Path() / ("torlin." + std::string(extension)));
     const std::string theirs = ReadText(dir.Path() / name);
     if (std::string_view(extension) == "yaff" || std::string_view(extension) == "h") {
@@ -896,7 +981,69 @@ TEST(TorlinExportTest, WritesWhatXqvtoolExportWrites) {
     }
   }
   EXPECT_EQ(ReadText(dir.Path() / "t_0.png").size() > 0, true) << "the BMFont's page";
-  EXPECT_TRUE(ReadText(dir.Path() / "plain").starts_with("STARTFONT 2.1\n"));
+  EXPECT_TRUE(ReadText(dir.Path() / "torlin.plain").starts_with("STARTFONT 2.1\n"));
+  EXPECT_NE(losses.find("torlin: t.psf: every glyph goes in a cell of"), std::string::npos)
+      << losses;
+  EXPECT_EQ(run.err, losses);
+}
+
+// And from the kerned picture through torlin --export=font.h: the loop
+// over the header draws the line xqvtool render draws by the metrics beside
+// the font.
+TEST(TorlinExportTest, AKernedPicturesCHeaderDrawsAsRenderDraws) {
+  if (!HaveProgram("cc") || !HaveProgram("c++")) {
+    GTEST_SKIP() << "no C compiler";
+  }
+  const ScratchDirectory dir;
+  ASSERT_EQ(ConvertKernedSample(dir.Path()).exitCode, 0);
+  const ProcessResult run = RunTorlin({"--export=font.h", "F"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectTheCLoopDrawsAsRender(dir.Path(), "F.XQV", kKernedText, {});
+}
+
+// The README's way to a desktop's fonts, followed under a home of its own:
+// the .otb in ~/.local/share/fonts, fc-cache, and the acceptfont of the
+// README's fonts.conf, verbatim, for a system whose fontconfig rejects
+// bitmap fonts (Debian's 70-no-bitmaps.conf); then fontconfig gives the font
+// for its family at the line height.
+TEST(TorlinExportTest, TheReadmesFontconfigWayFindsTheOtb) {
+  if (!HaveProgram("fc-cache") || !HaveProgram("fc-match")) {
+    GTEST_SKIP() << "fc-cache (package fontconfig) is missing";
+  }
+  const ScratchDirectory dir;
+  ASSERT_EQ(ConvertKernedSample(dir.Path()).exitCode, 0);
+  const std::filesystem::path home = dir.Path() / "home";
+  std::filesystem::create_directories(home / ".local/share/fonts");
+  std::filesystem::create_directories(home / ".config/fontconfig");
+  const ProcessResult run =
+      RunTorlin({"--export=" + (home / ".local/share/fonts/FONT.otb").string(), "F"}, dir.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string environment =
+      "env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME "
+      "-u FONTCONFIG_FILE -u FONTCONFIG_PATH HOME=" +
+      home.string() + " ";
+  const std::string match =
+      environment + "fc-cache && " + environment +
+      "fc-match --format='%{file}\\n' 'FONT:pixelsize=" + std::to_string(kKernedLineHeight) + "'";
+  const std::string ours = (home / ".local/share/fonts/FONT.otb").string() + "\n";
+  if (std::filesystem::exists("/etc/fonts/conf.d/70-no-bitmaps.conf")) {
+    const ProcessResult rejected = RunShell(match, dir.Path());
+    EXPECT_NE(rejected.out, ours) << "the bitmap font is found without the acceptfont";
+  }
+  // The README's fonts.conf, its lines unindented.
+  const std::string readme = ReadText(SourceRoot() / "README.md");
+  const std::size_t start = readme.find("```xml\n", readme.find("To use an OpenType font"));
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```", start + 7);
+  std::string conf;
+  std::istringstream lines(readme.substr(start + 7, end - start - 7));
+  for (std::string line; std::getline(lines, line);) {
+    conf += line.substr(std::min(line.find_first_not_of(' '), line.size())) + "\n";
+  }
+  WriteText(home / ".config/fontconfig/fonts.conf", conf);
+  const ProcessResult accepted = RunShell(match, dir.Path());
+  ASSERT_EQ(accepted.exitCode, 0) << accepted.err;
+  EXPECT_EQ(accepted.out, ours) << conf;
 }
 
 // Metrics are taken from the picture and code list only when their capture

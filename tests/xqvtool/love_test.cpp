@@ -1,6 +1,8 @@
 // LÖVE 11 draws a line from the BMFont export as render draws it from the
 // XQV font, pixel for pixel and colour for colour, kerning included: the two
-// share one layout and one set of metrics. Run under an X server of its own.
+// share one layout and one set of metrics; and so from a picture whose code
+// list says the kerning, through torlin --export and xqvtool render. Run
+// under an X server of its own.
 #include <png.h>
 
 #include <gtest/gtest.h>
@@ -16,8 +18,11 @@
 #include "e2e/x_server.h"
 #include "fontexport/export.h"
 #include "fontformats/font_formats.h"
+#include "support/png_reader.h"
 #include "support/scratch.h"
 #include "support/xqv_builder.h"
+#include "xqvtool/kerned_sample.h"
+#include "xqvtool/program_process.h"
 #include "xqvtool/render.h"
 
 namespace torlin::testing {
@@ -52,7 +57,8 @@ FontMetrics Metrics() {
   return metrics;
 }
 
-constexpr const char* kText = "AVAToi VA iT";
+// The line kMain draws: the kerned sample's.
+constexpr std::string_view kText = kKernedText;
 
 // A PNG of any colour type as 8-bit RGBA rows.
 std::vector<std::uint8_t> RgbaPixels(const std::vector<std::uint8_t>& bytes, std::uint32_t& width,
@@ -103,6 +109,75 @@ constexpr const char* kMain = R"(function love.load()
 end
 )";
 
+// What LÖVE drew of kText from game/font.fnt: its canvas as RGBA rows and
+// the kerning of four pairs.
+struct LoveLine {
+  std::vector<std::uint8_t> pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::string kerning;
+};
+
+LoveLine DrawWithLove(const std::filesystem::path& dir, const std::filesystem::path& game) {
+  WriteText(game / "conf.lua", kConf);
+  WriteText(game / "main.lua", kMain);
+  const XvfbServer server;
+  EXPECT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  const std::filesystem::path data = dir / "data";
+  int status = 0;
+  Capture("HOME=" + Quoted(dir.string()) + " XDG_DATA_HOME=" + Quoted(data.string()) +
+              " DISPLAY=" + server.Name() + " timeout 60 love " + Quoted(game.string()) + " 2>&1",
+          &status);
+  const std::filesystem::path saved = data / "love" / "xqvtool-love-test";
+  LoveLine line;
+  if (!std::filesystem::exists(saved / "line.png")) {
+    ADD_FAILURE() << "LÖVE wrote no line";
+    return line;
+  }
+  line.kerning = ReadText(saved / "kerning.txt");
+  line.pixels = RgbaPixels(ReadBytes(saved / "line.png"), line.width, line.height);
+  return line;
+}
+
+// LÖVE's line against render's picture of width x height, its colour
+// index at (x, y) and an index's 8-bit colour component c: first where
+// there is ink, as two pictures of the line, then its colours.
+template <typename IndexAt, typename ComponentOf>
+void ExpectSameLine(const LoveLine& love, std::size_t renderedWidth, std::size_t renderedHeight,
+                    IndexAt indexAt, ComponentOf componentOf) {
+  ASSERT_GE(love.width, renderedWidth);
+  ASSERT_GE(love.height, renderedHeight);
+  std::string drawnInk;
+  std::string renderedInk;
+  for (std::uint32_t y = 0; y < love.height; ++y) {
+    for (std::uint32_t x = 0; x < love.width; ++x) {
+      const bool inside = x < renderedWidth && y < renderedHeight;
+      drawnInk += love.pixels[(std::size_t{y} * love.width + x) * 4 + 3] != 0 ? '#' : '.';
+      renderedInk += inside && indexAt(x, y) != 0 ? '#' : '.';
+    }
+    drawnInk += '\n';
+    renderedInk += '\n';
+  }
+  ASSERT_EQ(drawnInk, renderedInk);
+  std::size_t inked = 0;
+  for (std::uint32_t y = 0; y < renderedHeight; ++y) {
+    for (std::uint32_t x = 0; x < renderedWidth; ++x) {
+      const std::uint8_t* drawn = &love.pixels[(std::size_t{y} * love.width + x) * 4];
+      const std::uint8_t index = indexAt(x, y);
+      if (index == 0) {
+        continue;
+      }
+      ++inked;
+      EXPECT_EQ(drawn[3], 255) << x << "," << y;
+      for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(drawn[c], componentOf(index, c))
+            << x << "," << y << " component " << c << " of index " << int{index};
+      }
+    }
+  }
+  EXPECT_GT(inked, 40U);
+}
+
 TEST(LoveTest, DrawsTheBmFontLineAsRenderDoes) {
   if (!ToolOnPath("love")) {
     GTEST_SKIP() << "love (package love, LÖVE 11) is missing";
@@ -120,57 +195,51 @@ TEST(LoveTest, DrawsTheBmFontLineAsRenderDoes) {
         .write(reinterpret_cast<const char*>(file.bytes.data()),
                static_cast<std::streamsize>(file.bytes.size()));
   }
-  WriteText(game / "conf.lua", kConf);
-  WriteText(game / "main.lua", kMain);
-
-  const XvfbServer server;
-  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
-  const std::filesystem::path data = dir.Path() / "data";
-  int status = 0;
-  Capture("HOME=" + Quoted(dir.Path().string()) + " XDG_DATA_HOME=" + Quoted(data.string()) +
-              " DISPLAY=" + server.Name() + " timeout 60 love " + Quoted(game.string()) + " 2>&1",
-          &status);
-  const std::filesystem::path saved = data / "love" / "xqvtool-love-test";
-  ASSERT_TRUE(std::filesystem::exists(saved / "line.png")) << "LÖVE wrote no line";
-  EXPECT_EQ(ReadText(saved / "kerning.txt"), "-2 -1 -1 0");
-
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  const std::vector<std::uint8_t> love = RgbaPixels(ReadBytes(saved / "line.png"), width, height);
-  ASSERT_FALSE(love.empty());
+  const LoveLine drawn = DrawWithLove(dir.Path(), game);
+  EXPECT_EQ(drawn.kerning, "-2 -1 -1 0");
+  ASSERT_FALSE(drawn.pixels.empty());
   const RenderedText rendered = RenderText(font, metrics, kText);
-  ASSERT_GE(width, rendered.image.width);
-  ASSERT_GE(height, rendered.image.height);
-  // First where there is ink, as two pictures of the line, then its colours.
-  std::string drawnInk;
-  std::string renderedInk;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const bool inside = x < rendered.image.width && y < rendered.image.height;
-      drawnInk += love[(std::size_t{y} * width + x) * 4 + 3] != 0 ? '#' : '.';
-      renderedInk += inside && rendered.image.At(x, y) != 0 ? '#' : '.';
-    }
-    drawnInk += '\n';
-    renderedInk += '\n';
+  ExpectSameLine(
+      drawn, rendered.image.width, rendered.image.height,
+      [&](std::uint32_t x, std::uint32_t y) { return rendered.image.At(x, y); },
+      [&](std::uint8_t index, std::size_t c) {
+        return WidenComponent(font.palette[index * 3 + c]);
+      });
+}
+
+// From the sample's picture, its code list kerned by ";@" lines: torlin
+// writes the BMFont with the pairs in its kernings, and LÖVE draws the line
+// from it as xqvtool render draws it from the font torlin wrote.
+TEST(LoveTest, DrawsTheLineOfAKernedPictureAsXqvtoolRenderDoes) {
+  if (!ToolOnPath("love")) {
+    GTEST_SKIP() << "love (package love, LÖVE 11) is missing";
   }
-  ASSERT_EQ(drawnInk, renderedInk);
-  std::size_t inked = 0;
-  for (std::uint32_t y = 0; y < rendered.image.height; ++y) {
-    for (std::uint32_t x = 0; x < rendered.image.width; ++x) {
-      const std::uint8_t* drawn = &love[(std::size_t{y} * width + x) * 4];
-      const std::uint8_t index = rendered.image.At(x, y);
-      if (index == 0) {
-        continue;
-      }
-      ++inked;
-      EXPECT_EQ(drawn[3], 255) << x << "," << y;
-      for (std::size_t c = 0; c < 3; ++c) {
-        EXPECT_EQ(drawn[c], WidenComponent(font.palette[index * 3 + c]))
-            << x << "," << y << " component " << c << " of index " << int{index};
-      }
-    }
+  const ScratchDirectory dir;
+  const std::filesystem::path game = dir.Path() / "game";
+  std::filesystem::create_directory(game);
+  const ProcessResult run = ConvertKernedSample(game);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string description = ReadText(game / "F.fnt");
+  for (const char* line :
+       {"kernings count=3\n", "kerning first=65 second=86 amount=-2\n",
+        "kerning first=84 second=111 amount=-1\n", "kerning first=86 second=65 amount=-1\n"}) {
+    EXPECT_NE(description.find(line), std::string::npos) << line << description;
   }
-  EXPECT_GT(inked, 40U);
+  std::filesystem::rename(game / "F.fnt", game / "font.fnt");
+  // kMain loads font.fnt; the description names its page F_0.png, which stays.
+  ASSERT_EQ(RunXqvtool({"render", "F.XQV", std::string(kText), "-o", "render.png"}, game).exitCode,
+            0);
+  DecodedPng rendered;
+  ASSERT_TRUE(DecodePng(ReadBytes(game / "render.png"), rendered));
+  const LoveLine drawn = DrawWithLove(dir.Path(), game);
+  EXPECT_EQ(drawn.kerning, "-2 -1 -1 0");
+  ASSERT_FALSE(drawn.pixels.empty());
+  ExpectSameLine(
+      drawn, rendered.width, rendered.height,
+      [&](std::uint32_t x, std::uint32_t y) {
+        return rendered.pixels[std::size_t{y} * rendered.width + x];
+      },
+      [&](std::uint8_t index, std::size_t c) { return rendered.palette[index * 3U + c]; });
 }
 
 }  // namespace
