@@ -89,6 +89,21 @@ GlyphMetrics MetricsOf(const XqvFont& font, const FontMetrics& metrics, const Xq
              : GlyphMetrics{.shift = 0, .bearing = 0, .advance = glyph.width + metrics.spacing};
 }
 
+// The format's files, refused when one could not be encoded, with the
+// losses found before the writer's own.
+WrittenFont Written(const FontFormat& format, const BitmapFont& font, const WriteRequest& request,
+                    std::vector<std::string> losses) {
+  WrittenFont written = format.write(font, request);
+  for (const FontFile& file : written.files) {
+    if (file.bytes.empty()) {
+      throw Stop::Refusal(FillIn(text::kCannotEncode, file.name));
+    }
+  }
+  losses.insert(losses.end(), written.losses.begin(), written.losses.end());
+  written.losses = std::move(losses);
+  return written;
+}
+
 }  // namespace
 
 BitmapFont ExportedFont(const XqvFont& font, const FontMetrics& metrics, const CodePage& page) {
@@ -146,15 +161,7 @@ WrittenFont ExportFont(const XqvFont& font, const FontMetrics& metrics, const Fo
 
   const std::string face = FaceName(metrics, output);
   const WriteRequest request{output, face, source.comment, metrics.spacing, metrics.spaceAdvance};
-  WrittenFont written = format.write(exported, request);
-  for (const FontFile& file : written.files) {
-    if (file.bytes.empty()) {
-      throw Stop::Refusal(FillIn(text::kCannotEncode, file.name));
-    }
-  }
-  losses.insert(losses.end(), written.losses.begin(), written.losses.end());
-  written.losses = std::move(losses);
-  return written;
+  return Written(format, exported, request, std::move(losses));
 }
 
 std::vector<std::string> LossLines(const WrittenFont& written, std::string_view output) {
@@ -222,15 +229,7 @@ WrittenFont ExportSeveral(std::span<const ExportPart> parts, const FontFormat& f
   const FontMetrics& first = *parts.front().metrics;
   const std::string face = FaceName(first, output);
   const WriteRequest request{output, face, comment, first.spacing, first.spaceAdvance};
-  WrittenFont written = format.write(merged.font, request);
-  for (const FontFile& file : written.files) {
-    if (file.bytes.empty()) {
-      throw Stop::Refusal(FillIn(text::kCannotEncode, file.name));
-    }
-  }
-  losses.insert(losses.end(), written.losses.begin(), written.losses.end());
-  written.losses = std::move(losses);
-  return written;
+  return Written(format, merged.font, request, std::move(losses));
 }
 
 }  // namespace torlin

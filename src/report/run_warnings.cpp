@@ -559,6 +559,18 @@ void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning
   }
 }
 
+// What the code list says besides its codes, whatever the layout: an empty
+// line that ended it, values read otherwise than written, ignored directives.
+void CodeListWarnings(const WarningInput& input, std::vector<Warning>& warnings) {
+  if (input.codeList.emptyLineEnd != 0) {
+    warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
+                           .With("line", input.codeList.emptyLineEnd));
+  }
+  HashUtf8Warnings(input.codeList, warnings);
+  CodeSlipWarnings(input.codeList, warnings);
+  DirectiveWarnings(input.directiveSlips, warnings);
+}
+
 // The picture's own notes and a picture cut off, whatever its layout.
 void PictureWarnings(const PictureReport& picture, std::vector<Warning>& warnings) {
   for (const PictureNote& note : picture.notes) {
@@ -588,13 +600,7 @@ std::vector<Warning> SheetWarnings(const WarningInput& input) {
   for (const SheetNote& note : input.capture.Log().notes) {
     warnings.push_back(SheetNoteWarning(input.capture, note));
   }
-  if (input.codeList.emptyLineEnd != 0) {
-    warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
-                           .With("line", input.codeList.emptyLineEnd));
-  }
-  HashUtf8Warnings(input.codeList, warnings);
-  CodeSlipWarnings(input.codeList, warnings);
-  DirectiveWarnings(input.directiveSlips, warnings);
+  CodeListWarnings(input, warnings);
   SheetCountWarning(input.capture.Log(), input.codeList.list, warnings);
   PictureWarnings(input.picture, warnings);
   return warnings;
@@ -648,13 +654,7 @@ std::vector<Warning> CollectWarnings(const WarningInput& input) {
     }
     OutsideBandWarnings(input.capture, warnings);
   }
-  if (input.codeList.emptyLineEnd != 0) {
-    warnings.push_back(Make(text::kEmptyLineEnd, input.codeListName, input.codeList.emptyLineEnd)
-                           .With("line", input.codeList.emptyLineEnd));
-  }
-  HashUtf8Warnings(input.codeList, warnings);
-  CodeSlipWarnings(input.codeList, warnings);
-  DirectiveWarnings(input.directiveSlips, warnings);
+  CodeListWarnings(input, warnings);
   if (rowsFound) {
     WideGlyphWarnings(log, mergedRows, warnings);
     SplitWarnings(log, input.codeList.list, warnings);
