@@ -93,6 +93,18 @@ void ResolveKerning(const Directives& directives, const XqvFont& font, FontMetri
   }
 }
 
+// A glyph's own advance or bearing said of a code that no glyph has is a
+// slip; the space has none and may be given an advance all the same.
+void NoteCodesWithoutGlyphs(const Directives& directives, const XqvFont& font,
+                            FontMetrics& metrics) {
+  constexpr std::uint8_t kSpace = 0x20;
+  for (const Directives::CodeLine& said : directives.codeLines) {
+    if (said.code != kSpace && GlyphForCode(font, said.code) == nullptr) {
+      metrics.slips.push_back({DirectiveSlipKind::kNoGlyphForCode, said.line, said.text});
+    }
+  }
+}
+
 }  // namespace
 
 std::size_t DefaultSpaceAdvance(const FontMetrics& metrics) {
@@ -161,6 +173,7 @@ FontMetrics MetricsOfCapture(const Capture& capture, const Directives& directive
     metrics.cell = 0;
   }
   metrics.spaceAdvance = directives.space.value_or(DefaultSpaceAdvance(metrics));
+  NoteCodesWithoutGlyphs(directives, font, metrics);
   ResolveKerning(directives, font, metrics);
   if (!markerRows) {
     metrics.slips.insert(metrics.slips.end(), directives.joinLines.begin(),

@@ -114,6 +114,7 @@ class DirectiveLine {
         return false;
       }
       (name == "advance" ? directives_.advances : directives_.bearings)[*code] = *count;
+      directives_.codeLines.push_back({*code, line_, text_});
       return true;
     }
     if (name == "kern") {

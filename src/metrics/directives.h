@@ -28,6 +28,14 @@ struct Directives {
   std::array<bool, 256> joins{};                           // ";@join CODE"
   std::vector<std::uint32_t> kerningLines;  // the line of each kerning pair, for its warning
   std::vector<std::string> kerningTexts;    // and that line as written
+  // Each ";@advance CODE N" and ";@bearing CODE N" taken, for the warning
+  // where the font has no glyph of its code.
+  struct CodeLine {
+    std::uint8_t code = 0;
+    std::uint32_t line = 0;
+    std::string text;
+  };
+  std::vector<CodeLine> codeLines;
   // Each ";@join" taken, for the warning where no marker rows are cut.
   std::vector<DirectiveSlip> joinLines;
   std::vector<DirectiveSlip> slips;

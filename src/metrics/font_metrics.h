@@ -41,9 +41,10 @@ struct KerningPair {
 
 // A directive the reading ignored, for the warning that names its line.
 enum class DirectiveSlipKind : std::uint8_t {
-  kUnknown,   // no such directive (a typo)
-  kBadValue,  // a value that is no number, or out of range
-  kNoGlyph,   // ";@kern" (or another) naming a code the font lacks
+  kUnknown,         // no such directive (a typo)
+  kBadValue,        // a value that is no number, or out of range
+  kNoGlyph,         // ";@kern" naming a code the font lacks
+  kNoGlyphForCode,  // ";@advance CODE N" or ";@bearing CODE N" of a code the font lacks
   // ";@join" on a sheet of another engine, whose boxes are whole already
   kNotForLayout,
 };

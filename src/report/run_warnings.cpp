@@ -547,10 +547,11 @@ void DirectiveWarnings(std::span<const DirectiveSlip> slips, std::vector<Warning
   for (std::size_t i = 0; i < slips.size() && i < kListedLines; ++i) {
     const DirectiveSlip& slip = slips[i];
     const text::WarningText& row =
-        slip.kind == DirectiveSlipKind::kUnknown    ? text::kUnknownDirective
-        : slip.kind == DirectiveSlipKind::kBadValue ? text::kDirectiveBadValue
-        : slip.kind == DirectiveSlipKind::kNoGlyph  ? text::kKernNoGlyph
-                                                    : text::kJoinOnSheet;
+        slip.kind == DirectiveSlipKind::kUnknown          ? text::kUnknownDirective
+        : slip.kind == DirectiveSlipKind::kBadValue       ? text::kDirectiveBadValue
+        : slip.kind == DirectiveSlipKind::kNoGlyph        ? text::kKernNoGlyph
+        : slip.kind == DirectiveSlipKind::kNoGlyphForCode ? text::kDirectiveNoGlyph
+                                                          : text::kJoinOnSheet;
     warnings.push_back(Make(row, slip.line, EscapeControls(slip.text)).With("line", slip.line));
   }
   if (slips.size() > kListedLines) {

@@ -181,6 +181,9 @@ inline constexpr WarningText kDirectiveBadValue = {
 inline constexpr WarningText kKernNoGlyph = {
     "kern_no_glyph",
     "line {}: \"{}\" names a code that no glyph of the font has, so this pair is ignored"};
+inline constexpr WarningText kDirectiveNoGlyph = {
+    "directive_no_glyph",
+    "line {}: \"{}\" names a code that no glyph of the font has, so this line is ignored"};
 inline constexpr WarningText kJoinOnSheet = {
     "join_on_sheet",
     "line {}: \"{}\" joins the pieces of a glyph of the marker rows; a sheet of another engine "
@@ -201,9 +204,9 @@ inline constexpr std::array kAll = {
     kWideGlyph,         kMoreWideGlyphs,    kInkOutside,
     kBarWithoutRow,     kIndexPastPalette,  kPictureCutOff,
     kUnknownDirective,  kDirectiveBadValue, kKernNoGlyph,
-    kJoinOnSheet,       kMoreDirectives,    kCodesLeftOverFrom,
-    kKeyMissingRight,   kKeyMissingBelow,   kSeparatorInGlyph,
-    kInkAcrossCell,     kBoxHeight,
+    kDirectiveNoGlyph,  kJoinOnSheet,       kMoreDirectives,
+    kCodesLeftOverFrom, kKeyMissingRight,   kKeyMissingBelow,
+    kSeparatorInGlyph,  kInkAcrossCell,     kBoxHeight,
 };
 
 }  // namespace torlin::messages::warnings

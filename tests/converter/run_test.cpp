@@ -126,7 +126,7 @@ TEST_F(RunTest, DirectivesLeaveTheFontAsItIsAndTheIgnoredOnesWarn) {
   PrefixCodeList(
       ";@baseline 12\r\n;@spacing 2\r\n;@advance 8\r\n;@advance #A 9\r\n;@bearing #i 1\r\n"
       ";@space 4\r\n;@kern #A #V -1\r\n;@codepage CP437\r\n;@name Sample\r\n;@join 1\r\n"
-      ";@basline 12\r\n;@space wide\r\n;@kern #A 1 -1\r\n");
+      ";@basline 12\r\n;@space wide\r\n;@kern #A 1 -1\r\n;@bearing 1 2\r\n");
   CommandLine line;
   line.report = (dir_.Path() / "FONT.json").string();
   const RunReport report = RunWith(line);
@@ -145,6 +145,9 @@ TEST_F(RunTest, DirectivesLeaveTheFontAsItIsAndTheIgnoredOnesWarn) {
        "ignored"},
       {"kern_no_glyph",
        "line 13: \";@kern #A 1 -1\" names a code that no glyph of the font has, so this pair is "
+       "ignored"},
+      {"directive_no_glyph",
+       "line 14: \";@bearing 1 2\" names a code that no glyph of the font has, so this line is "
        "ignored"},
   };
   EXPECT_EQ(warned, expected);

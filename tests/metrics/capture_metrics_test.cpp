@@ -189,6 +189,15 @@ const std::vector<MetricCase> kCases = {
        EXPECT_EQ(r.metrics.slips[0].line, 3U);
        EXPECT_EQ(r.metrics.slips[0].text, ";@kern #A #Z 2");
      }},
+    {"OwnAdvanceAndBearingOfCodesWithoutGlyphs", [] { return Letters(7); },
+     "0 0 15\r\n;@advance #Z 4\r\n;@bearing 200 1\r\n;@advance 32 3\r\n#A #g #i\r\n",
+     [](const Resolved& r) {
+       ASSERT_EQ(r.metrics.slips.size(), 2U) << "the space may have an advance without a glyph";
+       EXPECT_EQ(r.metrics.slips[0].kind, DirectiveSlipKind::kNoGlyphForCode);
+       EXPECT_EQ(r.metrics.slips[0].line, 2U);
+       EXPECT_EQ(r.metrics.slips[0].text, ";@advance #Z 4");
+       EXPECT_EQ(r.metrics.slips[1].line, 3U);
+     }},
     {"NameAndCodePage", [] { return Letters(7); },
      "0 0 15\r\n;@name Tiny\r\n;@codepage CP850\r\n#A #g #i\r\n",
      [](const Resolved& r) {
