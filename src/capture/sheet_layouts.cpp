@@ -117,9 +117,11 @@ std::string SheetWord(const SheetChoice& choice) {
   std::string word(choice.layout->name);
   if (choice.layout->takesGeometry) {
     const SheetGeometry& cells = choice.geometry;
-    word += ":" + std::to_string(cells.cellWidth) + "x" + std::to_string(cells.cellHeight);
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + string for an overlapping copy.
+    word.append(":").append(std::to_string(cells.cellWidth));
+    word.append("x").append(std::to_string(cells.cellHeight));
     if (cells.margin != 0) {
-      word += "+" + std::to_string(cells.margin);
+      word.append("+").append(std::to_string(cells.margin));
     }
   }
   return word;
