@@ -3,6 +3,9 @@
 // formats in the help come from the format table.
 #include "xqvtool/commands.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "capture/sheet_layout.h"
 #include "common/fill_in.h"
 #include "font/font.h"
@@ -36,9 +39,9 @@ constexpr std::string_view kSheetLayoutHelp =
     "lay the picture out as torlin --sheet reads it: {} (default marker)";
 // The word given, then the words taken.
 constexpr std::string_view kSheetLayoutUsage = "--layout={}: a layout is one of {}";
-constexpr std::string_view kExportSheetHelp =
+constexpr std::string_view kMetricsSheetHelp =
     "the layout the picture is cut by, as torlin --sheet cuts it: {} (default marker)";
-constexpr std::string_view kExportSheetUsage = "--sheet={}: a layout is one of {}";
+constexpr std::string_view kMetricsSheetUsage = "--sheet={}: a layout is one of {}";
 constexpr std::string_view kExportHelp = "write the font as {}";
 constexpr std::string_view kExportOutputHelp = "the font to write; {}";
 constexpr std::string_view kExportFontsHelp =
@@ -122,6 +125,41 @@ ToolOption CodePageOption(std::string help) {
           .help = std::move(help)};
 }
 
+// Where a font's metrics come from, for render and export alike: the
+// picture and code list it was converted from, and the layout that cut it.
+std::vector<ToolOption> MetricsSourceOptions() {
+  return {{.names = "--codes",
+           .value = ToolValue::kFileName,
+           .field = &ToolArguments::codes,
+           .help = "the code list the metrics come from (default: the one torlin would read for "
+                   "the font, FONT.TTT)"},
+          {.names = "--picture",
+           .value = ToolValue::kFileName,
+           .field = &ToolArguments::picture,
+           .help = "the font picture the metrics come from (default: the one torlin would read "
+                   "for the font, FONT.GIF or FONT.PNG)"},
+          {.names = "--sheet",
+           .value = ToolValue::kText,
+           .field = &ToolArguments::sheet,
+           .help = FillIn(kMetricsSheetHelp, SheetLayoutWords())}};
+}
+
+// The options in turn, each list's where it stands.
+std::vector<ToolOption> Concatenated(std::initializer_list<std::vector<ToolOption>> lists) {
+  std::vector<ToolOption> options;
+  for (const std::vector<ToolOption>& list : lists) {
+    options.insert(options.end(), list.begin(), list.end());
+  }
+  return options;
+}
+
+// A layout torlin's --sheet does not take is a bad command line.
+std::string MetricsSheetUsage(const ToolArguments& arguments) {
+  return arguments.sheet.empty() || ParseSheetChoice(arguments.sheet)
+             ? std::string()
+             : FillIn(kMetricsSheetUsage, arguments.sheet, SheetLayoutWords());
+}
+
 ToolOutput InfoRun(const ToolArguments& arguments, std::ostream& out) {
   return RunInfo(arguments.font, arguments.json, out);
 }
@@ -139,43 +177,54 @@ ToolCommand InfoRow() {
 }
 
 ToolOutput RenderRun(const ToolArguments& arguments, std::ostream& /*out*/) {
-  return RunRender({arguments.font, arguments.text, arguments.output, arguments.scale,
-                    arguments.spacing, arguments.codePage, arguments.bytes});
+  return RunRender({.font = arguments.font,
+                    .text = arguments.text,
+                    .output = arguments.output,
+                    .scale = arguments.scale,
+                    .spacing = arguments.spacing,
+                    .codePage = arguments.codePage,
+                    .bytes = arguments.bytes,
+                    .codes = arguments.codes,
+                    .picture = arguments.picture,
+                    .sheet = arguments.sheet});
 }
 
-// A text taken byte by byte has no characters for a code page to code.
+// A text taken byte by byte has no characters for a code page to code, and
+// a layout torlin's --sheet does not take is a bad command line.
 std::string RenderUsage(const ToolArguments& arguments) {
   return arguments.bytes && !arguments.codePage.empty()
              ? std::string(messages::xqvtool::kBytesWithCodePage)
-             : std::string();
+             : MetricsSheetUsage(arguments);
 }
 
 ToolCommand RenderRow() {
   return {.name = "render",
           .help = "draw a text with the font as a PNG",
-          .options = {Font(),
-                      {.names = "TEXT",
-                       .value = ToolValue::kText,
-                       .field = &ToolArguments::text,
-                       .help = "the text, UTF-8 as the terminal gives it; each character is "
-                               "drawn as its code in the code page",
-                       .required = true},
-                      Output("the PNG to write"),
-                      Scale(1),
-                      {.names = "--spacing",
-                       .value = ToolValue::kNumber,
-                       .field = &ToolArguments::spacing,
-                       .help = "empty columns after each glyph, every advance its width and N "
-                               "(default: the font's metrics, one column)",
-                       .low = 0,
-                       .high = kMaxByteValue,
-                       .checkedAsInt = true},
-                      CodePageOption("the code each character of the text gets: any code page "
-                                     "iconv knows (default ISO-8859-1)"),
-                      {.names = "--bytes",
-                       .value = ToolValue::kFlag,
-                       .field = &ToolArguments::bytes,
-                       .help = "take each byte of the text as one character code, no code page"}},
+          .options = Concatenated(
+              {{Font(),
+                {.names = "TEXT",
+                 .value = ToolValue::kText,
+                 .field = &ToolArguments::text,
+                 .help = "the text, UTF-8 as the terminal gives it; each character is "
+                         "drawn as its code in the code page",
+                 .required = true},
+                Output("the PNG to write"),
+                Scale(1),
+                {.names = "--spacing",
+                 .value = ToolValue::kNumber,
+                 .field = &ToolArguments::spacing,
+                 .help = "empty columns after each glyph, every advance its width and N "
+                         "(default: the font's metrics, one column)",
+                 .low = 0,
+                 .high = kMaxByteValue,
+                 .checkedAsInt = true},
+                CodePageOption("the code each character of the text gets: any code page "
+                               "iconv knows (default ISO-8859-1)"),
+                {.names = "--bytes",
+                 .value = ToolValue::kFlag,
+                 .field = &ToolArguments::bytes,
+                 .help = "take each byte of the text as one character code, no code page"}},
+               MetricsSourceOptions()}),
           .usage = RenderUsage,
           .run = RenderRun};
 }
@@ -246,9 +295,7 @@ std::string ExportUsage(const ToolArguments& arguments) {
   if (arguments.fonts.size() > 1 && (!arguments.codes.empty() || !arguments.picture.empty())) {
     return std::string(messages::xqvtool::kSourcesOfSeveral);
   }
-  return arguments.sheet.empty() || ParseSheetChoice(arguments.sheet)
-             ? std::string()
-             : FillIn(kExportSheetUsage, arguments.sheet, SheetLayoutWords());
+  return MetricsSheetUsage(arguments);
 }
 
 ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
@@ -271,65 +318,53 @@ ToolOutput ExportRun(const ToolArguments& arguments, std::ostream& /*out*/) {
 }
 
 ToolCommand ExportRow() {
-  return {.name = "export",
-          .help = FillIn(kExportHelp, Listed(&FontFormat::writtenAs, FormatUse::kWritten, "or")),
-          .options = {{.names = "FONT",
-                       .value = ToolValue::kFileName,
-                       .field = &ToolArguments::fonts,
-                       .help = FillIn(kExportFontsHelp,
-                                      Listed(&FontFormat::name, FormatUse::kByCharacter, "or")),
-                       .required = true},
-                      Output(FillIn(kExportOutputHelp, ExtraFilesHelp())),
-                      {.names = "--format",
-                       .value = ToolValue::kChoice,
-                       .field = &ToolArguments::format,
-                       .help = FillIn(
-                           kExportFormatHelp, Listed(&FontFormat::name, FormatUse::kWritten, "or"),
-                           Joined(FormatWords(&FontFormat::extension, FormatUse::kWritten), " ")),
-                       .choices = ExportFormatNames()},
-                      {.names = "--baseline",
-                       .value = ToolValue::kNumber,
-                       .field = &ToolArguments::baseline,
-                       .help = "lines from a row's top to the baseline (default: the metrics, "
-                               "else the most common bottom line of the glyphs)",
-                       .low = 0,
-                       .high = kMaxByteValue,
-                       .checkedAsInt = true},
-                      {.names = "--spacing",
-                       .value = ToolValue::kNumber,
-                       .field = &ToolArguments::spacing,
-                       .help = "empty columns after each glyph, every advance its width and N "
-                               "(default: the metrics, one column)",
-                       .low = 0,
-                       .high = kMaxByteValue},
-                      {.names = "--space-width",
-                       .value = ToolValue::kNumber,
-                       .field = &ToolArguments::spaceWidth,
-                       .help = "the advance of the space (default: the metrics, half the line "
-                               "height rounded up)",
-                       .low = 0,
-                       .high = kMaxByteValue},
-                      {.names = "--codes",
-                       .value = ToolValue::kFileName,
-                       .field = &ToolArguments::codes,
-                       .help = "the code list the metrics come from (default: the one torlin "
-                               "would read for the font, FONT.TTT)"},
-                      {.names = "--picture",
-                       .value = ToolValue::kFileName,
-                       .field = &ToolArguments::picture,
-                       .help = "the font picture the metrics come from (default: the one torlin "
-                               "would read for the font, FONT.GIF or FONT.PNG)"},
-                      {.names = "--sheet",
-                       .value = ToolValue::kText,
-                       .field = &ToolArguments::sheet,
-                       .help = FillIn(kExportSheetHelp, SheetLayoutWords())},
-                      {.names = "--codepage",
-                       .value = ToolValue::kCodePage,
-                       .field = &ToolArguments::codePages,
-                       .help = "what a code means: any code page iconv knows (default: the code "
-                               "list's, else ISO-8859-1); given again, for each font in turn"}},
-          .usage = ExportUsage,
-          .run = ExportRun};
+  return {
+      .name = "export",
+      .help = FillIn(kExportHelp, Listed(&FontFormat::writtenAs, FormatUse::kWritten, "or")),
+      .options = Concatenated(
+          {{{.names = "FONT",
+             .value = ToolValue::kFileName,
+             .field = &ToolArguments::fonts,
+             .help =
+                 FillIn(kExportFontsHelp, Listed(&FontFormat::name, FormatUse::kByCharacter, "or")),
+             .required = true},
+            Output(FillIn(kExportOutputHelp, ExtraFilesHelp())),
+            {.names = "--format",
+             .value = ToolValue::kChoice,
+             .field = &ToolArguments::format,
+             .help = FillIn(kExportFormatHelp, Listed(&FontFormat::name, FormatUse::kWritten, "or"),
+                            Joined(FormatWords(&FontFormat::extension, FormatUse::kWritten), " ")),
+             .choices = ExportFormatNames()},
+            {.names = "--baseline",
+             .value = ToolValue::kNumber,
+             .field = &ToolArguments::baseline,
+             .help = "lines from a row's top to the baseline (default: the metrics, "
+                     "else the most common bottom line of the glyphs)",
+             .low = 0,
+             .high = kMaxByteValue,
+             .checkedAsInt = true},
+            {.names = "--spacing",
+             .value = ToolValue::kNumber,
+             .field = &ToolArguments::spacing,
+             .help = "empty columns after each glyph, every advance its width and N "
+                     "(default: the metrics, one column)",
+             .low = 0,
+             .high = kMaxByteValue},
+            {.names = "--space-width",
+             .value = ToolValue::kNumber,
+             .field = &ToolArguments::spaceWidth,
+             .help = "the advance of the space (default: the metrics, half the line "
+                     "height rounded up)",
+             .low = 0,
+             .high = kMaxByteValue}},
+           MetricsSourceOptions(),
+           {{.names = "--codepage",
+             .value = ToolValue::kCodePage,
+             .field = &ToolArguments::codePages,
+             .help = "what a code means: any code page iconv knows (default: the code "
+                     "list's, else ISO-8859-1); given again, for each font in turn"}}}),
+      .usage = ExportUsage,
+      .run = ExportRun};
 }
 
 }  // namespace

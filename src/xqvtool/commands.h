@@ -41,9 +41,9 @@ struct ToolArguments {
   std::optional<std::size_t> spacing;
   std::optional<int> baseline;
   std::optional<std::size_t> spaceWidth;
-  std::string codes;    // export: the code list the metrics come from
-  std::string picture;  // export: the picture they come from
-  std::string sheet;    // export: the --sheet word that picture is cut by; empty: the marker rows
+  std::string codes;    // render, export: the code list the metrics come from
+  std::string picture;  // render, export: the picture they come from
+  std::string sheet;    // render, export: the --sheet word that cuts it; empty: the marker rows
   // export: every font given, written as one, and the code page of each in turn
   std::vector<std::string> fonts;
   std::vector<std::string> codePages;

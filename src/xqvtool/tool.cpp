@@ -102,6 +102,12 @@ MetricsSource MetricsSourceOf(const std::string& font, const std::string& pictur
           codes.empty() ? CodeListName(arguments) : codes};
 }
 
+// The layout a font's picture is cut by: the --sheet word, checked with the
+// command line, else the marker rows.
+SheetChoice SheetOf(const std::string& word) {
+  return word.empty() ? MarkerSheet() : ParseSheetChoice(word).value();
+}
+
 // The font's metrics from its picture and code list where they give its
 // glyphs, said on standard error, else the defaults; a pair that was there
 // but gives other glyphs is said too.
@@ -263,7 +269,7 @@ ToolOutput RunInfo(const std::string& font, bool json, std::ostream& out) {
 
 ToolOutput RunRender(const RenderOptions& options) {
   RefuseNoFileName(options.output);
-  const MetricsSource source = MetricsSourceOf(options.font, {}, {});
+  const MetricsSource source = MetricsSourceOf(options.font, options.picture, options.codes);
   RefuseOverlaps({TheFont(options.font),
                   {FillIn(text::kThePicture, source.picture), source.picture},
                   {FillIn(text::kTheCodeList, source.codeList), source.codeList}},
@@ -285,8 +291,8 @@ ToolOutput RunRender(const RenderOptions& options) {
   const XqvFont font = ReadXqv(options.font);
   ToolOutput output;
   const FontMetrics metrics =
-      Overridden(MetricsOfFont(font, options.font, source, output.err), font,
-                 {.baseline = {}, .spacing = options.spacing, .spaceAdvance = {}});
+      Overridden(MetricsOfFont(font, options.font, source, output.err, SheetOf(options.sheet)),
+                 font, {.baseline = {}, .spacing = options.spacing, .spaceAdvance = {}});
   const RenderedText rendered = RenderText(font, metrics, codes);
   const IndexedImage image =
       options.scale == 1 ? rendered.image : Enlarge(rendered.image, options.scale);
@@ -410,9 +416,7 @@ std::vector<ExportInput> ExportInputs(const ExportOptions& options) {
 // Every font's picture is cut by the one layout given.
 void ReadExportInputs(const ExportOptions& options, std::vector<ExportInput>& inputs,
                       ToolOutput& output) {
-  // The word was checked with the command line.
-  const SheetChoice sheet =
-      options.sheet.empty() ? MarkerSheet() : ParseSheetChoice(options.sheet).value();
+  const SheetChoice sheet = SheetOf(options.sheet);
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     ExportInput& input = inputs[i];
     input.font = ReadXqv(input.name);

@@ -30,6 +30,9 @@ struct RenderOptions {
   std::optional<std::size_t> spacing;  // over the font's metrics
   std::string codePage;                // what the UTF-8 text's characters become; empty: ISO-8859-1
   bool bytes = false;                  // each byte of the text is a code, as it is (no code page)
+  std::string codes;    // the code list to take metrics from; empty: the one beside the font
+  std::string picture;  // and the picture; empty: the one beside the font
+  std::string sheet;    // the layout it is cut by, as torlin's --sheet; empty: the marker rows
 };
 
 struct ChartOptions {

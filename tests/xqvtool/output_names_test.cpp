@@ -74,6 +74,15 @@ std::vector<OverlapCase> OverlapCases() {
        },
        {"chart", "FONT.XQV", "-o", "system.xqs"},
        "xqvtool: -o system.xqs would overwrite the label font system.xqs"},
+      // The picture and code list render's metrics come from are inputs.
+      {"RenderOverTheNamedPicture",
+       [](const fs::path& dir) { WriteText(dir / "KEPT.GIF", "a picture"); },
+       {"render", "FONT.XQV", "A", "-o", "KEPT.GIF", "--picture", "KEPT.GIF"},
+       "xqvtool: -o KEPT.GIF would overwrite the picture KEPT.GIF"},
+      {"RenderOverTheNamedCodeList",
+       [](const fs::path& dir) { WriteText(dir / "KEPT.TTT", "a code list"); },
+       {"render", "FONT.XQV", "A", "-o", "./KEPT.TTT", "--codes=KEPT.TTT"},
+       "xqvtool: -o ./KEPT.TTT would overwrite the code list KEPT.TTT"},
   };
 }
 
