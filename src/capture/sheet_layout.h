@@ -20,6 +20,7 @@
 namespace torlin {
 
 class GlyphExtractor;
+class XqvOutput;
 
 // The cells of a grid sheet: width x height, and the margin around and
 // between them; other layouts leave it at zero.
@@ -77,6 +78,17 @@ std::string SheetWord(const SheetChoice& choice);
 // count is every code it gives (asManyAsGlyphs: the run sets it once the
 // glyphs are counted).
 CodeListFile DefaultCodeList(const SheetLayout& layout);
+
+// Whether a capture takes the layout's own codes: a layout that has them,
+// when no code list is there (listThere: named, or found beside the picture).
+bool UsesOwnCodes(const SheetChoice& sheet, bool listThere);
+
+// Cuts the picture by its layout: the output's palette, then each box the
+// extractor turns into a record (its capture points showing it). The one
+// cut of a run and of a capture made again for a font's metrics.
+void CutPicture(GlyphExtractor& extractor, const SheetChoice& sheet,
+                const std::array<bool, kPaletteEntries>& joins, const Palette& palette,
+                XqvOutput& output);
 
 // The palette entry nearest a colour given in 8 bits a component, by the
 // sum of squared differences; the lowest index of a tie.

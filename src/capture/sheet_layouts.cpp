@@ -127,6 +127,20 @@ std::string SheetWord(const SheetChoice& choice) {
   return word;
 }
 
+bool UsesOwnCodes(const SheetChoice& sheet, bool listThere) {
+  return !sheet.IsMarker() && sheet.layout->codes.first != 0 && !listThere;
+}
+
+void CutPicture(GlyphExtractor& extractor, const SheetChoice& sheet,
+                const std::array<bool, kPaletteEntries>& joins, const Palette& palette,
+                XqvOutput& output) {
+  extractor.SetJoins(joins);
+  extractor.SetLayout(SheetWord(sheet));
+  SheetCutter cutter(extractor, sheet.geometry, palette);
+  output.StartOutput(palette);
+  sheet.layout->cut(cutter);
+}
+
 CodeListFile DefaultCodeList(const SheetLayout& layout) {
   CodeListFile file;
   for (std::uint16_t code = layout.codes.first; code != 0 && code <= layout.codes.last; ++code) {

@@ -44,10 +44,6 @@ constexpr std::size_t kCounterBackgroundSize = 1000;
 // All 256 registers, so a marker colour 255 shows as the picture has it and not
 // as the black the mode switch left there.
 constexpr std::uint16_t kPaletteRegisters = 256;
-// What an export's codes mean where neither the code list nor --codepage
-// says: each code its own Unicode value, as xqvtool export takes them.
-constexpr std::string_view kExportCodePage = "ISO-8859-1";
-
 // A box on the screen of a layout other than the marker rows is painted in
 // an index the picture leaves unused, its register this green, which no
 // engine's sheet gives a meaning.
@@ -180,8 +176,8 @@ std::string CodeCharacter(std::uint16_t code) {
 // is always read: a name given is a list meant.
 void ReadCodes(const CommandLine& line, RunState& state, Console& console) {
   const SheetLayout& layout = *line.sheet.layout;
-  if (line.sheet.IsMarker() || layout.codes.first == 0 || line.arguments.size() >= 3 ||
-      FileExists(state.codeListName)) {
+  // A code list named as the third argument is always read.
+  if (!UsesOwnCodes(line.sheet, line.arguments.size() >= 3 || FileExists(state.codeListName))) {
     const std::vector<std::uint8_t> codeListText = ReadCodeListText(state.codeListName);
     state.codeList = ParseCodeList(codeListText, console);
     state.directives = ReadDirectives(codeListText);
@@ -233,13 +229,9 @@ Captured CaptureGlyphs(Screen& screen, RunState& state, XqvOutput& output,
 
   GlyphExtractor extractor(state.pictureBuffer.Bytes(), state.codeList.marker, state.codeList.list,
                            output, &feedback);
-  extractor.SetJoins(state.directives.joins);
-  extractor.SetLayout(SheetWord(sheet));
-  SheetCutter cutter(extractor, sheet.geometry, state.palette);
-  output.StartOutput(state.palette);
   std::optional<Stop> stop;
   try {
-    sheet.layout->cut(cutter);
+    CutPicture(extractor, sheet, state.directives.joins, state.palette, output);
   } catch (const Stop& caught) {
     if (caught.Kind() == StopKind::kBreak) {
       throw;
@@ -349,10 +341,11 @@ void WriteExports(const CommandLine& line, const RunState& state, RunReport& rep
     return;
   }
   const XqvFont font = FontFromAssembled(fontBytes);
-  // The name was checked with the command line.
+  // The name was checked with the command line; where neither it nor the
+  // code list says, each code is its own Unicode value, as xqvtool export takes them.
   const std::optional<CodePage> page =
       CodePage::Open(report.metrics.codePage.empty()
-                         ? (line.codePage.empty() ? std::string(kExportCodePage) : line.codePage)
+                         ? (line.codePage.empty() ? std::string(kDefaultCodePage) : line.codePage)
                          : report.metrics.codePage);
   const std::string comment =
       FillIn(messages::kExportWrittenFrom, state.pictureName, state.codeListName);
@@ -371,18 +364,14 @@ void WriteExports(const CommandLine& line, const RunState& state, RunReport& rep
         }
         return stop.Message();
       }
-      std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
-      for (const FontFile& file : written.files) {
-        files.emplace_back(file.name, file.bytes);
-      }
-      const std::optional<WriteFailure> failure = WriteFilesTogether(files);
+      const std::optional<WriteFailure> failure = WriteFilesTogether(NamedBytes(written));
       if (!failure) {
         const std::vector<std::string> losses = LossLines(written, target.file);
         report.exportLosses.insert(report.exportLosses.end(), losses.begin(), losses.end());
       }
-      return failure ? (failure->name == target.file
-                            ? SystemErrorText(failure->error)
-                            : failure->name + ": " + SystemErrorText(failure->error))
+      return failure ? (failure->name == target.file ? SystemErrorText(failure->error)
+                                                     : FillIn(messages::kFileReason, failure->name,
+                                                              SystemErrorText(failure->error)))
                      : std::string();
     });
   }

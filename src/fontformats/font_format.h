@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fontformats/bitmap_font.h"
@@ -41,6 +42,16 @@ struct WrittenFont {
   std::vector<std::string> losses;  // what this format drops beyond what its row says
   std::size_t glyphs = 0;           // how many glyphs went in
 };
+
+// Each file's name and bytes, as the platform writes files together.
+inline std::vector<std::pair<std::string, std::span<const std::uint8_t>>> NamedBytes(
+    const WrittenFont& written) {
+  std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
+  for (const FontFile& file : written.files) {
+    files.emplace_back(file.name, file.bytes);
+  }
+  return files;
+}
 
 // A file a format writes beside its output.
 struct ExtraFile {

@@ -40,7 +40,7 @@ SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureN
                                 const std::string& codeListName, const SheetChoice& sheet) {
   SourceMetrics result;
   const SheetLayout& layout = *sheet.layout;
-  result.ownCodes = !sheet.IsMarker() && layout.codes.first != 0 && !FileExists(codeListName);
+  result.ownCodes = UsesOwnCodes(sheet, FileExists(codeListName));
   const bool ownCodes = result.ownCodes;
   const FileContents list = ownCodes ? FileContents{FileStatus::kOk, {}}
                                      : ReadWholeFile(codeListName, kMaxCodeListFileSize);
@@ -63,11 +63,7 @@ SourceMetrics MetricsFromSource(const XqvFont& font, const std::string& pictureN
     XqvOutput output(heap.Reserve(kOutputBufferSize, RuntimePlace::kOutputBuffer));
     const Directives directives = ReadDirectives(list.bytes);
     GlyphExtractor extractor(picture.Bytes(), codes.marker, codes.list, output, nullptr);
-    extractor.SetJoins(directives.joins);
-    extractor.SetLayout(SheetWord(sheet));
-    SheetCutter cutter(extractor, sheet.geometry, palette);
-    output.StartOutput(palette);
-    layout.cut(cutter);
+    CutPicture(extractor, sheet, directives.joins, palette, output);
     output.WriteHeader(kXqvByte7, kXqvByte8,
                        static_cast<std::uint8_t>(extractor.GlyphCount() & 0xFF));
     const XqvFont captured = FontFromAssembled(output.Bytes());

@@ -476,11 +476,7 @@ ToolOutput RunExport(const ExportOptions& options) {
   ToolOutput output;
   ReadExportInputs(options, inputs, output);
   const WrittenFont written = ExportInputsAsOne(inputs, *format, options.output);
-  std::vector<std::pair<std::string, std::span<const std::uint8_t>>> files;
-  for (const FontFile& file : written.files) {
-    files.emplace_back(file.name, file.bytes);
-  }
-  WriteTogether(files);
+  WriteTogether(NamedBytes(written));
   output.out.push_back(written.files.size() > 1 && !format->extraFiles.empty()
                            ? FillIn(text::kExportedWithExtra, options.output,
                                     format->extraFiles.front().kind, written.files[1].name,
