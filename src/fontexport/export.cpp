@@ -14,6 +14,7 @@
 #include "fontexport/export_messages.h"
 #include "fontformats/font_formats.h"
 #include "fontformats/font_merge.h"
+#include "metrics/line_layout.h"
 
 namespace torlin {
 namespace {
@@ -80,15 +81,6 @@ void AddColourLoss(const BitmapFont& exported, bool keepsColour, std::vector<std
   }
 }
 
-// A glyph's metrics, or for a record the metrics do not reach (a font other
-// than the one they were made for) its width and the spacing.
-GlyphMetrics MetricsOf(const XqvFont& font, const FontMetrics& metrics, const XqvGlyph& glyph) {
-  const auto index = static_cast<std::size_t>(&glyph - font.glyphs.data());
-  return index < metrics.glyphs.size()
-             ? metrics.glyphs[index]
-             : GlyphMetrics{.shift = 0, .bearing = 0, .advance = glyph.width + metrics.spacing};
-}
-
 // The format's files, refused when one could not be encoded, with the
 // losses found before the writer's own.
 WrittenFont Written(const FontFormat& format, const BitmapFont& font, const WriteRequest& request,
@@ -128,7 +120,7 @@ BitmapFont ExportedFont(const XqvFont& font, const FontMetrics& metrics, const C
     if (glyph == nullptr) {
       exported.advance = metrics.spaceAdvance;  // the space a picture cannot hold
     } else {
-      const GlyphMetrics own = MetricsOf(font, metrics, *glyph);
+      const GlyphMetrics own = MetricsOfRecord(font, metrics, *glyph);
       exported.top = glyph->verticalOffset + own.shift;
       exported.width = glyph->width;
       exported.height = glyph->height;

@@ -88,7 +88,16 @@ void ResolveKerning(const Directives& directives, const XqvFont& font, FontMetri
            i < directives.kerningLines.size() ? directives.kerningLines[i] : 0,
            i < directives.kerningTexts.size() ? directives.kerningTexts[i] : std::string()});
     } else {
-      metrics.kerning.push_back(pair);
+      // A later line of the same pair wins, as a later directive does.
+      const auto same = std::find_if(metrics.kerning.begin(), metrics.kerning.end(),
+                                     [&pair](const KerningPair& kept) {
+                                       return kept.left == pair.left && kept.right == pair.right;
+                                     });
+      if (same == metrics.kerning.end()) {
+        metrics.kerning.push_back(pair);
+      } else {
+        same->amount = pair.amount;
+      }
     }
   }
 }

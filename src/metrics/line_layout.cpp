@@ -22,6 +22,14 @@ int KerningOf(const FontMetrics& metrics, std::uint8_t left, std::uint8_t right)
 
 }  // namespace
 
+GlyphMetrics MetricsOfRecord(const XqvFont& font, const FontMetrics& metrics,
+                             const XqvGlyph& glyph) {
+  const auto index = static_cast<std::size_t>(&glyph - font.glyphs.data());
+  return index < metrics.glyphs.size()
+             ? metrics.glyphs[index]
+             : GlyphMetrics{.shift = 0, .bearing = 0, .advance = glyph.width + metrics.spacing};
+}
+
 PlacedText LayOutLine(const XqvFont& font, const FontMetrics& metrics, std::string_view text,
                       std::size_t limit) {
   PlacedText placed;
@@ -44,10 +52,7 @@ PlacedText LayOutLine(const XqvFont& font, const FontMetrics& metrics, std::stri
     }
     GlyphMetrics own{.shift = 0, .bearing = 0, .advance = metrics.spaceAdvance};
     if (glyph != nullptr) {
-      const auto index = static_cast<std::size_t>(glyph - font.glyphs.data());
-      own = index < metrics.glyphs.size()
-                ? metrics.glyphs[index]
-                : GlyphMetrics{.shift = 0, .bearing = 0, .advance = glyph->width + metrics.spacing};
+      own = MetricsOfRecord(font, metrics, *glyph);
     }
     const auto x = static_cast<std::size_t>(std::max(0L, pen + static_cast<long>(own.bearing)));
     const std::size_t right = x + (glyph != nullptr ? glyph->width : own.advance);

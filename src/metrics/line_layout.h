@@ -28,6 +28,11 @@ struct PlacedText {
   std::vector<std::uint8_t> missing;  // codes the font lacks, each once, in order met
 };
 
+// A record's metrics, or for a record they do not reach (a font other than
+// the one they were made for) its width and the spacing.
+GlyphMetrics MetricsOfRecord(const XqvFont& font, const FontMetrics& metrics,
+                             const XqvGlyph& glyph);
+
 // Text on one line, each byte one character code, from column 0: each glyph
 // at the pen plus its bearing, the pen moved on by its advance, and by a
 // kerning pair's amount between the two glyphs it names; a space without a

@@ -189,6 +189,12 @@ const std::vector<MetricCase> kCases = {
        EXPECT_EQ(r.metrics.slips[0].line, 3U);
        EXPECT_EQ(r.metrics.slips[0].text, ";@kern #A #Z 2");
      }},
+    {"ALaterLineOfAPairWins", [] { return Letters(7); },
+     "0 0 15\r\n;@kern #A #g -1\r\n;@kern #A #g 2\r\n#A #g #i\r\n",
+     [](const Resolved& r) {
+       ASSERT_EQ(r.metrics.kerning.size(), 1U) << "one pair goes to the exports";
+       EXPECT_EQ(r.metrics.kerning[0].amount, 2);
+     }},
     {"OwnAdvanceAndBearingOfCodesWithoutGlyphs", [] { return Letters(7); },
      "0 0 15\r\n;@advance #Z 4\r\n;@bearing 200 1\r\n;@advance 32 3\r\n#A #g #i\r\n",
      [](const Resolved& r) {
