@@ -10,7 +10,9 @@
 #include "common/fill_in.h"
 #include "common/stop.h"
 #include "common/utf8.h"
+#include "xqvtool/code_list_text.h"
 #include "xqvtool/messages.h"
+#include "xqvtool/sheet.h"
 
 namespace torlin {
 namespace {
@@ -22,22 +24,11 @@ constexpr std::size_t kMostLines = 200;
 constexpr std::size_t kGridAcross = 16;  // cells a grid's line holds, as font grids have them
 constexpr std::uint8_t kFullComponent = 63;
 constexpr std::uint8_t kAllegroBorder = 255;
-constexpr unsigned kCodeZeroValue = 256;  // a code list value that gives code 0
-constexpr std::size_t kShortestRange = 3;
-constexpr std::size_t kCodeLineLength = 72;
 
 // The colours each layout gives its own index: LÖVE's yellow separator,
 // SFont's and raylib's magenta, Allegro's yellow border.
 constexpr std::array<std::uint8_t, 3> kYellow = {kFullComponent, kFullComponent, 0};
 constexpr std::array<std::uint8_t, 3> kMagenta = {kFullComponent, 0, kFullComponent};
-
-[[noreturn]] void Refuse(const std::string& why) {
-  throw Stop::Refusal(FillIn(text::kSheetRefused, why));
-}
-
-std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
-  return FillIn(text::kGlyphName, index + 1, glyph.code);
-}
 
 void SetColour(Palette& palette, std::size_t entry, const std::array<std::uint8_t, 3>& colour) {
   std::copy(colour.begin(), colour.end(), palette.begin() + static_cast<std::ptrdiff_t>(entry * 3));
@@ -59,7 +50,7 @@ std::uint8_t OwnColour(const XqvFont& font, std::string_view layout, Palette& pa
   const std::array<bool, kPaletteEntries> used = ColoursOfGlyphs(font);
   if (layout == "allegro") {
     if (used[kAllegroBorder]) {
-      Refuse(std::string(text::kBorderUsed));
+      RefuseSheet(std::string(text::kBorderUsed));
     }
     SetColour(palette, kAllegroBorder, kYellow);
     return kAllegroBorder;
@@ -68,13 +59,13 @@ std::uint8_t OwnColour(const XqvFont& font, std::string_view layout, Palette& pa
   while (--free > 0 && used[free]) {
   }
   if (free == 0) {
-    Refuse(FillIn(text::kNoFreeColour, layout));
+    RefuseSheet(FillIn(text::kNoFreeColour, layout));
   }
   SetColour(palette, free, layout == "strip" ? kYellow : kMagenta);
   if (layout == "sfont") {
     const std::uint8_t nearest = NearestEntry(palette, 255, 0, 255);
     if (used[nearest]) {
-      Refuse(FillIn(text::kColourIsMagenta, nearest));
+      RefuseSheet(FillIn(text::kColourIsMagenta, nearest));
     }
     return nearest;
   }
@@ -107,43 +98,21 @@ std::vector<BoxPlace> PlaceBoxes(const std::vector<std::size_t>& widths, std::si
   return places;
 }
 
-unsigned ListValue(std::uint8_t code) {
-  return code == 0 ? kCodeZeroValue : code;
-}
-
 // The list torlin reads the codes from, in record order: runs of
 // consecutive codes as ranges, DOS line ends.
-std::string CodeListText(const XqvFont& font, std::string_view fontName) {
+std::string EngineCodeList(const XqvFont& font, std::string_view fontName) {
   // A line end in the name would end the comment and make the rest values.
-  std::string list = "; " + FillIn(text::kListHeading, EscapeControls(fontName)) + "\r\n";
-  list += "; " + std::string(text::kListLeading) + "\r\n0 0 0\r\n";
-  std::string line;
-  const auto value = [&list, &line](const std::string& word) {
-    if (!line.empty() && line.size() + 1 + word.size() > kCodeLineLength) {
-      list += line + "\r\n";
-      line.clear();
-    }
-    line += line.empty() ? word : " " + word;
-  };
-  for (std::size_t i = 0; i < font.glyphs.size();) {
-    std::size_t run = 1;
-    while (i + run < font.glyphs.size() &&
-           font.glyphs[i + run].code == static_cast<std::uint8_t>(font.glyphs[i].code + run)) {
-      ++run;
-    }
-    const std::string first = std::to_string(ListValue(font.glyphs[i].code));
-    if (run >= kShortestRange) {
-      value(first + "/" + std::to_string(run));
-      i += run;
-    } else {
-      value(first);
-      ++i;
-    }
-  }
-  if (!line.empty()) {
-    list += line + "\r\n";
-  }
-  return list + "; " + std::string(text::kListEnd) + "\r\n0";
+  CodeListText list;
+  list.Comment(FillIn(text::kListHeading, EscapeControls(fontName)));
+  list.Comment(std::string(text::kListLeading));
+  list.Value("0");
+  list.Value("0");
+  list.Value("0");
+  list.EndValues();
+  ListCodes(font, 0, font.glyphs.size(), list);
+  list.Comment(std::string(text::kListEnd));
+  list.Value("0");
+  return list.Text();
 }
 
 }  // namespace
@@ -152,7 +121,7 @@ EngineSheet LayOutEngineSheet(const XqvFont& font, const SheetChoice& choice,
                               std::string_view fontName) {
   const std::string_view layout = choice.layout->name;
   if (font.glyphs.empty()) {
-    Refuse(std::string(text::kEngineNoGlyph));
+    RefuseSheet(std::string(text::kEngineNoGlyph));
   }
   std::size_t height = 1;
   for (const XqvGlyph& glyph : font.glyphs) {
@@ -164,12 +133,12 @@ EngineSheet LayOutEngineSheet(const XqvFont& font, const SheetChoice& choice,
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
     const XqvGlyph& glyph = font.glyphs[i];
     if (glyph.width == 0) {
-      Refuse(FillIn(text::kGlyphEmpty, GlyphName(i, glyph), glyph.width, glyph.height));
+      RefuseSheet(FillIn(text::kGlyphEmpty, SheetGlyphName(i, glyph), glyph.width, glyph.height));
     }
     if (grid && (glyph.width > cell.cellWidth ||
                  std::size_t{glyph.verticalOffset} + glyph.height > cell.cellHeight)) {
-      Refuse(FillIn(text::kGlyphOverCell, GlyphName(i, glyph), glyph.width,
-                    glyph.verticalOffset + glyph.height, cell.cellWidth, cell.cellHeight));
+      RefuseSheet(FillIn(text::kGlyphOverCell, SheetGlyphName(i, glyph), glyph.width,
+                         glyph.verticalOffset + glyph.height, cell.cellWidth, cell.cellHeight));
     }
     widths.push_back(grid ? cell.cellWidth : glyph.width);
   }
@@ -203,10 +172,10 @@ EngineSheet LayOutEngineSheet(const XqvFont& font, const SheetChoice& choice,
                                     : grid              ? gap + lines * pitch
                                                         : 1 + lines * pitch;
   if (columns > kMostColumns) {
-    Refuse(FillIn(text::kEngineTooWide, choice.layout->usage, columns));
+    RefuseSheet(FillIn(text::kEngineTooWide, choice.layout->usage, columns));
   }
   if (pictureHeight > kMostLines) {
-    Refuse(FillIn(text::kEngineTooHigh, choice.layout->usage, pictureHeight));
+    RefuseSheet(FillIn(text::kEngineTooHigh, choice.layout->usage, pictureHeight));
   }
   IndexedImage& picture = out.sheet.picture;
   picture = IndexedImage(columns, pictureHeight);
@@ -232,7 +201,7 @@ EngineSheet LayOutEngineSheet(const XqvFont& font, const SheetChoice& choice,
   }
   out.sheet.marker = own;
   out.sheet.rows = lines;
-  out.sheet.codeList = CodeListText(font, fontName);
+  out.sheet.codeList = EngineCodeList(font, fontName);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "common/fill_in.h"
 #include "common/messages.h"
 #include "common/stop.h"
+#include "xqvtool/code_list_text.h"
 #include "xqvtool/messages.h"
 
 namespace torlin {
@@ -17,31 +18,19 @@ namespace text = messages::xqvtool;
 
 // The code list keeps 256 codes; later glyphs always get code 0.
 constexpr std::size_t kListedGlyphs = 256;
-// A code list value of 256 gives code 0 without ending the list, as 0 would.
-constexpr unsigned kCodeZeroValue = 256;
-constexpr std::size_t kShortestRange = 3;
-constexpr std::size_t kCodeLineLength = 72;  // well inside the 255 characters a line may count
 
 // Every glyph fits one row, so a row is never left empty.
 static_assert(kSheetWidth - kSheetFirstColumn >= 255);
 
-[[noreturn]] void Refuse(const std::string& why) {
-  throw Stop::Refusal(FillIn(text::kSheetRefused, why));
-}
-
-std::string GlyphName(std::size_t index, const XqvGlyph& glyph) {
-  return FillIn(text::kGlyphName, index + 1, glyph.code);
-}
-
 // A converter capture cuts a glyph tight and splits it at every empty column,
 // so only such a glyph comes back as it is.
 void CheckGlyph(std::size_t index, const XqvGlyph& glyph, bool joined) {
-  const std::string name = GlyphName(index, glyph);
+  const std::string name = SheetGlyphName(index, glyph);
   if (glyph.width == 0 || glyph.height == 0) {
-    Refuse(FillIn(text::kGlyphEmpty, name, glyph.width, glyph.height));
+    RefuseSheet(FillIn(text::kGlyphEmpty, name, glyph.width, glyph.height));
   }
   if (std::size_t{glyph.verticalOffset} + glyph.height > kSheetHeight) {
-    Refuse(FillIn(text::kGlyphTooLow, name, kSheetHeight, glyph.verticalOffset, glyph.height));
+    RefuseSheet(FillIn(text::kGlyphTooLow, name, kSheetHeight, glyph.verticalOffset, glyph.height));
   }
   for (std::size_t x = 0; x < glyph.width; ++x) {
     bool ink = false;
@@ -50,7 +39,7 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph, bool joined) {
     }
     // A joined glyph's gap is inside it; its edges hold ink as any glyph's.
     if (!ink && (!joined || x == 0 || x + 1U == glyph.width)) {
-      Refuse(FillIn(text::kGlyphEmptyColumn, name, x));
+      RefuseSheet(FillIn(text::kGlyphEmptyColumn, name, x));
     }
   }
   for (const std::size_t y : {std::size_t{0}, std::size_t{glyph.height} - 1}) {
@@ -59,24 +48,24 @@ void CheckGlyph(std::size_t index, const XqvGlyph& glyph, bool joined) {
       ink = glyph.Pixel(x, y) != 0;
     }
     if (!ink) {
-      Refuse(FillIn(y == 0 ? text::kGlyphEmptyTop : text::kGlyphEmptyBottom, name));
+      RefuseSheet(FillIn(y == 0 ? text::kGlyphEmptyTop : text::kGlyphEmptyBottom, name));
     }
   }
   if (index >= kListedGlyphs && glyph.code != 0) {
-    Refuse(FillIn(text::kGlyphCodedPast256, name));
+    RefuseSheet(FillIn(text::kGlyphCodedPast256, name));
   }
 }
 
 void CheckFont(const XqvFont& font, const std::optional<SheetMetrics>& metrics) {
   if (font.size > kXqvMaxSize) {
-    Refuse(FillIn(text::kFontTooBig, font.size, kXqvMaxSize));
+    RefuseSheet(FillIn(text::kFontTooBig, font.size, kXqvMaxSize));
   }
   if (font.first != kXqvByte7 || font.second != kXqvByte8 || font.colourIndex != kXqvColourIndex) {
-    Refuse(FillIn(text::kForeignHeader, font.first, font.second, font.colourIndex));
+    RefuseSheet(FillIn(text::kForeignHeader, font.first, font.second, font.colourIndex));
   }
   for (std::size_t i = 0; i < kPaletteSize; ++i) {
     if (font.palette[i] > kMaxPaletteComponent) {
-      Refuse(FillIn(text::kComponentTooHigh, i / 3, font.palette[i]));
+      RefuseSheet(FillIn(text::kComponentTooHigh, i / 3, font.palette[i]));
     }
   }
   for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
@@ -108,47 +97,14 @@ std::vector<RowPlan> PlanRows(const XqvFont& font, std::size_t leastBand) {
     row.end = i;
     row.band = std::max(row.band, leastBand);
     if (row.top + row.band > kSheetHeight) {
-      Refuse(
-          FillIn(text::kRowsTooMany, GlyphName(row.first, font.glyphs[row.first]), kSheetHeight));
+      RefuseSheet(FillIn(text::kRowsTooMany, SheetGlyphName(row.first, font.glyphs[row.first]),
+                         kSheetHeight));
     }
     rows.push_back(row);
     top = row.top + row.band + 1;
   }
   return rows;
 }
-
-class CodeListText {
- public:
-  void Comment(const std::string& text) {
-    EndValues();
-    text_ += "; " + text + "\r\n";
-  }
-  void Value(const std::string& value) {
-    if (!line_.empty() && line_.size() + 1 + value.size() > kCodeLineLength) {
-      EndValues();
-    }
-    line_ += line_.empty() ? value : " " + value;
-  }
-  // A ";@" line: a comment to the code reading, a metric to torlin.
-  void Directive(const std::string& text) {
-    EndValues();
-    text_ += ";@" + text + "\r\n";
-  }
-  void EndValues() {
-    if (!line_.empty()) {
-      text_ += line_ + "\r\n";
-      line_.clear();
-    }
-  }
-  const std::string& Text() {
-    EndValues();
-    return text_;
-  }
-
- private:
-  std::string text_;
-  std::string line_;
-};
 
 // A name in a comment line: a line end or a Ctrl-Z in it would end the
 // comment and let the rest be read as values.
@@ -160,31 +116,6 @@ std::string CommentSafe(std::string_view text) {
     }
   }
   return safe;
-}
-
-unsigned ListValue(std::uint8_t code) {
-  return code == 0 ? kCodeZeroValue : code;
-}
-
-// The codes of glyphs first to end - 1, runs of consecutive codes as ranges.
-void ListCodes(const XqvFont& font, std::size_t first, std::size_t end, CodeListText& list) {
-  std::size_t i = first;
-  while (i < end) {
-    std::size_t run = 1;
-    while (i + run < end &&
-           font.glyphs[i + run].code == static_cast<std::uint8_t>(font.glyphs[i].code + run)) {
-      ++run;
-    }
-    const unsigned value = ListValue(font.glyphs[i].code);
-    if (run >= kShortestRange) {
-      list.Value(std::to_string(value) + "/" + std::to_string(run));
-      i += run;
-    } else {
-      list.Value(std::to_string(value));
-      ++i;
-    }
-  }
-  list.EndValues();
 }
 
 // The bar in column 1: the marker colour down to the baseline line, another
@@ -262,6 +193,14 @@ void ListMetrics(const SheetMetrics& metrics, bool barsSayTheBaseline, std::stri
 }
 
 }  // namespace
+
+[[noreturn]] void RefuseSheet(const std::string& why) {
+  throw Stop::Refusal(FillIn(text::kSheetRefused, why));
+}
+
+std::string SheetGlyphName(std::size_t index, const XqvGlyph& glyph) {
+  return FillIn(text::kGlyphName, index + 1, glyph.code);
+}
 
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExtras& extras) {
   CheckFont(font, extras.metrics);

@@ -58,6 +58,11 @@ struct SheetExtras {
 // glyph, or the file's field, that no picture could give back as it is.
 Sheet LayOutSheet(const XqvFont& font, std::string_view fontName, const SheetExtras& extras = {});
 
+// The refusal of a font no sheet could give back as it is: "no sheet: ...".
+[[noreturn]] void RefuseSheet(const std::string& why);
+// "glyph 3 (code 65)", as the refusals name a glyph; index from 0.
+std::string SheetGlyphName(std::size_t index, const XqvGlyph& glyph);
+
 // The code list name that goes with a picture name: its extension (the last
 // path component's first "." and everything after it), if it has one,
 // replaced by ".TTT", as torlin derives it from the picture's name.
